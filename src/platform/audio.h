@@ -1,0 +1,69 @@
+// Sound: sources play clips once (overlapping); looping objects sound while active in the
+// hierarchy. The back end (OpenAL, null, recording) is behind AudioBackend.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/scene.h"
+
+namespace tavuli {
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  // A one-shot clip at a volume 0..1; clips overlap.
+  virtual void playOnce(const ClipPtr& clip, float volume) = 0;
+  // A loop identified by `id` sounds while `playing` is true; called every frame for each loop.
+  virtual void setLoop(uint64_t id, const ClipPtr& clip, float volume, bool playing) = 0;
+  virtual bool hasDevice() const = 0;
+};
+
+class NullAudio : public AudioBackend {
+ public:
+  void playOnce(const ClipPtr&, float) override {}
+  void setLoop(uint64_t, const ClipPtr&, float, bool) override {}
+  bool hasDevice() const override { return false; }
+};
+
+// Remembers what would have been heard, for tests and the headless event lines.
+class RecordingAudio : public AudioBackend {
+ public:
+  struct Play {
+    std::string clip;
+    float volume;
+  };
+  std::vector<Play> plays;
+  std::vector<std::string> loopsPlaying;  // clip names of loops sounding after the last frame
+  void playOnce(const ClipPtr& clip, float volume) override;
+  void setLoop(uint64_t id, const ClipPtr& clip, float volume, bool playing) override;
+  bool hasDevice() const override { return true; }
+
+ private:
+  struct Loop {
+    uint64_t id;
+    std::string clip;
+    bool playing;
+  };
+  std::vector<Loop> loops_;
+};
+
+// A sound source on a scene object.
+class AudioSource : public ComponentOf<AudioSource> {
+ public:
+  float volume = 1.0f;
+  ClipPtr clip;  // default clip for Play()
+  void PlayOneShot(const ClipPtr& c, float volumeScale = 1.0f);
+  void Play() { PlayOneShot(clip); }  // through the engine's audio back end
+};
+
+// Sounds its clip in a loop while its object is active in the hierarchy.
+class LoopingSound : public ComponentOf<LoopingSound> {
+ public:
+  ClipPtr clip;
+  float volume = 1.0f;
+};
+
+}  // namespace tavuli

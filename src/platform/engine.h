@@ -1,0 +1,74 @@
+// The engine: the scene and every facility the game uses, and the frame loop that drives them.
+// Front ends (desktop, headless, web) own one Engine, hand it its back ends, and call frame(dt).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/animator.h"
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/tween.h"
+
+namespace tavuli {
+
+struct EngineBackends {
+  std::unique_ptr<AudioBackend> audio;        // default: NullAudio
+  std::unique_ptr<PrefStore> prefs;           // default: MemoryPrefStore
+  std::unique_ptr<ResourceLoader> resources;  // default: MemoryResources
+  std::unique_ptr<Services> services;         // default: FakeServices
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineBackends backends = {}, uint64_t seed = 1);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Scene scene;
+  Clock clock;
+  TweenSystem tweens{scene};
+  PhysicsWorld physics{scene};
+  AssetStore assets;
+  Input input;
+  Log log;
+  Random rulesRandom;  // game rules (choice of refuge); seeded by --seed
+  Random looksRandom;  // visuals only (flicker, puffs)
+
+  AudioBackend& audio() { return *audio_; }
+  PrefStore& prefs() { return *prefs_; }
+  const ResourceLoader& resources() const { return *resources_; }
+  Services& services() { return *services_; }
+
+  // One frame of `dt` game seconds, in this order:
+  //  1. due fixed physics steps: PhysicsStep hooks, then physics.step (contacts), then flush
+  //  2. Start() of components not started yet; button presses from `input.pressed` (ButtonPush on
+  //     the components of every active object of that name), then cleared
+  //  3. FrameStep hooks; tweens; due delayed actions, routines and delayed destroys
+  //  4. animators; LateFrameStep hooks; IKPass hooks
+  //  5. looping sounds synced to the audio back end; the preference store flushed
+  void frame(double dt);
+
+  // Presses a button by object name now (outside the frame order; scripts and tests).
+  bool press(const std::string& objectName);
+
+ private:
+  std::unique_ptr<AudioBackend> audio_;
+  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<ResourceLoader> resources_;
+  std::unique_ptr<Services> services_;
+  void startNewComponents();
+  void syncLoops();
+};
+
+}  // namespace tavuli

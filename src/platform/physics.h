@@ -1,0 +1,98 @@
+// Physics on the flat hex plane (x, z). Units carry a Rigidbody: a solid circle and a small trigger
+// circle. Tiles carry HexColliders: a solid hexagon on the tile and a smaller trigger hexagon on its
+// "ColHexTile" child. Static colliders sit in a uniform grid so a body tests only the few nearby.
+// Whether a body's layer is stopped by a collider's layer comes from the LayerMatrix (data).
+#pragma once
+
+#include <array>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/scene.h"
+
+namespace tavuli {
+
+// A moving body. The controlled unit is moved to a position (MovePosition), others by a velocity.
+class Rigidbody : public ComponentOf<Rigidbody> {
+ public:
+  glm::vec3 velocity{0.0f};  // world units per second; y ignored
+  float solidRadius = 0.5f;  // stopped by blocked colliders
+  float triggerRadius = 0.1f;  // touches trigger colliders
+
+  // Moves to `p` (x, z) at the next physics step, then resolves against walls.
+  void MovePosition(const glm::vec3& p) { target_ = p; hasTarget_ = true; }
+  glm::vec3 position() const;
+
+ private:
+  friend class PhysicsWorld;
+  glm::vec3 target_{0.0f};
+  bool hasTarget_ = false;
+  std::vector<ObjectId> triggers_;  // trigger colliders currently touched
+  std::vector<ObjectId> solids_;    // blocked solids currently touched
+};
+
+// A static convex hexagon (any convex polygon of six corners) in the object's local x, z.
+class HexCollider : public ComponentOf<HexCollider> {
+ public:
+  HexCollider() { hooks_ = kHookNone; }
+  bool isTrigger = false;
+  std::array<glm::vec2, 6> corners{};  // counter-clockwise, local x and z, before scale
+};
+
+// Which body layers are stopped by which collider layers; every other pair lets the body pass.
+class LayerMatrix {
+ public:
+  void block(const std::string& bodyLayer, const std::string& colliderLayer) {
+    blocked_.insert({bodyLayer, colliderLayer});
+  }
+  bool blocks(const std::string& bodyLayer, const std::string& colliderLayer) const {
+    return blocked_.count({bodyLayer, colliderLayer}) != 0;
+  }
+  void clear() { blocked_.clear(); }
+
+ private:
+  std::set<std::pair<std::string, std::string>> blocked_;
+};
+
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(Scene& scene) : scene_(scene) {}
+  LayerMatrix& layers() { return layers_; }
+  const LayerMatrix& layers() const { return layers_; }
+
+  // One fixed step: integrate bodies, push them out of blocked solids (sliding along them), then
+  // report, to the body's components with kHookContacts: BumpBegin for a blocked solid newly
+  // touched, ContactEnd for triggers left, ContactBegin for triggers newly touched.
+  void step(double dt);
+  // Static colliders are gathered again at the next step (call after tiles are built or moved).
+  void markStaticDirty() { staticDirty_ = true; }
+
+  // Helpers for rules and tools: the static colliders whose shape contains the point.
+  std::vector<ObjectRef> collidersAt(glm::vec2 p, bool triggers) const;
+
+ private:
+  Scene& scene_;
+  LayerMatrix layers_;
+  bool staticDirty_ = true;
+  // implementation detail: grid of static colliders
+  struct Static {
+    ObjectId obj;
+    std::array<glm::vec2, 6> corners;  // world x, z
+    glm::vec2 min, max;
+    bool trigger;
+  };
+  std::vector<Static> statics_;
+  std::vector<std::vector<uint32_t>> grid_;
+  glm::vec2 gridOrigin_{0.0f};
+  int gridW_ = 0, gridH_ = 0;
+  float cell_ = 4.0f;
+  std::vector<Component*> bodyScratch_;
+  void rebuildStatics();
+};
+
+}  // namespace tavuli

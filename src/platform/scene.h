@@ -1,0 +1,307 @@
+// The scene: objects with a name, a layer, an active flag, a node (transform) and components.
+// Objects live in generational slots; every reference to an object or component is a handle that
+// reads as empty once the object is destroyed, so game code can always ask "does it still exist?".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+namespace tavuli {
+
+class Scene;
+class GameObject;
+class Component;
+class Engine;
+
+// Slot index plus generation: a stale id (slot reused or freed) resolves to nothing.
+struct ObjectId {
+  uint32_t index = 0;
+  uint32_t generation = 0;  // 0 never names a live object
+  bool operator==(const ObjectId& o) const { return index == o.index && generation == o.generation; }
+  bool operator!=(const ObjectId& o) const { return !(*this == o); }
+  explicit operator bool() const { return generation != 0; }
+};
+
+// Maps ids of a template tree to the ids of its copy, so that copied components can point at
+// parts of their own copy instead of the template's.
+class CloneMap {
+ public:
+  void add(ObjectId from, ObjectId to) { map_[key(from)] = to; }
+  // The copy of `id` if it was part of the copied tree, else `id` unchanged.
+  ObjectId remap(ObjectId id) const {
+    auto it = map_.find(key(id));
+    return it == map_.end() ? id : it->second;
+  }
+
+ private:
+  static uint64_t key(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+  std::unordered_map<uint64_t, ObjectId> map_;
+};
+
+// Handle to a scene object. Empty when default-constructed or once the object is destroyed.
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  ObjectRef(Scene* scene, ObjectId id) : scene_(scene), id_(id) {}
+  GameObject* get() const;
+  GameObject* operator->() const { return get(); }
+  GameObject& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const ObjectRef& o) const { return id_ == o.id_; }
+  bool operator!=(const ObjectRef& o) const { return !(id_ == o.id_); }
+  ObjectId id() const { return id_; }
+  Scene* scene() const { return scene_; }
+  void reset() { id_ = {}; }
+  ObjectRef remapped(const CloneMap& m) const { return ObjectRef(scene_, m.remap(id_)); }
+
+ private:
+  Scene* scene_ = nullptr;
+  ObjectId id_{};
+};
+
+// Handle to a component of type T on a scene object; empty once the object is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(ObjectRef obj) : obj_(obj) {}  // NOLINT: implicit on purpose, a ref is an object ref plus a type
+  explicit Ref(const T* c);
+  T* get() const;
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return obj_ == o.obj_; }
+  bool operator!=(const Ref& o) const { return !(obj_ == o.obj_); }
+  ObjectRef object() const { return obj_; }
+  void reset() { obj_.reset(); }
+  Ref remapped(const CloneMap& m) const { return Ref(obj_.remapped(m)); }
+
+ private:
+  ObjectRef obj_;
+};
+
+// Which engine hooks a component takes part in. A component sets these in its constructor so the
+// scene can keep per-hook lists instead of calling every component every step.
+enum Hook : uint32_t {
+  kHookNone = 0,
+  kHookPhysicsStep = 1u << 0,   // PhysicsStep(), at each fixed physics step
+  kHookFrameStep = 1u << 1,     // FrameStep(), once per frame
+  kHookLateFrameStep = 1u << 2, // LateFrameStep(), after FrameStep and the frame's tweens
+  kHookIKPass = 1u << 3,        // IKPass(), during the animation IK pass
+  kHookContacts = 1u << 4,      // ContactBegin / ContactEnd / BumpBegin from physics
+};
+
+// Base of every component. Handlers are virtual and default to nothing.
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = default;
+  Component& operator=(const Component&) = default;
+  virtual ~Component() = default;
+
+  // Deep copy for instantiation. Implemented by ComponentOf<T>.
+  virtual std::unique_ptr<Component> clone() const = 0;
+  // After a tree was copied, point references into the template's tree at the copy instead.
+  virtual void remapRefs(const CloneMap&) {}
+
+  virtual void Start() {}           // once, before the first step the object is active in
+  virtual void OnShown() {}         // each time the object becomes active in the hierarchy
+  virtual void PhysicsStep() {}
+  virtual void FrameStep() {}
+  virtual void LateFrameStep() {}
+  virtual void IKPass() {}
+  // `other` is the object whose volume was touched: a trigger for ContactBegin/End, a solid
+  // collider for BumpBegin.
+  virtual void ContactBegin(GameObject& /*other*/) {}
+  virtual void ContactEnd(GameObject& /*other*/) {}
+  virtual void BumpBegin(GameObject& /*other*/) {}
+  virtual void ButtonPush() {}
+
+  GameObject& gameObject() const;
+  ObjectRef object() const;
+  Scene& scene() const { return *scene_; }
+  Engine& engine() const;  // the facilities: clock, tweens, audio, prefs, random, services
+  uint32_t hooks() const { return hooks_; }
+
+ protected:
+  uint32_t hooks_ = kHookNone;
+
+ private:
+  friend class Scene;
+  friend class GameObject;
+  Scene* scene_ = nullptr;
+  ObjectId owner_{};
+  bool started_ = false;
+};
+
+template <class T>
+class ComponentOf : public Component {
+ public:
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+};
+
+// Local transform plus the hierarchy. World values are derived through the parent chain.
+struct Node {
+  glm::vec3 localPosition{0.0f};
+  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale{1.0f};
+  ObjectId parent{};
+  std::vector<ObjectId> children;
+};
+
+class GameObject {
+ public:
+  std::string name;
+  std::string layer = "Default";
+
+  ObjectId id() const { return id_; }
+  ObjectRef ref() const;
+  Scene& scene() const { return *scene_; }
+
+  // Active flag of this object alone, and whether it and all its parents are active.
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  // --- node ---
+  Node& node() { return node_; }
+  const Node& node() const { return node_; }
+  glm::vec3 position() const;           // world position
+  void setPosition(const glm::vec3& p);  // world position
+  glm::quat rotation() const;            // world rotation
+  void setRotation(const glm::quat& q);  // world rotation
+  glm::vec3 forward() const;             // world +z of this node
+  void LookAt(const glm::vec3& target, const glm::vec3& up = {0, 1, 0});
+  // Re-parent keeping the world transform (keepWorld) or keeping the local offsets.
+  void setParent(ObjectRef parent, bool keepWorld = false);
+  ObjectRef parent() const;
+  std::vector<ObjectRef> children() const;
+  // Direct child by name, or by a "a/b/c" path of names.
+  ObjectRef findChild(const std::string& nameOrPath) const;
+
+  // --- components ---
+  template <class T>
+  T* get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // First component of type T in this object or its descendants.
+  template <class T>
+  T* getInChildren() const;
+  template <class T, class... Args>
+  T& add(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  void attach(std::unique_ptr<Component> c);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Scene;
+  Scene* scene_ = nullptr;
+  ObjectId id_{};
+  bool active_ = true;
+  bool destroyed_ = false;  // pending removal at the end of the current step
+  Node node_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Owns every object. Creation and destruction inside a handler never break the loop that called
+// it: hook lists are walked over a snapshot and destruction of the slot happens at a safe point.
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  ObjectRef create(const std::string& name, ObjectRef parent = {});
+  GameObject* resolve(ObjectId id) const;
+
+  // Deep-copies `source` and its subtree. The copy is named "NAME(Clone)", keeps its local
+  // offsets under `parent` (or its world transform at the root if parent is empty), and is
+  // active as the template was... except that the copy's root takes `active` as given.
+  ObjectRef instantiate(ObjectRef source, ObjectRef parent = {}, bool active = true);
+
+  // Destroys at once: handles read empty from now on; the slot is freed at a safe point.
+  void destroy(ObjectRef obj);
+  // Destroys after `seconds` of game time (handled by the Clock: see Engine).
+  void destroyAfter(ObjectRef obj, double seconds);
+
+  // All live objects with this exact name (creation order).
+  std::vector<ObjectRef> findAll(const std::string& name) const;
+  ObjectRef find(const std::string& name) const;
+
+  // Calls `fn` for each live, active-in-hierarchy component taking part in `hook`,
+  // over a snapshot taken at the call (objects created during the walk wait for the next one).
+  void forEachHooked(Hook hook, const std::function<void(Component&)>& fn);
+
+  // Frees slots of destroyed objects. Called by the engine between steps.
+  void flushDestroyed();
+
+  // Pending delayed destructions are driven by the engine clock.
+  struct DelayedDestroy {
+    ObjectRef obj;
+    double at;
+  };
+  std::vector<DelayedDestroy>& delayedDestroys() { return delayed_; }
+
+  size_t liveCount() const;
+  // The engine this scene belongs to (set by Engine; game code reaches its facilities here).
+  Engine& engine() const { return *engine_; }
+  void setEngine(Engine* e) { engine_ = e; }
+
+ private:
+  friend class GameObject;
+  struct Slot {
+    std::unique_ptr<GameObject> obj;
+    uint32_t generation = 1;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeList_;
+  std::vector<ObjectId> pendingFree_;
+  std::vector<DelayedDestroy> delayed_;
+  std::vector<ObjectId> snapshot_;
+  double now_ = 0.0;  // set by the engine, used by destroyAfter
+  Engine* engine_ = nullptr;
+ public:
+  void setNow(double t) { now_ = t; }
+  double now() const { return now_; }
+};
+
+// ---- inline template parts ----
+
+inline GameObject* ObjectRef::get() const { return scene_ ? scene_->resolve(id_) : nullptr; }
+
+template <class T>
+Ref<T>::Ref(const T* c) : obj_(c ? c->object() : ObjectRef{}) {}
+
+template <class T>
+T* Ref<T>::get() const {
+  GameObject* o = obj_.get();
+  return o ? o->template get<T>() : nullptr;
+}
+
+template <class T>
+T* GameObject::getInChildren() const {
+  if (T* t = get<T>()) return t;
+  for (ObjectId c : node_.children)
+    if (GameObject* child = scene_->resolve(c))
+      if (T* t = child->template getInChildren<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace tavuli

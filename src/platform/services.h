@@ -1,0 +1,47 @@
+// Platform services the game asks for: links, screenshots, sharing, device facts, files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavuli {
+
+class Services {
+ public:
+  virtual ~Services() = default;
+  // Opens an https link in the system browser; anything else is refused (returns false).
+  virtual bool openURL(const std::string& url) = 0;
+  // Asks for a screenshot of the next rendered frame, written to `path` (may land later).
+  virtual void captureScreenshot(const std::string& path) = 0;
+  virtual void share(const std::string& text, const std::string& url, const std::string& imagePath) = 0;
+  virtual bool isIPhone() const = 0;
+  virtual std::string appDataPath() const = 0;
+  virtual bool fileExists(const std::string& path) const = 0;
+  virtual void deleteFile(const std::string& path) = 0;
+};
+
+// Test double: records requests; writes the screenshot at once unless told it never lands.
+class FakeServices : public Services {
+ public:
+  std::string dataPath = "/tmp";
+  bool iPhone = false;
+  bool screenshotsLand = true;
+  std::vector<std::string> opened, captures;
+  struct Share {
+    std::string text, url, image;
+  };
+  std::vector<Share> shares;
+  std::vector<std::string> existing;  // paths that "exist"
+
+  bool openURL(const std::string& url) override;
+  void captureScreenshot(const std::string& path) override;
+  void share(const std::string& text, const std::string& url, const std::string& imagePath) override {
+    shares.push_back({text, url, imagePath});
+  }
+  bool isIPhone() const override { return iPhone; }
+  std::string appDataPath() const override { return dataPath; }
+  bool fileExists(const std::string& path) const override;
+  void deleteFile(const std::string& path) override;
+};
+
+}  // namespace tavuli
