@@ -2,6 +2,7 @@
 // Front ends (desktop, headless, web) own one Engine, hand it its back ends, and call frame(dt).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,13 @@ class Engine {
   Log log;
   Random rulesRandom;  // game rules (choice of refuge); seeded by --seed
   Random looksRandom;  // visuals only (flicker, puffs)
+
+  // What a player would notice, as event lines ("message TEXT", "mission WORD RATE", "goal LINE",
+  // "switch KIND -> KIND", "save"). Game code reports them here; the headless runner prints them.
+  void event(const std::string& line) {
+    if (onEvent) onEvent(line);
+  }
+  std::function<void(const std::string&)> onEvent;
 
   AudioBackend& audio() { return *audio_; }
   PrefStore& prefs() { return *prefs_; }
