@@ -1,0 +1,7 @@
+#include "units/unit.h"
+
+namespace tavuli {
+
+void Unit::PhysicsStep() {}
+
+}  // namespace tavuli
