@@ -1,0 +1,108 @@
+// The one game-state object: starts the game, owns the world registries, the flags and the 21
+// mission counters, loads the data tables, and is the hub through which every component reaches
+// the others.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/binder.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+
+namespace tavuli {
+
+class Hex;
+class Unit;
+class Map;
+class CameraSystem;
+class Ui;
+class Save;
+class Audio;
+
+class Manager : public ComponentOf<Manager>, public Bindable {
+ public:
+  bool boolゲーム開始 = false;  // false while the world is built: sounds and signs are dropped
+  bool boolHexOut = false;      // the controlled unit left a tile since the last switch
+  bool bool神聖な力 = false;    // the sacred place is revealed
+  bool bool神聖なマンモス = false;
+
+  int intMission草３ = 0;
+  int intMission林３ = 0;
+  int intMission焚き火 = 0;
+  int intMissionこん棒 = 0;
+  int intMission草食動物３ = 0;
+  int intMission人類 = 0;
+  int intMission乾燥耐性 = 0;
+  int intMissionオアシス = 0;
+  int intMission小さいマンモス = 0;
+  int intMission草の家 = 0;
+  int intMission斧 = 0;
+  int intMission寒冷地 = 0;
+  int intMission大きいマンモス = 0;
+  int intMission寒冷耐性 = 0;
+  int intMissionマンモスハウス = 0;
+  int intMission槍 = 0;
+  int intMission極寒耐性 = 0;
+  int intMission神聖なマンモス = 0;
+  int intMission岬 = 0;
+  int intMission肉食動物 = 0;
+  int intMission草食動物極寒耐性 = 0;
+
+  ObjectRef OriginalWorld;
+  Ref<Hex> slotHex発祥;
+  Ref<Hex> slotHex神聖な場所;
+  std::vector<Ref<Hex>> SlotHexList海峡;
+  std::vector<Ref<Hex>> SlotHexList氷河;
+  Ref<Unit> slotUnit選択;
+  std::vector<Ref<Unit>> slotUnitList人類;
+  std::vector<Ref<Unit>> slotUnitList草食動物;
+  std::vector<Ref<Unit>> slotUnitList肉食動物;
+  std::vector<Ref<Unit>> slotUnitListマンモス;
+  std::vector<Ref<Unit>> slotUnitList天候;
+  std::vector<Ref<Hex>> slotHexList草原;
+  std::vector<Ref<Hex>> slotHexList樹木;
+  std::vector<Ref<Hex>> slotHexList寒冷地;
+  std::vector<Ref<Hex>> SlotHexList;
+  // The on-screen joystick's object (optional: its axes come from the engine's input either way).
+  ObjectRef Joystick;
+  Ref<tavuli::Map> Map;
+  Ref<tavuli::CameraSystem> CameraSystem;
+  Ref<tavuli::Ui> Ui;
+  Ref<tavuli::Save> Save;
+  Ref<tavuli::Audio> Audio;
+
+  // Starts the game: counters, text table, goal, map and restore, first unit, started flag.
+  // Runs once; the engine's Start() calls it unless the front end already did.
+  void BeginGame();
+  // How many tiles have a based unit matching the query name (defined for "人類槍").
+  int CountHex(const std::string& CASE) const;
+  // Loads "map" into Map.DataMapArray or "text" into Ui.DataTextArray (with the colour mark-up).
+  void csvSet(const std::string& CASE);
+
+  // Bases the unit on the tile it stands on (src/units/switching.cpp).
+  void Set拠点(Ref<Unit> UNIT);
+  // Hands control from UNIT前 to UNIT後, bases the unit given up and saves (src/units/switching.cpp).
+  void Unit切替(Ref<Unit> UNIT前, Ref<Unit> UNIT後);
+
+  // The joystick axes that steer the controlled unit.
+  tavuli::Joystick joystickAxes() const;
+
+  // The 21 mission counters in their stored order, with their mission words ("草３" ... ).
+  struct MissionSlot {
+    const char* word;
+    int Manager::*counter;
+  };
+  static const std::array<MissionSlot, 21>& missions();
+  int& mission(size_t k) { return this->*missions()[k].counter; }
+  int mission(size_t k) const { return this->*missions()[k].counter; }
+
+  void Start() override;
+  void bind(Binder& b) override;
+
+ private:
+  bool begun_ = false;
+};
+
+}  // namespace tavuli
