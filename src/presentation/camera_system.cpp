@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
-#if __has_include("gamestate/manager.h")
 #include "gamestate/manager.h"
-#define TAVULI_HAVE_MANAGER 1
-#endif
 
 namespace tavuli {
 
@@ -21,9 +18,7 @@ void CameraSystem::LateFrameStep() {
 void CameraSystem::bind(Binder& b) {
   b.field("ThisTransform", ThisTransform);
   b.field("Transform追跡対象", Transform追跡対象, true);
-#ifdef TAVULI_HAVE_MANAGER
   b.field("Manager", Manager);
-#endif
   b.field("TransformCamera", TransformCamera);
 }
 

@@ -1,11 +1,151 @@
+// Escape, death and walls: a based unit flees from a threatening visitor to a free neighbouring
+// tile; a killed unit lies a few seconds and is removed; impassable tiles stop the controlled unit.
+#include <algorithm>
+
+#include "gamestate/manager.h"
+#include "map/hex.h"
+#include "platform/engine.h"
+#include "presentation/audio.h"
+#include "ui/ui.h"
 #include "units/unit.h"
 
 namespace tavuli {
 
-Ref<Hex> Unit::Check逃避先() { return {}; }
-void Unit::Unit逃避(Ref<Hex>) {}
-void Unit::This死亡処理() {}
-void Unit::ContactEnd(GameObject&) {}
-void Unit::BumpBegin(GameObject&) {}
+namespace {
+
+// The escape name of a fleeing unit by kind and grade; "" when it cannot flee (a weather cloud).
+std::string escapeName(const std::string& kind, int grade) {
+  if (kind == "人類") {
+    if (grade == 2 || grade == 3) return "人類2逃避";
+    if (grade == 1) return "人類1逃避";
+    if (grade == 0) return "人類0逃避";
+  } else if (kind == "マンモス") {
+    if (grade == 1 || grade == 2) return "マンモス1逃避";
+    if (grade == 0) return "マンモス0逃避";
+  } else if (kind == "草食動物") {
+    if (grade == 1) return "草食動物1逃避";
+    if (grade == 0) return "草食動物0逃避";
+  } else if (kind == "肉食動物") {
+    return "肉食動物逃避";
+  }
+  return "";
+}
+
+// How long a dead unit lies where it fell: a mammoth's carcass stays longer.
+constexpr double kDeathDelay = 4.0;
+constexpr double kMammothDeathDelay = 6.0;
+
+}  // namespace
+
+ObjectRef CopyBaseSign(Ui& ui, Hex& tile, const std::string& unitKind) {
+  // The icon lives in the template, so the copy made next shows this kind.
+  if (ui.IconSign拠点) ui.IconSign拠点->sprite = ui.SpriteIcon(unitKind);
+  if (!ui.Sign拠点 || !tile.ThisTransform) return {};
+  ObjectRef sign = tile.scene().instantiate(ui.Sign拠点, tile.ThisTransform, false);
+  tile.SlotTransformSign拠点 = sign;
+  sign->SetActive(true);
+  return sign;
+}
+
+void RemoveBaseSign(Hex& tile) {
+  if (tile.SlotTransformSign拠点) tile.scene().destroy(tile.SlotTransformSign拠点);
+}
+
+Ref<Hex> Unit::Check逃避先() {
+  if (!SlotHexEnter || !Manager) return {};
+  Hex& tile = *SlotHexEnter;
+  Unit* other = tile.SlotUnit拠点済.get();
+  if (!other) return {};
+  const std::string name = escapeName(other->kind(), other->int外見);
+  if (name.empty()) return {};
+  const std::vector<Ref<Hex>> refuges = tile.Check周囲(name);
+  if (refuges.empty()) return {};
+  const int pick = engine().rulesRandom.Range(0, int(refuges.size()));
+  Ref<Hex> dest = refuges[size_t(pick)];
+  bool攻撃 = true;
+  other->Unit逃避(dest);
+  if (Ui* ui = Manager->Ui.get()) {
+    ui->signIcon生成("逃避", other->ThisTransform);
+    ui->SetMessage("逃避", Ref<Unit>(other));
+  }
+  if (tavuli::Audio* audio = Manager->Audio.get()) {
+    audio->audioPlay("逃避");
+    audio->audioPlay(other->kind());
+  }
+  return dest;
+}
+
+void Unit::Unit逃避(Ref<Hex> HEX逃避先) {
+  bool逃避中 = true;
+  if (Hex* base = SlotHex拠点.get()) {
+    RemoveBaseSign(*base);
+    base->SlotUnit拠点済.reset();
+  }
+  Hex* dest = HEX逃避先.get();
+  if (!dest) return;
+  dest->SlotUnit拠点済 = Ref<Unit>(this);
+  SlotHex拠点 = HEX逃避先;
+  if (Manager && Manager->Ui) CopyBaseSign(*Manager->Ui, *dest, kind());
+  bool定位置化 = false;
+}
+
+void Unit::This死亡処理() {
+  bool死亡 = true;
+  if (Hex* base = SlotHex拠点.get()) {
+    RemoveBaseSign(*base);
+    base->SlotUnit拠点済.reset();
+  }
+  SlotHex拠点.reset();
+  if (Animator* anim = ThisAnimator.get()) {
+    anim->ResetTrigger("Idle");
+    anim->ResetTrigger("Walk");
+    anim->SetTrigger("死亡");
+  }
+  double delay = kDeathDelay;
+  std::vector<Ref<Unit>>* registry = nullptr;
+  const std::string& k = kind();
+  if (Manager) {
+    if (k == "草食動物") registry = &Manager->slotUnitList草食動物;
+    if (k == "マンモス") registry = &Manager->slotUnitListマンモス;
+    if (k == "人類") registry = &Manager->slotUnitList人類;
+  }
+  if (k == "マンモス") delay = kMammothDeathDelay;
+  if (registry) {
+    const Ref<Unit> me(this);
+    registry->erase(std::remove(registry->begin(), registry->end(), me), registry->end());
+  }
+  scene().destroyAfter(object(), delay);
+}
+
+void Unit::ContactEnd(GameObject& /*COL*/) {
+  if (!Manager || Manager->slotUnit選択 != Ref<Unit>(this)) return;
+  Manager->boolHexOut = true;
+  Ui* ui = Manager->Ui.get();
+  if (ui && ui->TextMessage && ui->TextMessage->text == "通行不可") ui->SetMessage("", Ref<Unit>(this));
+}
+
+void Unit::BumpBegin(GameObject& COL) {
+  if (!Manager || Manager->slotUnit選択 != Ref<Unit>(this)) return;
+  if (COL.layer != "Impassable") return;
+  Hex* tile = COL.get<Hex>();
+  Ui* ui = Manager->Ui.get();
+  tavuli::Audio* audio = Manager->Audio.get();
+  if (kind() == "人類" && tile && tile->stringMapNum == "91") {
+    if (tile->int段階 != 0) return;
+    const bool armed = int一時変化 == 2 || int一時変化 == 5 || int一時変化 == 7;
+    if (!armed) return;  // bare hands cannot clear the jungle, and no wall message either
+    bool攻撃 = true;
+    tile->int段階 = 1;
+    tile->Setビジュアル();
+    if (ui) {
+      ui->signIcon生成("ヒット", tile->SlotTransform追加OBJ);
+      ui->sign効果方向生成(ThisTransform, tile->SlotTransform追加OBJ);
+    }
+    if (audio) audio->audioPlay("進化");
+    return;
+  }
+  if (ui) ui->SetMessage("通行不可", Ref<Unit>(this));
+  if (audio) audio->audioPlay("壁");
+}
 
 }  // namespace tavuli

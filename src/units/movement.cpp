@@ -1,7 +1,116 @@
+// Movement: the controlled unit follows the joystick; every other unit walks, or flees, to the
+// standing point of its base tile and stands still there.
+#include <glm/geometric.hpp>
+
+#include "gamestate/manager.h"
+#include "map/grid.h"
+#include "map/hex.h"
+#include "platform/engine.h"
+#include "presentation/audio.h"
+#include "ui/ui.h"
 #include "units/unit.h"
 
 namespace tavuli {
 
-void Unit::PhysicsStep() {}
+namespace {
+
+// Distances per physics step per unit of stick deflection: the controlled unit's pace is fixed
+// per step, not per second.
+constexpr float kWalkStep = 0.035f;
+constexpr float kRunStep = 0.07f;
+// Squared deflection from which the stick runs (0.95 of full tilt) and below which it is released.
+constexpr float kRunThreshold = 0.9025f;
+constexpr float kRestThreshold = 1e-10f;
+// Speed factors of a non-controlled unit, times the step length: walking home, and fleeing.
+constexpr float kReturnSpeed = 20.0f;
+constexpr float kFlightSpeed = 200.0f;
+// Squared distance to the standing point (0.25) under which a unit has arrived.
+constexpr float kArrivalThreshold = 0.0625f;
+
+void setTrigger(Animator& a, const char* name, bool on) {
+  if (on)
+    a.SetTrigger(name);
+  else
+    a.ResetTrigger(name);
+}
+
+}  // namespace
+
+void Unit::PhysicsStep() {
+  Rigidbody* body = ThisRigidbody.get();
+  GameObject* node = ThisTransform.get();
+  Animator* anim = ThisAnimator.get();
+  if (!body || !node || !Manager) return;
+  tavuli::Manager& mgr = *Manager;
+  ParticleEffect* dash = mgr.Ui ? mgr.Ui->Singダッシュ.get() : nullptr;
+  auto stopDash = [&] {
+    if (dash && dash->isEmitting()) dash->Stop();
+  };
+  bool idle = false, walk = false, run = false;
+
+  const std::string state = anim ? anim->currentState() : std::string();
+  if (state == "攻撃" || state == "獲得") {
+    // A unit never moves while it strikes or picks something up.
+    body->velocity = glm::vec3(0.0f);
+  } else if (mgr.slotUnit選択 == Ref<Unit>(this)) {
+    const Joystick stick = mgr.joystickAxes();
+    const float h = stick.Horizontal, v = stick.Vertical;
+    const glm::vec3 dir(h, 0.0f, v);
+    const float deflection = h * h + v * v;
+    if (deflection < kRestThreshold) {
+      body->velocity = glm::vec3(0.0f);
+      stopDash();
+      idle = true;
+    } else {
+      node->LookAt(node->position() + dir);
+      if (deflection >= kRunThreshold) {
+        body->MovePosition(body->position() + dir * kRunStep);
+        if (kind() != "天候" && dash && !dash->isEmitting()) dash->Play();
+        run = true;
+      } else {
+        body->MovePosition(body->position() + dir * kWalkStep);
+        stopDash();
+        walk = true;
+      }
+    }
+  } else if (bool定位置化 || !SlotHex拠点) {
+    body->velocity = glm::vec3(0.0f);
+  } else {
+    glm::vec3 target = SlotHex拠点->ThisTransform->position();
+    target.z += grid::kStandingOffsetZ;
+    // The world is flat: the unit turns and arrives in x and z only, so a base tile raised or
+    // sunk (sea, jungle) does not tilt it or keep it from ever arriving.
+    const glm::vec3 here = node->position();
+    target.y = here.y;
+    const glm::vec3 d = target - here;
+    if (d.x * d.x + d.z * d.z > 1e-12f) node->LookAt(target);
+    const float speed = bool逃避中 ? kFlightSpeed : kReturnSpeed;
+    body->velocity = glm::normalize(node->forward()) * speed * float(engine().clock.physicsStep());
+    if (d.x * d.x + d.z * d.z < kArrivalThreshold) {
+      bool定位置化 = true;
+      bool逃避中 = false;
+      idle = true;
+    } else {
+      run = bool逃避中;
+      walk = !bool逃避中;
+    }
+  }
+
+  if (!anim) return;
+  if (bool攻撃) {
+    bool攻撃 = false;
+    anim->SetTrigger("攻撃");
+    if (kind() == "人類" && mgr.Audio) mgr.Audio->audioPlay("振る");
+  } else if (bool獲得) {
+    bool獲得 = false;
+    anim->SetTrigger("獲得");
+  } else {
+    anim->ResetTrigger("攻撃");
+    anim->ResetTrigger("獲得");
+  }
+  setTrigger(*anim, "Idle", idle);
+  setTrigger(*anim, "Walk", walk);
+  setTrigger(*anim, "Run", run);
+}
 
 }  // namespace tavuli

@@ -1,14 +1,165 @@
 #include "units/unit.h"
 
-#include "presentation/ik_controller.h"
-#if __has_include("gamestate/manager.h")
 #include "gamestate/manager.h"
-#define TAVULI_HAVE_MANAGER 1
-#endif
+#include "map/map.h"
+#include "platform/engine.h"
+#include "presentation/ik_controller.h"
+#include "ui/ui.h"
 
 namespace tavuli {
 
+namespace {
+
+// What a human holds, by int一時変化: the layer it walks on (empty: unchanged), the attached
+// object and the hand IK targets.
+enum class HumanAttach { None, Wood, Hand };
+enum class HandTarget { None, Wood, Meat };
+struct HumanLook {
+  const char* layer;  // "" keeps the layer
+  HumanAttach attach;
+  const char* item;  // name passed to Obj追加 / Obj武器追加
+  HandTarget right;
+  HandTarget left;
+};
+constexpr HumanLook kHumanLooks[] = {
+    /* 0 empty-handed */ {"人類", HumanAttach::None, "", HandTarget::None, HandTarget::None},
+    /* 1 wood         */ {"人類_木材", HumanAttach::Wood, "木材", HandTarget::Wood, HandTarget::Wood},
+    /* 2 club         */ {"人類", HumanAttach::Hand, "こん棒", HandTarget::None, HandTarget::None},
+    /* 3 meat         */ {"", HumanAttach::Hand, "肉", HandTarget::Meat, HandTarget::None},
+    /* 4 harvest      */ {"", HumanAttach::Hand, "収穫", HandTarget::Wood, HandTarget::Wood},
+    /* 5 axe          */ {"人類", HumanAttach::Hand, "斧", HandTarget::None, HandTarget::None},
+    /* 6 mammoth meat */ {"人類", HumanAttach::Hand, "マンモス肉", HandTarget::Meat, HandTarget::None},
+    /* 7 spear        */ {"人類", HumanAttach::Hand, "槍", HandTarget::None, HandTarget::None},
+};
+
+// A human's layer by grade 1..3 (grade 0 keeps the layer of what it carries).
+constexpr const char* kHumanGradeLayers[] = {"", "人類_1", "人類_2", "人類_3"};
+
+// A weapon being replaced stays in the hand this long, so the swap reads as a hand-over.
+constexpr double kWeaponLinger = 2.0;
+
+// Weather effect objects by int一時変化 1..4.
+constexpr const char* kWeatherEffects[] = {"", "雨", "乾燥", "熱波", "寒波"};
+
+bool isWeapon(const std::string& name) { return name == "こん棒" || name == "斧" || name == "槍"; }
+
+MaterialPtr materialAt(const std::vector<MaterialPtr>& list, int index) {
+  if (index < 0 || size_t(index) >= list.size()) return nullptr;
+  return list[size_t(index)];
+}
+
+}  // namespace
+
 const std::string& Unit::kind() const { return gameObject().name; }
+
+ObjectRef Unit::Obj武器追加(const std::string& CASE) {
+  if (!Manager || !Manager->Map) return {};
+  tavuli::Map& map = *Manager->Map;
+  const std::pair<const char*, const ObjectRef*> table[] = {
+      {"こん棒", &map.Objこん棒}, {"斧", &map.Obj斧},           {"槍", &map.Obj槍},
+      {"肉", &map.Obj_肉},        {"マンモス肉", &map.Obj_マンモス肉}, {"収穫", &map.Obj_収穫},
+  };
+  const ObjectRef* source = nullptr;
+  for (const auto& [name, ref] : table)
+    if (CASE == name) source = ref;
+  if (!source || !*source || !ThisTransform右手) return {};
+  ObjectRef copy = scene().instantiate(*source, ThisTransform右手, false);
+  copy->name = CASE;
+  copy->SetActive(true);
+  if (Manager->Ui) Manager->Ui->Sign出現表示(copy);
+  return copy;
+}
+
+void Unit::Setビジュアル() {
+  const std::string& k = kind();
+  GameObject& self = gameObject();
+  tavuli::Map* map = Manager ? Manager->Map.get() : nullptr;
+  Ui* ui = Manager ? Manager->Ui.get() : nullptr;
+  const Ref<Unit> me(this);
+
+  if (k == "人類") {
+    if (GameObject* held = SlotTransform追加OBJ.get()) {
+      if (isWeapon(held->name))
+        scene().destroyAfter(SlotTransform追加OBJ, kWeaponLinger);
+      else
+        scene().destroy(SlotTransform追加OBJ);
+    }
+    SlotTransform追加OBJ.reset();
+
+    ObjectRef right, left;
+    if (int一時変化 >= 0 && size_t(int一時変化) < std::size(kHumanLooks)) {
+      const HumanLook& look = kHumanLooks[int一時変化];
+      if (*look.layer) self.layer = look.layer;
+      if (look.attach == HumanAttach::Wood && map)
+        SlotTransform追加OBJ = map->Obj追加(look.item, me);
+      else if (look.attach == HumanAttach::Hand)
+        SlotTransform追加OBJ = Obj武器追加(look.item);
+      right = look.right == HandTarget::Wood   ? IK木材右手
+              : look.right == HandTarget::Meat ? IK肉右手
+                                               : ObjectRef{};
+      left = look.left == HandTarget::Wood ? IK木材左手 : ObjectRef{};
+    }
+    if (int外見 >= 1 && int外見 <= 3) {
+      if (ThisRenderer && map) ThisRenderer->material = materialAt(map->Material人類, int外見);
+      self.layer = kHumanGradeLayers[int外見];
+    }
+    if (ThisIKController) {
+      ThisIKController->rightHandAnchor = right;
+      ThisIKController->leftHandAnchor = left;
+    }
+    return;
+  }
+
+  if (k == "草食動物") {
+    if (SlotSign一時所有物) scene().destroy(SlotSign一時所有物);
+    SlotSign一時所有物.reset();
+    if (int一時変化 == 1) {
+      self.layer = "草食動物_種子";
+      if (ui) ui->SetSign一時所有物("種", me);
+    } else if (int一時変化 == 0) {
+      self.layer = "草食動物";
+    }
+    if (int外見 == 1) {
+      if (ThisRenderer && map) ThisRenderer->material = materialAt(map->Material草食動物, 1);
+      self.layer = "草食動物_1";
+    }
+    return;
+  }
+
+  if (k == "マンモス") {
+    if (SlotSign一時所有物) scene().destroy(SlotSign一時所有物);
+    SlotSign一時所有物.reset();
+    if (int一時変化 == 1 && ui) ui->SetSign一時所有物("穀物", me);
+    if (int外見 == 2) {
+      if (Manager) Manager->bool神聖なマンモス = true;
+      if (ThisObjTransform) ThisObjTransform->node().localScale = glm::vec3(0.7f);
+      if (ThisRenderer && map) ThisRenderer->material = materialAt(map->Materialマンモス, 2);
+      self.layer = "マンモス_1";
+      // A sacred mammoth wears exactly one aura.
+      if (SlotTransform追加OBJ) scene().destroy(SlotTransform追加OBJ);
+      SlotTransform追加OBJ = map ? map->Obj追加("オーラ", me) : ObjectRef{};
+    } else if (int外見 == 1) {
+      if (ThisObjTransform) ThisObjTransform->node().localScale = glm::vec3(0.5f);
+      if (ThisRenderer && map) ThisRenderer->material = materialAt(map->Materialマンモス, 1);
+      self.layer = "マンモス_1";
+    }
+    return;
+  }
+
+  if (k == "天候") {
+    if (SlotTransform追加OBJ) scene().destroy(SlotTransform追加OBJ);
+    SlotTransform追加OBJ.reset();
+    bool showBody = true;
+    if (int一時変化 >= 1 && int一時変化 <= 4) {
+      if (map) SlotTransform追加OBJ = map->Obj追加(kWeatherEffects[int一時変化], me);
+      // Drought, heat and cold show only their effect; the cloud body is hidden.
+      showBody = int一時変化 == 1;
+    }
+    if (ThisRenderer) ThisRenderer->enabled = showBody;
+    return;
+  }
+  // "肉食動物" has one look.
+}
 
 void Unit::bind(Binder& b) {
   b.field("int一時変化", int一時変化, true);
@@ -24,9 +175,7 @@ void Unit::bind(Binder& b) {
   b.field("ThisAnimator", ThisAnimator);
   b.field("ThisIKController", ThisIKController);
   b.field("ThisObjTransform", ThisObjTransform);
-#ifdef TAVULI_HAVE_MANAGER
   b.field("Manager", Manager);
-#endif
 }
 
 void Unit::remapRefs(const CloneMap& m) {
@@ -44,9 +193,5 @@ void Unit::remapRefs(const CloneMap& m) {
   ThisIKController = ThisIKController.remapped(m);
   ThisObjTransform = ThisObjTransform.remapped(m);
 }
-
-ObjectRef Unit::Obj武器追加(const std::string&) { return {}; }
-
-void Unit::Setビジュアル() {}
 
 }  // namespace tavuli

@@ -16,6 +16,7 @@ namespace tavuli {
 class Hex;
 class Manager;
 class IKController;
+class Ui;
 
 class Unit : public ComponentOf<Unit>, public Bindable {
  public:
@@ -68,5 +69,12 @@ class Unit : public ComponentOf<Unit>, public Bindable {
   void bind(Binder& b) override;
   void remapRefs(const CloneMap& m) override;
 };
+
+// A base sign on `tile`: a copy of Ui's template under the tile's node, showing the icon of
+// `unitKind`, stored in the tile's SlotTransformSign拠点 and shown. Empty when the scene lacks the
+// template.
+ObjectRef CopyBaseSign(Ui& ui, Hex& tile, const std::string& unitKind);
+// Removes the base sign a tile shows, if any.
+void RemoveBaseSign(Hex& tile);
 
 }  // namespace tavuli

@@ -1,0 +1,75 @@
+// Bases and switching: a unit not under control claims the tile it stands on as its base; control
+// passes from one unit to another, and every switch saves the game.
+#include "gamestate/manager.h"
+#include "map/hex.h"
+#include "persistence/save.h"
+#include "platform/engine.h"
+#include "presentation/audio.h"
+#include "presentation/camera_system.h"
+#include "ui/ui.h"
+#include "units/unit.h"
+
+namespace tavuli {
+
+namespace {
+
+// The base icon spins once as the sign shows up.
+constexpr double kBaseSignSpin = 0.35;
+// The camera rig glides to the newly controlled unit.
+constexpr double kCameraGlide = 1.0;
+
+std::string kindOf(const Ref<Unit>& u) { return u ? u->kind() : std::string("なし"); }
+
+}  // namespace
+
+void Manager::Set拠点(Ref<Unit> UNIT) {
+  Unit* unit = UNIT.get();
+  if (!unit) return;
+  Hex* tile = unit->SlotHexEnter.get();
+  if (!tile) return;
+  tile->SlotUnit拠点済 = UNIT;
+  unit->SlotHex拠点 = unit->SlotHexEnter;
+  if (tavuli::Ui* ui = Ui.get()) {
+    ObjectRef sign = CopyBaseSign(*ui, *tile, unit->kind());
+    if (sign) {
+      if (ObjectRef icon = sign->findChild("IconSign拠点"))
+        engine().tweens.DORotateBy(icon, glm::vec3(0.0f, 0.0f, 360.0f), kBaseSignSpin);
+    }
+    ui->BtmSwich表示();
+  }
+}
+
+void Manager::Unit切替(Ref<Unit> UNIT前, Ref<Unit> UNIT後) {
+  boolHexOut = false;
+  if (Unit* before = UNIT前.get()) before->bool定位置化 = false;
+  if (Unit* after = UNIT後.get())
+    if (Hex* base = after->SlotHex拠点.get()) RemoveBaseSign(*base);
+  Set拠点(UNIT前);
+  if (Unit* before = UNIT前.get()) {
+    if (Animator* anim = before->ThisAnimator.get()) {
+      anim->SetTrigger("Idle");
+      anim->ResetTrigger("Walk");
+      anim->ResetTrigger("運搬");
+    }
+  }
+  Unit* after = UNIT後.get();
+  ObjectRef afterNode = after ? after->ThisTransform : ObjectRef{};
+  if (CameraSystem) CameraSystem->Transform追跡対象 = afterNode;
+  slotUnit選択 = UNIT後;
+  if (UNIT前 != UNIT後) engine().event("switch " + kindOf(UNIT前) + " -> " + kindOf(UNIT後));
+  if (tavuli::Ui* ui = Ui.get()) {
+    if (ParticleEffect* dash = ui->Singダッシュ.get()) {
+      if (afterNode) dash->gameObject().setParent(afterNode, false);
+      if (dash->isEmitting()) dash->Stop();
+    }
+  }
+  if (CameraSystem && CameraSystem->ThisTransform && afterNode)
+    engine().tweens.DOMove(CameraSystem->ThisTransform, afterNode->position(), kCameraGlide);
+  if (after) {
+    if (tavuli::Ui* ui = Ui.get()) ui->SignHexEnter(after->SlotHexEnter);
+    if (tavuli::Audio* audio = Audio.get()) audio->audioPlay(after->kind());
+  }
+  if (Save) Save->save();
+}
+
+}  // namespace tavuli
