@@ -68,11 +68,18 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   TextTable DataTextArray;
   Ref<tavuli::Manager> Manager;
 
+  // Links the buttons open (scene settings; https only).
+  std::string stringURLストアページ = "https://play.google.com/store/apps/details?id=jp.tavuli";
+  std::string stringURL動画 = "https://www.youtube.com/@tavuli";
+
   // --- message line and names ---
   // Builds the message for CASE about `unit` and shows it with one spin; "" clears the line.
   void SetMessage(const std::string& CASE = "", Ref<Unit> unit = {});
   // The display name for a kind word, "一時変化", "外見" or "地形"; "" stands for none.
   std::string CheckName(const std::string& CASE, Ref<Unit> UNIT) const;
+  // Shows a ready-made text on the message line with the same spin (a same text only stops a
+  // running spin and sets the line upright).
+  void ShowMessageText(const std::string& message);
 
   // --- missions ---
   // Marks the mission NAME done (if it is one), announces it and moves the goal on; with no
@@ -94,6 +101,9 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   // Term and text of a line of the text table ("" outside the table).
   const std::string& term(int line) const;
   const std::string& text(int line) const;
+
+  // Signs, icons and sounds wait for the end of start-up.
+  bool gameStarted() const;
 
   void bind(Binder& b) override;
 };

@@ -1,0 +1,26 @@
+// The mission table: 21 counters in save order, twenty of them goals in a fixed turn order.
+#pragma once
+
+namespace tavuli {
+
+class Manager;
+
+inline constexpr int kMissionCount = 21;
+inline constexpr int kGoalTurns = 20;
+inline constexpr int kHiddenMission = 0;  // turn of the hidden carnivore: never a goal
+
+struct MissionRow {
+  const char* word;
+  int Manager::*counter;
+  int turn;  // place in the goal sequence, kHiddenMission for the carnivore
+  int line;  // text-table line of its title and description
+};
+
+extern const MissionRow kMissions[kMissionCount];
+
+// floor(S / 21 * 100) in single precision.
+int completionRate(int doneSum);
+// Text-table line of the first open goal in turn order, or the closing line when all are done.
+int currentGoalLine(const Manager& m);
+
+}  // namespace tavuli
