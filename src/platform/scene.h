@@ -260,6 +260,13 @@ class Scene {
   std::vector<DelayedDestroy>& delayedDestroys() { return delayed_; }
 
   size_t liveCount() const;
+  // Calls `fn` for every live object in slot order (renderers walk the whole scene from its
+  // roots). `fn` must not create or destroy objects.
+  template <class F>
+  void forEachObject(F&& fn) const {
+    for (const Slot& s : slots_)
+      if (s.obj && !s.obj->destroyed_) fn(*s.obj);
+  }
   // The engine this scene belongs to (set by Engine; game code reaches its facilities here).
   Engine& engine() const { return *engine_; }
   void setEngine(Engine* e) { engine_ = e; }
