@@ -1,7 +1,10 @@
 #include "gamestate/manager.h"
 
+#include "gamestate/tables.h"
+#include "gamestate/vocabulary.h"
 #include "map/hex.h"
 #include "map/map.h"
+#include "persistence/pref_arrays.h"
 #include "persistence/save.h"
 #include "platform/engine.h"
 #include "presentation/audio.h"
@@ -10,6 +13,23 @@
 #include "units/unit.h"
 
 namespace tavuli {
+
+namespace {
+
+constexpr size_t kMissionCount = 21;
+constexpr const char* kDefaultMarkup = "<color=#6F514C>";
+
+// The starting herbivore stands on the origin; a map without one falls back to green land so
+// that the game still has a unit to steer.
+Ref<Hex> startTile(const Manager& m, Log& log) {
+  if (m.slotHex発祥) return m.slotHex発祥;
+  log.warn("map has no origin tile (code 92); the first unit starts on the first green tile");
+  for (const Ref<Hex>& h : m.SlotHexList)
+    if (h && h->terrainClass() == vocab::kClass緑地) return h;
+  return m.SlotHexList.empty() ? Ref<Hex>() : m.SlotHexList.front();
+}
+
+}  // namespace
 
 const std::array<Manager::MissionSlot, 21>& Manager::missions() {
   static const std::array<MissionSlot, 21> kSlots = {{
@@ -42,11 +62,112 @@ void Manager::Start() {
   if (!begun_) BeginGame();
 }
 
-void Manager::BeginGame() { begun_ = true; }
+void Manager::restoreMissions() {
+  PrefStore& store = engine().prefs();
+  if (!store.HasKey(save_keys::kMissions)) return;
+  // Characters, not bytes: a stray non-ASCII character must not shift the counters after it.
+  auto units = PrefArrays::toUtf16(store.GetString(save_keys::kMissions));
+  if (!units) {
+    engine().log.warn("saved missions \"STRING実績\" are not text; every counter reads 0");
+    units.emplace();
+  }
+  while (units->size() < kMissionCount) units->push_back(u'0');
+  for (size_t k = 0; k < kMissionCount; ++k) {
+    const char16_t c = (*units)[k];
+    if (c >= u'0' && c <= u'9') {
+      mission(k) = int(c - u'0');
+    } else {
+      mission(k) = 0;
+      engine().log.warn("saved missions \"STRING実績\": character " + std::to_string(k + 1) +
+                        " is not a digit; mission " + missions()[k].word + " reads 0");
+    }
+  }
+}
 
-int Manager::CountHex(const std::string&) const { return 0; }
+void Manager::BeginGame() {
+  if (begun_) return;
+  begun_ = true;
+  Engine& eng = engine();
+  tavuli::Ui* ui = Ui.get();
 
-void Manager::csvSet(const std::string&) {}
+  // 1.-2. the screens: the game canvas shows, the menu and the templates do not
+  if (OriginalWorld) OriginalWorld->SetActive(false);
+  if (ui) {
+    if (ui->Sign一時所有物) ui->Sign一時所有物->SetActive(false);
+    if (ui->Canvasゲーム) ui->Canvasゲーム->SetActive(true);
+    if (ui->Canvasメニュー) ui->Canvasメニュー->SetActive(false);
+  }
+  // 3. mission counters
+  restoreMissions();
+  // 4.-6. text table, current goal, an empty message line
+  csvSet(tables::kText.caseName);
+  if (ui) {
+    ui->CheckMission();
+    ui->SetMessage();
+    // 7. home positions of the two sliding panels
+    if (ui->Btm右下) ui->Vec初期位置Btm右下 = ui->Btm右下->anchoredPosition;
+    if (ui->BOX_操作説明) ui->Vec初期位置メニューBOX = ui->BOX_操作説明->anchoredPosition;
+  }
+  // 8. the map, and a saved game's stages and units
+  if (Map) Map->Map配置();
+
+  // 9. first run. A saved game from which no controlled unit came back starts its play the same
+  // way, keeping the counters and stages it could read.
+  const bool firstRun = !eng.prefs().HasKey(save_keys::kStages);
+  if (!firstRun && !slotUnit選択)
+    eng.log.warn("saved game restored no controlled unit; a herbivore starts on the origin tile");
+  if ((firstRun || !slotUnit選択) && Map) {
+    const Ref<Hex> origin = startTile(*this, eng.log);
+    if (origin) {
+      if (CameraSystem && CameraSystem->ThisTransform)
+        CameraSystem->ThisTransform->setPosition(origin->gameObject().position());
+      const Ref<Unit> first = Map->Unit配置(vocab::kKind草食動物, origin);
+      if (first) {
+        if (CameraSystem) CameraSystem->Transform追跡対象 = first->ThisTransform;
+        slotUnit選択 = first;
+      }
+      if (ui) ui->SignHexEnter(origin);
+    }
+  }
+  // 10. the dash puffs travel with the controlled unit
+  if (ui && ui->Singダッシュ && slotUnit選択 && slotUnit選択->ThisTransform)
+    ui->Singダッシュ->gameObject().setParent(slotUnit選択->ThisTransform, false);
+  // 11.-12.
+  boolゲーム開始 = true;
+  if (ui) ui->BtmSwich表示();
+}
+
+int Manager::CountHex(const std::string& CASE) const {
+  int count = 0;
+  for (const Ref<Hex>& h : SlotHexList) {
+    const Hex* tile = h.get();
+    if (!tile) continue;
+    const Unit* based = tile->SlotUnit拠点済.get();
+    if (!based) continue;
+    if (CASE == vocab::kQuery人類槍 && based->kind() == vocab::kKind人類 &&
+        based->int一時変化 == vocab::kHuman槍)
+      ++count;
+  }
+  return count;
+}
+
+void Manager::csvSet(const std::string& CASE) {
+  const tables::Spec* spec = nullptr;
+  if (CASE == tables::kMap.caseName) spec = &tables::kMap;
+  if (CASE == tables::kText.caseName) spec = &tables::kText;
+  if (!spec) return;
+  Engine& eng = engine();
+  const auto text = eng.resources().load(spec->resource);
+  if (!text) eng.log.error(std::string("table \"") + spec->resource + "\" is missing; its cells are empty");
+  tables::Table table = tables::read(text ? *text : std::string(), *spec, eng.log);
+  if (spec == &tables::kMap) {
+    if (Map) Map->DataMapArray = std::move(table);
+  } else {
+    tavuli::Ui* ui = Ui.get();
+    tables::markUp(table, ui ? ui->stringColorTextマークアップ : std::string(kDefaultMarkup));
+    if (ui) ui->DataTextArray = std::move(table);
+  }
+}
 
 tavuli::Joystick Manager::joystickAxes() const { return engine().input.joystick; }
 

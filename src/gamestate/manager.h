@@ -102,6 +102,8 @@ class Manager : public ComponentOf<Manager>, public Bindable {
   void bind(Binder& b) override;
 
  private:
+  // Step 3 of BeginGame: the counters from "STRING実績".
+  void restoreMissions();
   bool begun_ = false;
 };
 

@@ -35,6 +35,8 @@ class Hex : public ComponentOf<Hex>, public Bindable {
 
   // The terrain class (the layer of the tile's object).
   const std::string& terrainClass() const;
+  // The tile's node (ThisTransform, or its own object when the scene left that empty).
+  GameObject& node() const;
 
   void bind(Binder& b) override;
   void remapRefs(const CloneMap& m) override;

@@ -90,6 +90,10 @@ class Map : public ComponentOf<Map>, public Bindable {
   Ref<Unit> templateOf(const std::string& kind) const;
 
   void bind(Binder& b) override;
+
+ private:
+  // Step 4 of Map配置: the saved units, the controlled one at its saved position.
+  void restoreUnits();
 };
 
 }  // namespace tavuli

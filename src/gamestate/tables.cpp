@@ -1,0 +1,113 @@
+#include "gamestate/tables.h"
+
+#include "platform/log.h"
+
+namespace tavuli::tables {
+
+namespace {
+
+constexpr std::string_view kFullwidthComma = "，";  // U+FF0C
+constexpr std::string_view kFullStop = "。";
+constexpr std::string_view kFullStopBreak = "。\n";
+
+// Lines of `text`; a CR LF pair ends one line (files saved on Windows read as intended).
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || text[i] == '\r') {
+      lines.push_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (size_t i = 0; i <= line.size(); ++i) {
+    if (i == line.size() || line[i] == ',') {
+      fields.push_back(line.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return fields;
+}
+
+}  // namespace
+
+std::string unquote(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t quotes = 0;
+  for (char c : text) {
+    if (c == '"') {
+      ++quotes;
+    } else if (c == ',' && quotes % 2 == 1) {
+      out += kFullwidthComma;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+Table read(std::string_view text, const Spec& spec, Log& log) {
+  Table table(size_t(spec.fields), std::vector<std::string>(size_t(spec.lines)));
+  const std::string plain = unquote(text);
+  const auto lines = splitLines(plain);
+  int shortLines = 0;
+  for (int i = 0; i < spec.lines; ++i) {
+    if (size_t(i) >= lines.size()) {
+      ++shortLines;
+      continue;
+    }
+    const auto fields = splitFields(lines[size_t(i)]);
+    if (fields.size() < size_t(spec.fields)) ++shortLines;
+    for (int j = 0; j < spec.fields && size_t(j) < fields.size(); ++j)
+      table[size_t(j)][size_t(i)] = std::string(fields[size_t(j)]);
+  }
+  if (shortLines > 0)
+    log.warn(std::string("table \"") + spec.resource + "\": " + std::to_string(shortLines) +
+             " of its " + std::to_string(spec.lines) + " lines lack cells (expected " +
+             std::to_string(spec.fields) + " fields each); the missing cells are empty");
+  return table;
+}
+
+std::string replaceAll(const std::string& s, const std::string& from, const std::string& to) {
+  if (from.empty()) return s;
+  size_t pos = s.find(from);
+  if (pos == std::string::npos) return s;
+  std::string out;
+  out.reserve(s.size() + to.size());
+  size_t start = 0;
+  while (pos != std::string::npos) {
+    out.append(s, start, pos - start);
+    out += to;
+    start = pos + from.size();
+    pos = s.find(from, start);
+  }
+  out.append(s, start, std::string::npos);
+  return out;
+}
+
+void markUp(Table& table, const std::string& openTag, const std::string& closeTag) {
+  if (table.size() < 2) return;
+  const std::vector<std::string>& terms = table[0];
+  std::vector<std::string>& texts = table[1];
+  const std::string stop(kFullStop), stopBreak(kFullStopBreak);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::string& t = texts[i];
+    for (size_t j = 0; j < terms.size(); ++j) {
+      if (t.empty() || terms[j].empty()) continue;
+      if (t.find(terms[j]) == std::string::npos) continue;
+      t = replaceAll(t, terms[j], openTag + terms[j] + closeTag);
+    }
+    t = replaceAll(t, stop, stopBreak);
+  }
+}
+
+}  // namespace tavuli::tables
