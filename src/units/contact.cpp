@@ -1,0 +1,116 @@
+// Tile entry: a unit's trigger touches a tile's "ColHexTile". A unit not under control only takes
+// its first base; the controlled unit runs the rule set of its kind, then the after-steps.
+#include <initializer_list>
+#include <string>
+
+#include "gamestate/manager.h"
+#include "map/hex.h"
+#include "platform/engine.h"
+#include "presentation/audio.h"
+#include "ui/ui.h"
+#include "units/rules_sets.h"
+#include "units/unit.h"
+
+namespace tavuli {
+
+namespace rules {
+
+const RuleSet* RulesOfKind(const std::string& kind) {
+  static const std::pair<const char*, const RuleSet& (*)()> kByKind[] = {
+      {"草食動物", HerbivoreRules}, {"肉食動物", CarnivoreRules}, {"マンモス", MammothRules},
+      {"天候", WeatherRules},       {"人類", HumanRules},
+  };
+  for (const auto& [word, rules] : kByKind)
+    if (kind == word) return &rules();
+  return nullptr;
+}
+
+}  // namespace rules
+
+namespace {
+
+// The prop hops once whenever the controlled unit enters its tile.
+constexpr float kPropHopHeight = 0.5f;
+constexpr int kPropHops = 1;
+constexpr double kPropHopSeconds = 0.75;
+
+// Which ambient loop the entered ground plays, first matching line.
+struct AmbientLine {
+  bool (*matches)(const Hex& tile, const std::string& prop);
+  const char* oneShot;  // "" for none
+  const char* loop;
+};
+bool propIn(const std::string& prop, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (prop == n) return true;
+  return false;
+}
+const AmbientLine kAmbient[] = {
+    {[](const Hex& t, const std::string&) { return t.stringMapNum == "10"; }, "", "海"},
+    {[](const Hex& t, const std::string&) { return t.stringMapNum == "30" && t.int段階 == 1; }, "水滴", "荒野"},
+    {[](const Hex& t, const std::string&) { return t.stringMapNum == "40"; }, "草", "密林"},
+    {[](const Hex&, const std::string& p) { return propIn(p, {"Obj_草(Clone)", "Obj_樹木(Clone)", "Obj_穀物(Clone)"}); },
+     "草", "緑地"},
+    {[](const Hex&, const std::string& p) {
+       return propIn(p, {"Obj_焚き火(Clone)", "Obj_屋根(Clone)", "Obj_屋根マンモス(Clone)"});
+     },
+     "", "焚き火"},
+    {[](const Hex&, const std::string&) { return true; }, "", "荒野"},
+};
+
+// The six steps after every entry of the controlled unit, whether a rule applied or not.
+void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
+  Ui* ui = mgr.Ui.get();
+  Audio* audio = mgr.Audio.get();
+
+  // 1. Walking onto an occupied tile hands control to its occupant, once per leaving a tile.
+  if (mgr.boolHexOut && tile.SlotUnit拠点済) {
+    mgr.Unit切替(mgr.slotUnit選択, tile.SlotUnit拠点済);
+    if (ui) ui->SetMessage("切り替え", mgr.slotUnit選択);
+  }
+  // 2. The tile info sign glides to the tile.
+  if (ui) ui->SignHexEnter(unit.SlotHexEnter);
+  // 3. Footsteps, or the cloud's own sound.
+  if (audio) audio->audioPlay(unit.kind() == "天候" ? "天候" : "足音");
+  // 4. The ambient loop of the ground.
+  const std::string prop = tile.SlotTransform追加OBJ ? tile.SlotTransform追加OBJ->name : std::string();
+  for (const AmbientLine& line : kAmbient) {
+    if (!line.matches(tile, prop)) continue;
+    if (audio && *line.oneShot) audio->audioPlay(line.oneShot);
+    if (audio) audio->SetaudioLoop(line.loop);
+    break;
+  }
+  // 5. The prop hops.
+  if (tile.SlotTransform追加OBJ)
+    unit.engine().tweens.DOLocalJump(tile.SlotTransform追加OBJ, glm::vec3(0.0f), kPropHopHeight, kPropHops,
+                                     kPropHopSeconds);
+  // 6. The switch button names whoever is based here now.
+  if (ui) ui->BtmSwich表示();
+}
+
+}  // namespace
+
+void Unit::ContactBegin(GameObject& COL) {
+  if (COL.name != "ColHexTile") return;
+  GameObject* tileObject = COL.parent().get();
+  Hex* tile = tileObject ? tileObject->get<Hex>() : nullptr;
+  if (!tile || !Manager) return;
+  // Re-touching the tile the unit stands on is not an entry.
+  if (SlotHexEnter && SlotHexEnter->object() == tileObject->ref()) return;
+  SlotHexEnter = Ref<Hex>(tile);
+
+  tavuli::Manager& mgr = *Manager;
+  const Ref<Unit> self(this);
+  if (mgr.slotUnit選択 != self) {
+    if (!SlotHex拠点) mgr.Set拠点(self);
+    return;
+  }
+
+  if (const rules::RuleSet* set = rules::RulesOfKind(kind())) {
+    rules::Entry entry(*this, *tile, mgr);
+    rules::ApplyFirst(*set, entry);
+  }
+  AfterEntry(*this, *tile, mgr);
+}
+
+}  // namespace tavuli

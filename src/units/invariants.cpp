@@ -1,0 +1,130 @@
+#include "units/invariants.h"
+
+#include <algorithm>
+
+#include "gamestate/manager.h"
+#include "map/hex.h"
+#include "map/map.h"
+#include "units/unit.h"
+
+namespace tavuli {
+
+namespace {
+
+struct Registry {
+  const char* kind;
+  std::vector<Ref<Unit>> Manager::*list;
+};
+const Registry kRegistries[] = {
+    {"人類", &Manager::slotUnitList人類},
+    {"草食動物", &Manager::slotUnitList草食動物},
+    {"肉食動物", &Manager::slotUnitList肉食動物},
+    {"マンモス", &Manager::slotUnitListマンモス},
+    {"天候", &Manager::slotUnitList天候},
+};
+
+std::string tileName(const Hex& tile) { return "tile " + tile.gameObject().name; }
+
+std::string unitName(const Unit& unit) {
+  const glm::vec3 p = unit.gameObject().position();
+  return unit.kind() + " at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+}
+
+bool isTemplate(const Manager& m, const Unit& u) {
+  const Map* map = m.Map.get();
+  if (!map) return false;
+  const Ref<Unit> me(&u);
+  return me == map->Unit人類 || me == map->Unit草食動物 || me == map->Unit肉食動物 || me == map->Unitマンモス ||
+         me == map->Unit天候;
+}
+
+size_t countIn(const std::vector<Ref<Unit>>& list, const Ref<Unit>& u) {
+  return size_t(std::count(list.begin(), list.end(), u));
+}
+
+void checkBaseLinks(const Manager& m, std::vector<std::string>& out) {
+  for (const Ref<Hex>& ref : m.SlotHexList) {
+    const Hex* tile = ref.get();
+    if (!tile) continue;
+    const Unit* based = tile->SlotUnit拠点済.get();
+    if (!based) continue;
+    if (based->SlotHex拠点 != ref)
+      out.push_back(tileName(*tile) + " names " + unitName(*based) + " as based, but its base tile is " +
+                    (based->SlotHex拠点 ? tileName(*based->SlotHex拠点) : std::string("empty")));
+    if (based->bool死亡) out.push_back(tileName(*tile) + " names the dead " + unitName(*based));
+    if (m.slotUnit選択 && tile->SlotUnit拠点済 == m.slotUnit選択)
+      out.push_back(tileName(*tile) + " names the controlled unit " + unitName(*based));
+  }
+}
+
+void checkRegistries(const Manager& m, std::vector<std::string>& out) {
+  for (const Registry& reg : kRegistries) {
+    const std::vector<Ref<Unit>>& list = m.*(reg.list);
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Unit* u = list[i].get();
+      const std::string where = std::string("registry ") + reg.kind + " entry " + std::to_string(i);
+      if (!u) {
+        out.push_back(where + " is a destroyed unit");
+        continue;
+      }
+      if (u->kind() != reg.kind) out.push_back(where + " is " + unitName(*u));
+      if (u->bool死亡) out.push_back(where + " is the dead " + unitName(*u));
+      if (countIn(list, list[i]) > 1 && std::find(list.begin(), list.end(), list[i]) == list.begin() + long(i))
+        out.push_back(where + " is listed more than once: " + unitName(*u));
+    }
+  }
+  // Every live unit in the scene is in the registry of its kind, and in no other.
+  const Scene& scene = m.scene();
+  for (const Registry& reg : kRegistries) {
+    for (const ObjectRef& obj : scene.findAll(reg.kind)) {
+      const Unit* u = obj->get<Unit>();
+      if (!u || isTemplate(m, *u) || !obj->activeInHierarchy()) continue;
+      const Ref<Unit> me(u);
+      size_t elsewhere = 0;
+      for (const Registry& other : kRegistries)
+        if (other.list != reg.list) elsewhere += countIn(m.*(other.list), me);
+      if (elsewhere) out.push_back(unitName(*u) + " is in the registry of another kind");
+      const size_t own = countIn(m.*(reg.list), me);
+      if (!u->bool死亡 && own == 0) out.push_back(unitName(*u) + " is live but in no registry");
+    }
+  }
+  if (const Unit* c = m.slotUnit選択.get()) {
+    if (c->bool死亡) out.push_back("the controlled unit " + unitName(*c) + " is dead");
+  }
+}
+
+void checkColdLand(const Manager& m, std::vector<std::string>& out) {
+  const std::vector<Ref<Hex>>& cold = m.slotHexList寒冷地;
+  for (size_t i = 0; i < cold.size(); ++i) {
+    const Hex* tile = cold[i].get();
+    const std::string where = "cold-tile list entry " + std::to_string(i);
+    if (!tile) {
+      out.push_back(where + " is a destroyed tile");
+      continue;
+    }
+    if (tile->stringMapNum != "60" || tile->int段階 < 1 || tile->int段階 > 3)
+      out.push_back(where + " is " + tileName(*tile) + " (code " + tile->stringMapNum + ", stage " +
+                    std::to_string(tile->int段階) + ")");
+    if (std::find(cold.begin(), cold.end(), cold[i]) != cold.begin() + long(i))
+      out.push_back(where + " repeats " + tileName(*tile));
+  }
+  for (const Ref<Hex>& ref : m.SlotHexList) {
+    const Hex* tile = ref.get();
+    if (!tile || tile->stringMapNum != "60" || tile->int段階 < 1 || tile->int段階 > 3) continue;
+    if (std::find(cold.begin(), cold.end(), ref) == cold.end())
+      out.push_back(tileName(*tile) + " is cold land at stage " + std::to_string(tile->int段階) +
+                    " but not in the cold-tile list");
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckInvariants(const Manager& manager) {
+  std::vector<std::string> out;
+  checkBaseLinks(manager, out);
+  checkRegistries(manager, out);
+  checkColdLand(manager, out);
+  return out;
+}
+
+}  // namespace tavuli
