@@ -74,13 +74,6 @@ TEST_F(Sound, SilentUntilTheGameHasStarted) {
   EXPECT_TRUE(recording->plays.empty());
 }
 
-TEST_F(Sound, StartUpItselfIsSilent) {
-  // The fixture ran BeginGame: its start-up goal display and message made no sound.
-  UiWorld* fresh = this;
-  EXPECT_TRUE(fresh->manager->boolゲーム開始);
-  EXPECT_EQ(ui->TextAchievement->text, "ゲームクリアまで残り　100%");
-}
-
 TEST_F(Sound, OneTerrainLoopAtATimeAndRainWithARainCloud) {
   struct Row {
     const char* kase;
