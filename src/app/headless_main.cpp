@@ -1,7 +1,9 @@
 // tavuli-headless: the game without a window or sound device, driven by a script.
-#include <cstdio>
+#include <iostream>
 
-int main() {
-  std::fprintf(stderr, "tavuli-headless: starting up is not wired yet\n");
-  return 1;
+#include "app/core/headless.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  return tavuli::runHeadless(argc, argv, std::cin, std::cout, std::cerr);
 }

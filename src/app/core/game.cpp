@@ -1,0 +1,121 @@
+#include "app/core/game.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "gamestate/manager.h"
+#include "scene/component_registry.h"
+#include "scene/scene_builder.h"
+
+namespace tavuli {
+
+namespace {
+// Enough lines to find the first problems without burying them.
+constexpr size_t kShownErrors = 25;
+
+void forward(Log& to, const Log::Line& line) {
+  switch (line.level) {
+    case Log::Level::Info: to.info(line.text); break;
+    case Log::Level::Warning: to.warn(line.text); break;
+    case Log::Level::Error: to.error(line.text); break;
+  }
+}
+}  // namespace
+
+std::string defaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return std::string(xdg) + "/tavuli";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.local/share/tavuli";
+}
+
+std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
+  std::unique_ptr<Game> game(new Game());
+  game->dataDir_ = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+  game->logSink_ = options.logSink;
+  game->earlyLog_.sink = options.logSink;
+
+  std::error_code ec;
+  std::filesystem::create_directories(game->dataDir_, ec);
+  if (ec || !std::filesystem::is_directory(game->dataDir_)) {
+    error = "cannot use the data folder " + game->dataDir_ + (ec ? ": " + ec.message() : "");
+    return nullptr;
+  }
+
+  EngineBackends backends;
+  backends.audio = options.audio ? std::move(options.audio) : std::make_unique<NullAudio>();
+  backends.resources = std::make_unique<FileResources>(options.resourcesDir);
+  if (options.services) {
+    backends.services = std::move(options.services);
+  } else {
+    auto services = std::make_unique<FakeServices>();
+    services->dataPath = game->dataDir_;
+    backends.services = std::move(services);
+  }
+  backends.prefs = options.prefs ? std::move(options.prefs)
+                                 : std::make_unique<JsonFilePrefStore>(game->dataDir_ + "/prefs.json",
+                                                                       game->earlyLog_);
+  const bool soundless = !backends.audio->hasDevice();
+
+  game->engine_ = std::make_unique<Engine>(std::move(backends), options.seed);
+  Engine& engine = *game->engine_;
+  engine.log.sink = options.logSink;
+  engine.onEvent = options.onEvent;
+  // From now on the store's reports land in the engine's log like everything else.
+  for (const auto& line : game->earlyLog_.lines()) {
+    auto sink = engine.log.sink;
+    engine.log.sink = nullptr;  // already shown once through the early log's sink
+    forward(engine.log, line);
+    engine.log.sink = sink;
+  }
+  game->earlyLog_.sink = [&engine](const Log::Line& line) { forward(engine.log, line); };
+  if (soundless) engine.log.info("no sound device: the game runs silently");
+
+  ComponentRegistry registry;
+  registerGameComponents(registry);
+  SceneBuild build = buildScene(engine, registry);
+  if (!build.ok()) {
+    error = "the scene description has " + std::to_string(build.errors.size()) +
+            (build.errors.size() == 1 ? " problem:" : " problems:");
+    for (size_t i = 0; i < build.errors.size() && i < kShownErrors; ++i) error += "\n  " + build.errors[i];
+    if (build.errors.size() > kShownErrors)
+      error += "\n  ... and " + std::to_string(build.errors.size() - kShownErrors) + " more";
+    return nullptr;
+  }
+  game->settings_ = std::move(build.settings);
+
+  ObjectRef manager;
+  for (ObjectRef obj : engine.scene.findAll("Manager"))
+    if (obj->get<Manager>()) {
+      if (manager) {
+        error = "the scene has more than one object \"Manager\" with a Manager component";
+        return nullptr;
+      }
+      manager = obj;
+    }
+  if (!manager) {
+    error = "the scene has no object \"Manager\" with a Manager component";
+    return nullptr;
+  }
+  game->manager_ = manager;
+  manager->get<Manager>()->BeginGame();
+  return game;
+}
+
+Manager* Game::manager() const {
+  GameObject* obj = manager_.get();
+  return obj ? obj->get<Manager>() : nullptr;
+}
+
+Game::~Game() {
+  if (engine_) {
+    engine_->prefs().flush();
+    engine_->prefs().waitIdle();
+    // The store reports into the early log while it is torn down with the engine.
+    earlyLog_.sink = logSink_;
+    engine_.reset();
+  }
+}
+
+}  // namespace tavuli

@@ -1,0 +1,66 @@
+// The one start-up path every front end shares (desktop, headless, later web): the engine with its
+// back ends, the scene built from resources/scene.json, and Manager::BeginGame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+
+namespace tavuli {
+
+class Manager;
+
+struct GameOptions {
+  std::string dataDir;       // the save lives in DATA/prefs.json; empty: defaultDataDir()
+  std::string resourcesDir;  // the folder holding scene.json and the tables
+  uint64_t seed = 1;         // the rules' random generator
+  // Back ends the front end brings; left empty: no sound device, recorded services, the JSON
+  // file store in the data folder.
+  std::unique_ptr<AudioBackend> audio;
+  std::unique_ptr<Services> services;
+  std::unique_ptr<PrefStore> prefs;
+  // Diagnostics (stderr in the front ends) and what a player would notice (event lines). Both are
+  // connected before the scene is built, so nothing from start-up is missed.
+  std::function<void(const Log::Line&)> logSink;
+  std::function<void(const std::string&)> onEvent;
+};
+
+// $XDG_DATA_HOME/tavuli, or ~/.local/share/tavuli.
+std::string defaultDataDir();
+
+class Game {
+ public:
+  // Builds everything and begins the game; null with `error` set (every problem, one a line)
+  // when start-up cannot go on.
+  static std::unique_ptr<Game> start(GameOptions options, std::string& error);
+  ~Game();  // writes the store out and waits for it
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  Engine& engine() { return *engine_; }
+  const Engine& engine() const { return *engine_; }
+  Manager* manager() const;
+  const nlohmann::json& settings() const { return settings_; }
+  const std::string& dataDir() const { return dataDir_; }
+
+  // One frame of `dt` game seconds.
+  void frame(double dt) { engine_->frame(dt); }
+
+ private:
+  Game() = default;
+  // Reports from the preference store made before the engine (and its log) exist; replayed into
+  // the engine's log once it does. Declared first: it outlives the engine and its store.
+  Log earlyLog_;
+  std::function<void(const Log::Line&)> logSink_;
+  std::unique_ptr<Engine> engine_;
+  ObjectRef manager_;
+  nlohmann::json settings_;
+  std::string dataDir_;
+};
+
+}  // namespace tavuli

@@ -1,0 +1,111 @@
+#include "app/core/headless.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "app/core/game.h"
+#include "app/core/script_runner.h"
+
+namespace tavuli {
+
+namespace {
+
+// Event lines are one line each: line breaks inside a message are written as "\n".
+std::string oneLine(const std::string& text) {
+  std::string s;
+  for (char c : text) {
+    if (c == '\n') s += "\\n";
+    else if (c != '\r') s += c;
+  }
+  return s;
+}
+
+const char* levelWord(Log::Level l) {
+  switch (l) {
+    case Log::Level::Info: return "info";
+    case Log::Level::Warning: return "warning";
+    case Log::Level::Error: return "error";
+  }
+  return "";
+}
+
+}  // namespace
+
+int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+  CLI::App app{"tavuli without a window or sound, driven by a script", "tavuli-headless"};
+  std::string dataDir, script;
+  uint64_t seed = 1;
+  bool printState = false;
+  double maxSeconds = 0;
+  app.add_option("--data-dir", dataDir, "folder of the saved game (default: $XDG_DATA_HOME/tavuli)");
+  app.add_option("--seed", seed, "seed of the rules' random choices")->check(CLI::NonNegativeNumber);
+  app.add_option("--script", script, "script file to run, or - for standard input");
+  app.add_flag("--state", printState, "print the JSON state at the end");
+  app.add_option("--max-seconds", maxSeconds, "stop (as a failure) after this much game time")
+      ->check(CLI::PositiveNumber);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    err << "tavuli-headless: " << e.what() << "\n"
+        << "usage: tavuli-headless [--data-dir DIR] [--seed N] [--script FILE|-] [--state] [--max-seconds S]\n";
+    return 1;
+  }
+
+  // Read the script file before starting, so a wrong path costs nothing.
+  std::ifstream file;
+  if (!script.empty() && script != "-") {
+    file.open(script);
+    if (!file) {
+      err << "tavuli-headless: cannot read the script " << script << "\n";
+      return 1;
+    }
+  }
+
+  const auto wallStart = std::chrono::steady_clock::now();
+  GameOptions options;
+  options.dataDir = dataDir;
+  options.resourcesDir = FileResources::defaultDir(argc > 0 ? argv[0] : "tavuli-headless");
+  options.seed = seed;
+  options.logSink = [&err](const Log::Line& line) {
+    err << "tavuli-headless: " << levelWord(line.level) << ": " << line.text << "\n";
+  };
+  options.onEvent = [&out](const std::string& line) { out << oneLine(line) << '\n'; };
+
+  std::string error;
+  std::unique_ptr<Game> game = Game::start(std::move(options), error);
+  if (!game) {
+    out.flush();
+    err << "tavuli-headless: cannot start: " << error << "\n";
+    return 1;
+  }
+
+  ScriptRunner runner(*game, out, maxSeconds);
+  bool ok = true;
+  const std::string source = script == "-" ? "standard input" : script;
+  if (script == "-") ok = runner.runStreaming(in);
+  else if (!script.empty()) ok = runner.runAll(file);
+  if (printState) runner.printState();
+  out.flush();
+  if (!ok) err << "tavuli-headless: " << source << " " << runner.error() << "\n";
+
+  const Engine& engine = game->engine();
+  const double gameSeconds = engine.clock.now();
+  const long long steps = engine.clock.physicsSteps();
+  game.reset();  // the store is written out before the closing line
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  char closing[160];
+  std::snprintf(closing, sizeof closing, "ran %.2f game seconds in %.3f wall seconds (%lld physics steps)",
+                gameSeconds, wall, steps);
+  err << closing << "\n";
+  return ok ? 0 : 1;
+}
+
+}  // namespace tavuli

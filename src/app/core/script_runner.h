@@ -1,0 +1,69 @@
+// The headless runner's script: one command a line, `#` starts a comment.
+//
+//   stick H V SECONDS      hold the joystick at (H, V) for that much game time, then release
+//   walk C,R [C,R ...]     steer the controlled unit onto each named tile in turn
+//   press NAME             press the button whose object name is NAME
+//   wait SECONDS           let game time pass
+//   expect mission WORD    fail unless that mission's counter is 1
+//   state                  print the JSON state
+//
+// Frames advance at 1/60 s of game time; the engine steps physics at 0.02 s inside them.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tavuli {
+
+class Game;
+
+// 60 frames a second: the rate the game is played at on the desktop.
+inline constexpr double kScriptFrame = 1.0 / 60.0;
+
+struct ScriptCommand {
+  enum class Kind { Stick, Walk, Press, Wait, ExpectMission, State };
+  Kind kind = Kind::Wait;
+  int line = 0;      // 1-based line in the script
+  std::string text;  // the line as written, for messages
+  float h = 0, v = 0;
+  double seconds = 0;
+  std::vector<std::string> tiles;  // walk
+  std::string word;                // press: the button's object name; expect: the mission word
+};
+
+// Parses one line. Returns false with `error` set when it is malformed; `isCommand` is false for
+// blank and comment lines.
+bool parseScriptLine(const std::string& text, int line, ScriptCommand& out, bool& isCommand, std::string& error);
+
+class ScriptRunner {
+ public:
+  // Prints `state` output on `out`. A positive `maxSeconds` stops the run there (as a failure).
+  ScriptRunner(Game& game, std::ostream& out, double maxSeconds = 0);
+
+  // Runs one command; false with error() set ("line N (TEXT): why") when it failed.
+  bool run(const ScriptCommand& c);
+  // Parses all of `in` first (so a typo at the end is found before anything runs), then runs it.
+  bool runAll(std::istream& in);
+  // Reads and runs line by line (an interactive terminal, a pipe that is still being written).
+  bool runStreaming(std::istream& in);
+
+  const std::string& error() const { return error_; }
+  void printState();
+
+ private:
+  bool fail(const ScriptCommand& c, const std::string& why);
+  // Advances `seconds` of game time with the stick held at (h, v); false past --max-seconds.
+  bool hold(const ScriptCommand& c, float h, float v, double seconds);
+  bool frame(const ScriptCommand& c);
+  bool walk(const ScriptCommand& c);
+  bool expectMission(const ScriptCommand& c);
+
+  Game& game_;
+  std::ostream& out_;
+  double maxSeconds_;
+  long long frames_ = 0;
+  std::string error_;
+};
+
+}  // namespace tavuli

@@ -1,0 +1,101 @@
+#include "app/core/world_state.h"
+
+#include <cmath>
+
+#include "gamestate/manager.h"
+#include "map/hex.h"
+#include "ui/missions.h"
+#include "ui/ui.h"
+#include "units/unit.h"
+
+namespace tavuli {
+
+namespace {
+
+using OJson = nlohmann::ordered_json;
+
+// Positions to a thousandth: enough to tell tiles and steps apart, short to read.
+double rounded(float v) { return std::round(double(v) * 1000.0) / 1000.0; }
+
+OJson tileName(const Ref<Hex>& tile) {
+  const Hex* h = tile.get();
+  return h ? OJson(h->gameObject().name) : OJson(nullptr);
+}
+
+template <class T>
+OJson indexOf(const std::vector<const T*>& list, const T* item) {
+  if (!item) return nullptr;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == item) return i;
+  return nullptr;
+}
+
+}  // namespace
+
+OJson worldState(const Scene& scene, const Manager* m) {
+  OJson state;
+  OJson missions = OJson::object();
+  int done = 0;
+  for (const auto& slot : Manager::missions()) {
+    const int v = m ? m->*slot.counter : 0;
+    missions[slot.word] = v;
+    done += v;
+  }
+  state["missions"] = missions;
+  state["completion"] = completionRate(done);
+  state["goal"] = m ? currentGoalLine(*m) : 0;
+  const Ui* ui = m ? m->Ui.get() : nullptr;
+  const UiText* message = ui ? ui->TextMessage.get() : nullptr;
+  state["message"] = message ? message->text : "";
+
+  // Units: the registries in the save's order, then the dead still lying in the scene.
+  std::vector<const Unit*> units;
+  if (m) {
+    for (const auto* registry : {&m->slotUnitList草食動物, &m->slotUnitList肉食動物, &m->slotUnitListマンモス,
+                                 &m->slotUnitList天候, &m->slotUnitList人類})
+      for (const Ref<Unit>& ref : *registry)
+        if (const Unit* u = ref.get(); u && !u->bool死亡) units.push_back(u);
+  }
+  scene.forEachObject([&](const GameObject& obj) {
+    if (const Unit* u = obj.get<Unit>(); u && u->bool死亡) units.push_back(u);
+  });
+
+  state["controlled"] = m ? indexOf(units, static_cast<const Unit*>(m->slotUnit選択.get())) : OJson(nullptr);
+  state["flags"] = {
+      {"boolゲーム開始", m && m->boolゲーム開始},
+      {"boolHexOut", m && m->boolHexOut},
+      {"bool神聖な力", m && m->bool神聖な力},
+      {"bool神聖なマンモス", m && m->bool神聖なマンモス},
+  };
+
+  OJson unitList = OJson::array();
+  for (const Unit* u : units) {
+    const glm::vec3 p = u->gameObject().position();
+    unitList.push_back({{"kind", u->kind()},
+                        {"state", u->int一時変化},
+                        {"grade", u->int外見},
+                        {"x", rounded(p.x)},
+                        {"z", rounded(p.z)},
+                        {"base", tileName(u->SlotHex拠点)},
+                        {"entered", tileName(u->SlotHexEnter)},
+                        {"dead", u->bool死亡}});
+  }
+  state["units"] = unitList;
+
+  OJson tiles = OJson::array();
+  if (m) {
+    for (const Ref<Hex>& ref : m->SlotHexList) {
+      const Hex* h = ref.get();
+      if (!h) continue;
+      tiles.push_back({{"name", h->gameObject().name},
+                       {"code", h->stringMapNum},
+                       {"stage", h->int段階},
+                       {"class", h->terrainClass()},
+                       {"based", indexOf(units, static_cast<const Unit*>(h->SlotUnit拠点済.get()))}});
+    }
+  }
+  state["tiles"] = tiles;
+  return state;
+}
+
+}  // namespace tavuli
