@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/animator.h"
 #include "platform/assets.h"
@@ -77,6 +78,8 @@ class Engine {
   std::unique_ptr<Services> services_;
   void startNewComponents();
   void syncLoops();
+  void runDelayedDestroys();
+  std::vector<uint64_t> soundingLoops_;  // loop ids told to play at the last sync
 };
 
 }  // namespace tavuli

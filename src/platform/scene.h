@@ -215,6 +215,8 @@ class GameObject {
   ObjectId id_{};
   bool active_ = true;
   bool destroyed_ = false;  // pending removal at the end of the current step
+  uint8_t tracked_ = 0;     // which engine lists this object is on (Scene::Track bits)
+  uint64_t serial_ = 0;     // creation order, for find/findAll
   Node node_;
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -270,9 +272,31 @@ class Scene {
   // The engine this scene belongs to (set by Engine; game code reaches its facilities here).
   Engine& engine() const { return *engine_; }
   void setEngine(Engine* e) { engine_ = e; }
+  bool hasEngine() const { return engine_ != nullptr; }
+
+  // Engine internals: objects carrying a Rigidbody, a HexCollider, an Animator or a LoopingSound
+  // (attach order; may hold ids of destroyed objects until the next flush). The collider version
+  // changes whenever the set of active colliders may have changed.
+  const std::vector<ObjectId>& bodies() const { return lists_[kTrackBody]; }
+  const std::vector<ObjectId>& colliders() const { return lists_[kTrackCollider]; }
+  const std::vector<ObjectId>& animators() const { return lists_[kTrackAnimator]; }
+  const std::vector<ObjectId>& loops() const { return lists_[kTrackLoop]; }
+  uint64_t collidersVersion() const { return collidersVersion_; }
+  // Calls Start() on components of active objects that have not started yet.
+  void startPending();
+  // Destroys every object now (engine shutdown, tests).
+  void clear();
 
  private:
   friend class GameObject;
+  friend class Component;
+  enum Track : uint8_t { kTrackBody, kTrackCollider, kTrackAnimator, kTrackLoop, kTrackCount };
+  GameObject* resolveAny(ObjectId id) const;  // also objects destroyed but not yet freed
+  ObjectId newObject(const std::string& name, ObjectId parent);
+  void onAttach(GameObject& obj, Component& c);
+  void markDestroyed(GameObject& obj);
+  void callShown(ObjectId id);
+  bool subtreeHas(const GameObject& obj, uint8_t trackBits) const;
   struct Slot {
     std::unique_ptr<GameObject> obj;
     uint32_t generation = 1;
@@ -282,6 +306,12 @@ class Scene {
   std::vector<ObjectId> pendingFree_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<ObjectId> snapshot_;
+  std::vector<ObjectId> hooked_;     // objects with at least one hooked component
+  std::vector<ObjectId> unstarted_;  // objects with components whose Start() is due
+  std::vector<ObjectId> lists_[kTrackCount];
+  uint64_t collidersVersion_ = 1;
+  uint64_t nextSerial_ = 1;
+  int walkDepth_ = 0;
   double now_ = 0.0;  // set by the engine, used by destroyAfter
   Engine* engine_ = nullptr;
  public:

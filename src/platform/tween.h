@@ -9,6 +9,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/scene.h"
 
 namespace tavuli {
@@ -65,6 +67,7 @@ class TweenSystem {
     TweenKind kind;
     ObjectRef obj;
     glm::vec3 from, to;  // vec2 and float kinds use the leading components
+    glm::quat fromRotation;  // RotateBy: the local rotation at the first update
     float jumpPower;
     int jumps;
     double duration, elapsed;

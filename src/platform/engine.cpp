@@ -1,0 +1,130 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+
+#include "platform/ui_model.h"
+
+namespace tavuli {
+
+namespace {
+// The looks generator must not follow the rules generator, even with the same seed.
+constexpr uint64_t kLooksSalt = 0xD1B54A32D192ED03ull;
+constexpr double kEpsilon = 1e-9;
+}  // namespace
+
+Engine::Engine(EngineBackends backends, uint64_t seed)
+    : rulesRandom(seed),
+      looksRandom(seed ^ kLooksSalt),
+      audio_(std::move(backends.audio)),
+      prefs_(std::move(backends.prefs)),
+      resources_(std::move(backends.resources)),
+      services_(std::move(backends.services)) {
+  scene.setEngine(this);
+  if (!audio_) audio_ = std::make_unique<NullAudio>();
+  if (!prefs_) prefs_ = std::make_unique<MemoryPrefStore>();
+  if (!resources_) resources_ = std::make_unique<MemoryResources>();
+  if (!services_) services_ = std::make_unique<FakeServices>();
+}
+
+Engine::~Engine() {
+  // Components go while every facility still stands; then what the frame left is written.
+  scene.clear();
+  prefs_->flush();
+  prefs_->waitIdle();
+}
+
+void Engine::startNewComponents() { scene.startPending(); }
+
+void Engine::runDelayedDestroys() {
+  auto& list = scene.delayedDestroys();
+  if (list.empty()) return;
+  const double now = clock.now() + kEpsilon;
+  std::vector<ObjectRef> due;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const Scene::DelayedDestroy& d) {
+                              if (d.at > now) return false;
+                              due.push_back(d.obj);
+                              return true;
+                            }),
+             list.end());
+  for (const ObjectRef& obj : due) scene.destroy(obj);
+}
+
+void Engine::syncLoops() {
+  std::vector<uint64_t> now;
+  for (ObjectId id : scene.loops()) {
+    GameObject* g = scene.resolve(id);
+    if (!g) continue;
+    const bool on = g->activeInHierarchy();
+    for (const auto& c : g->components()) {
+      auto* loop = dynamic_cast<LoopingSound*>(c.get());
+      if (!loop) continue;
+      const uint64_t key = (uint64_t(id.index) << 32) | id.generation;
+      audio_->setLoop(key, loop->clip, loop->volume, on && loop->clip);
+      if (on && loop->clip) now.push_back(key);
+      break;
+    }
+  }
+  // Loops whose object is gone fall silent.
+  for (uint64_t key : soundingLoops_)
+    if (std::find(now.begin(), now.end(), key) == now.end()) audio_->setLoop(key, nullptr, 0.0f, false);
+  soundingLoops_.swap(now);
+}
+
+void Engine::frame(double dt) {
+  const int steps = clock.beginFrame(dt);
+  scene.setNow(clock.now());
+
+  // 1. fixed physics steps
+  for (int i = 0; i < steps; ++i) {
+    startNewComponents();
+    scene.forEachHooked(kHookPhysicsStep, [](Component& c) { c.PhysicsStep(); });
+    physics.step(kPhysicsStep);
+    clock.stepTaken();
+    scene.flushDestroyed();
+  }
+
+  // 2. starts, then button presses
+  startNewComponents();
+  std::vector<std::string> presses;
+  presses.swap(input.pressed);
+  for (const std::string& name : presses) press(name);
+
+  // 3. frame steps, tweens, due actions and destroys
+  scene.forEachHooked(kHookFrameStep, [](Component& c) { c.FrameStep(); });
+  tweens.update(dt);
+  clock.runDue();
+  runDelayedDestroys();
+
+  // 4. animation
+  for (ObjectId id : std::vector<ObjectId>(scene.animators())) {
+    GameObject* g = scene.resolve(id);
+    if (!g || !g->activeInHierarchy()) continue;
+    if (Animator* a = g->get<Animator>()) a->update(dt);
+  }
+  scene.forEachHooked(kHookLateFrameStep, [](Component& c) { c.LateFrameStep(); });
+  scene.forEachHooked(kHookIKPass, [](Component& c) { c.IKPass(); });
+  scene.flushDestroyed();
+
+  // 5. sound and the store
+  syncLoops();
+  prefs_->flush();
+}
+
+bool Engine::press(const std::string& objectName) {
+  bool any = false;
+  for (const ObjectRef& ref : scene.findAll(objectName)) {
+    GameObject* g = ref.get();
+    if (!g || !g->activeInHierarchy()) continue;
+    if (const UiButton* b = g->get<UiButton>(); b && !b->interactable) continue;
+    any = true;
+    for (size_t i = 0;; ++i) {
+      g = ref.get();
+      if (!g || i >= g->components().size() || !g->activeInHierarchy()) break;
+      g->components()[i]->ButtonPush();
+    }
+  }
+  return any;
+}
+
+}  // namespace tavuli

@@ -1,0 +1,452 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/physics.h"
+
+namespace tavuli {
+
+namespace {
+
+glm::mat4 localMatrix(const Node& n) {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), n.localPosition);
+  m *= glm::mat4_cast(n.localRotation);
+  return glm::scale(m, n.localScale);
+}
+
+glm::vec3 safeDivide(const glm::vec3& a, const glm::vec3& b) {
+  glm::vec3 r;
+  for (int i = 0; i < 3; ++i) r[i] = b[i] != 0.0f ? a[i] / b[i] : a[i];
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Component
+
+GameObject& Component::gameObject() const { return *scene_->resolveAny(owner_); }
+ObjectRef Component::object() const { return ObjectRef(scene_, owner_); }
+Engine& Component::engine() const { return scene_->engine(); }
+
+// ---------------------------------------------------------------- GameObject
+
+ObjectRef GameObject::ref() const { return ObjectRef(scene_, id_); }
+
+bool GameObject::activeInHierarchy() const {
+  if (destroyed_) return false;
+  const GameObject* g = this;
+  while (g) {
+    if (!g->active_) return false;
+    g = g->node_.parent ? scene_->resolveAny(g->node_.parent) : nullptr;
+  }
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active_ == active || destroyed_) return;
+  const bool was = activeInHierarchy();
+  active_ = active;
+  if (scene_->subtreeHas(*this, 1u << Scene::kTrackCollider)) ++scene_->collidersVersion_;
+  if (!was && activeInHierarchy()) scene_->callShown(id_);
+}
+
+glm::vec3 GameObject::position() const {
+  glm::vec3 p = node_.localPosition;
+  for (const GameObject* g = scene_->resolveAny(node_.parent); g; g = scene_->resolveAny(g->node_.parent))
+    p = g->node_.localRotation * (g->node_.localScale * p) + g->node_.localPosition;
+  return p;
+}
+
+glm::quat GameObject::rotation() const {
+  glm::quat q = node_.localRotation;
+  for (const GameObject* g = scene_->resolveAny(node_.parent); g; g = scene_->resolveAny(g->node_.parent))
+    q = g->node_.localRotation * q;
+  return q;
+}
+
+void GameObject::setPosition(const glm::vec3& p) {
+  const GameObject* par = scene_->resolveAny(node_.parent);
+  if (!par) {
+    node_.localPosition = p;
+    return;
+  }
+  glm::mat4 m(1.0f);
+  // Parent chain, root first.
+  std::vector<const GameObject*> chain;
+  for (const GameObject* g = par; g; g = scene_->resolveAny(g->node_.parent)) chain.push_back(g);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) m *= localMatrix((*it)->node_);
+  node_.localPosition = glm::vec3(glm::inverse(m) * glm::vec4(p, 1.0f));
+}
+
+void GameObject::setRotation(const glm::quat& q) {
+  const GameObject* par = scene_->resolveAny(node_.parent);
+  node_.localRotation = par ? glm::normalize(glm::inverse(par->rotation()) * q) : q;
+}
+
+glm::vec3 GameObject::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+
+void GameObject::LookAt(const glm::vec3& target, const glm::vec3& up) {
+  glm::vec3 dir = target - position();
+  const float len = glm::length(dir);
+  if (len < 1e-6f) return;
+  dir /= len;
+  glm::vec3 u = up;
+  if (glm::length(glm::cross(dir, u)) < 1e-5f) u = std::abs(dir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+  // Left-handed look-at: the node's +z ends up along `dir`.
+  setRotation(glm::quatLookAtLH(dir, glm::normalize(u)));
+}
+
+namespace {
+
+glm::vec3 lossyScale(const Scene& scene, const GameObject& obj) {
+  glm::vec3 s = obj.node().localScale;
+  for (const GameObject* g = scene.resolve(obj.node().parent); g; g = scene.resolve(g->node().parent))
+    s *= g->node().localScale;
+  return s;
+}
+
+}  // namespace
+
+void GameObject::setParent(ObjectRef parent, bool keepWorld) {
+  if (destroyed_) return;
+  GameObject* np = parent.get();
+  // Refuse cycles: the new parent may not be this object or one of its descendants.
+  for (GameObject* g = np; g; g = scene_->resolveAny(g->node_.parent))
+    if (g == this) return;
+  const glm::vec3 wp = position();
+  const glm::quat wr = rotation();
+  const glm::vec3 ws = lossyScale(*scene_, *this);
+  if (GameObject* old = scene_->resolveAny(node_.parent)) {
+    auto& ch = old->node_.children;
+    ch.erase(std::remove(ch.begin(), ch.end(), id_), ch.end());
+  }
+  node_.parent = np ? np->id_ : ObjectId{};
+  if (np) np->node_.children.push_back(id_);
+  if (keepWorld) {
+    node_.localScale = np ? safeDivide(ws, lossyScale(*scene_, *np)) : ws;
+    setRotation(wr);
+    setPosition(wp);
+  }
+  if (scene_->subtreeHas(*this, 1u << Scene::kTrackCollider)) ++scene_->collidersVersion_;
+}
+
+ObjectRef GameObject::parent() const {
+  return scene_->resolve(node_.parent) ? ObjectRef(scene_, node_.parent) : ObjectRef();
+}
+
+std::vector<ObjectRef> GameObject::children() const {
+  std::vector<ObjectRef> out;
+  out.reserve(node_.children.size());
+  for (ObjectId c : node_.children)
+    if (scene_->resolve(c)) out.emplace_back(scene_, c);
+  return out;
+}
+
+ObjectRef GameObject::findChild(const std::string& nameOrPath) const {
+  const GameObject* cur = this;
+  size_t start = 0;
+  while (cur) {
+    const size_t slash = nameOrPath.find('/', start);
+    const std::string part =
+        nameOrPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const GameObject* next = nullptr;
+    for (ObjectId c : cur->node_.children) {
+      const GameObject* g = scene_->resolve(c);
+      if (g && g->name == part) {
+        next = g;
+        break;
+      }
+    }
+    if (!next) return {};
+    if (slash == std::string::npos) return next->ref();
+    cur = next;
+    start = slash + 1;
+  }
+  return {};
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+  c->scene_ = scene_;
+  c->owner_ = id_;
+  c->started_ = false;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  scene_->onAttach(*this, ref);
+}
+
+// ---------------------------------------------------------------- Scene
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  // Objects go one by one while the slot table still stands, so a destructor that resolves a
+  // handle finds nothing rather than freed memory.
+  for (Slot& s : slots_) {
+    if (s.obj) s.obj->destroyed_ = true;
+    ++s.generation;
+  }
+  for (Slot& s : slots_) {
+    std::unique_ptr<GameObject> gone = std::move(s.obj);
+    gone.reset();
+  }
+}
+
+GameObject* Scene::resolve(ObjectId id) const {
+  GameObject* g = resolveAny(id);
+  return g && !g->destroyed_ ? g : nullptr;
+}
+
+GameObject* Scene::resolveAny(ObjectId id) const {
+  if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
+  return s.generation == id.generation ? s.obj.get() : nullptr;
+}
+
+ObjectId Scene::newObject(const std::string& name, ObjectId parent) {
+  uint32_t index;
+  if (!freeList_.empty()) {
+    index = freeList_.back();
+    freeList_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[index];
+  s.obj = std::make_unique<GameObject>();
+  GameObject& g = *s.obj;
+  g.name = name;
+  g.scene_ = this;
+  g.id_ = ObjectId{index, s.generation};
+  g.serial_ = nextSerial_++;
+  if (GameObject* p = resolve(parent)) {
+    g.node_.parent = parent;
+    p->node_.children.push_back(g.id_);
+  }
+  return g.id_;
+}
+
+ObjectRef Scene::create(const std::string& name, ObjectRef parent) {
+  return ObjectRef(this, newObject(name, parent.id()));
+}
+
+void Scene::onAttach(GameObject& obj, Component& c) {
+  if (c.hooks_ != kHookNone && std::find(hooked_.begin(), hooked_.end(), obj.id_) == hooked_.end())
+    hooked_.push_back(obj.id_);
+  if (unstarted_.empty() || unstarted_.back() != obj.id_) unstarted_.push_back(obj.id_);
+  auto track = [&](Track t) {
+    const uint8_t bit = uint8_t(1u << t);
+    if (!(obj.tracked_ & bit)) {
+      obj.tracked_ |= bit;
+      lists_[t].push_back(obj.id_);
+    }
+  };
+  if (dynamic_cast<Rigidbody*>(&c)) track(kTrackBody);
+  if (dynamic_cast<HexCollider*>(&c)) {
+    track(kTrackCollider);
+    ++collidersVersion_;
+  }
+  if (dynamic_cast<Animator*>(&c)) track(kTrackAnimator);
+  if (dynamic_cast<LoopingSound*>(&c)) track(kTrackLoop);
+}
+
+bool Scene::subtreeHas(const GameObject& obj, uint8_t trackBits) const {
+  if (obj.tracked_ & trackBits) return true;
+  for (ObjectId c : obj.node_.children)
+    if (const GameObject* g = resolveAny(c))
+      if (subtreeHas(*g, trackBits)) return true;
+  return false;
+}
+
+void Scene::callShown(ObjectId id) {
+  GameObject* g = resolve(id);
+  if (!g || !g->activeInHierarchy()) return;
+  for (size_t i = 0; i < g->components_.size(); ++i) {
+    g->components_[i]->OnShown();
+    g = resolve(id);
+    if (!g || !g->activeInHierarchy()) return;
+  }
+  const std::vector<ObjectId> kids = g->node_.children;
+  for (ObjectId c : kids) callShown(c);
+}
+
+ObjectRef Scene::instantiate(ObjectRef source, ObjectRef parent, bool active) {
+  GameObject* src = source.get();
+  if (!src) return {};
+  // The source tree is listed before anything is created, so a parent inside the source tree
+  // cannot make the copy copy itself.
+  struct Item {
+    GameObject* src;
+    int parentItem;
+  };
+  std::vector<Item> items{{src, -1}};
+  for (size_t i = 0; i < items.size(); ++i)
+    for (ObjectId c : items[i].src->node_.children)
+      if (GameObject* g = resolve(c)) items.push_back({g, int(i)});
+
+  CloneMap map;
+  std::vector<ObjectId> copies(items.size());
+  std::vector<Component*> copied;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const GameObject& from = *items[i].src;
+    const ObjectId parentId = items[i].parentItem < 0 ? parent.id() : copies[items[i].parentItem];
+    const ObjectId id = newObject(i == 0 ? from.name + "(Clone)" : from.name, parentId);
+    copies[i] = id;
+    map.add(from.id_, id);
+    GameObject& to = *resolveAny(id);
+    to.layer = from.layer;
+    to.active_ = i == 0 ? active : from.active_;
+    to.node_.localPosition = from.node_.localPosition;
+    to.node_.localRotation = from.node_.localRotation;
+    to.node_.localScale = from.node_.localScale;
+    if (i == 0 && !resolve(parent.id())) {
+      to.node_.localPosition = from.position();
+      to.node_.localRotation = from.rotation();
+      to.node_.localScale = lossyScale(*this, from);
+    }
+    for (const auto& c : from.components_) {
+      std::unique_ptr<Component> copy = c->clone();
+      copied.push_back(copy.get());
+      to.attach(std::move(copy));
+    }
+  }
+  for (Component* c : copied) c->remapRefs(map);
+  if (GameObject* root = resolve(copies[0]); root && root->activeInHierarchy()) callShown(copies[0]);
+  return ObjectRef(this, copies[0]);
+}
+
+void Scene::markDestroyed(GameObject& obj) {
+  obj.destroyed_ = true;
+  pendingFree_.push_back(obj.id_);
+  if (obj.tracked_ & (1u << kTrackCollider)) ++collidersVersion_;
+  for (ObjectId c : obj.node_.children)
+    if (GameObject* g = resolve(c)) markDestroyed(*g);
+}
+
+void Scene::destroy(ObjectRef obj) {
+  if (obj.scene() != this) return;
+  GameObject* g = resolve(obj.id());
+  if (!g) return;
+  if (GameObject* p = resolve(g->node_.parent)) {
+    auto& ch = p->node_.children;
+    ch.erase(std::remove(ch.begin(), ch.end(), g->id_), ch.end());
+  }
+  markDestroyed(*g);
+}
+
+void Scene::destroyAfter(ObjectRef obj, double seconds) {
+  if (!obj.get()) return;
+  delayed_.push_back({obj, now_ + seconds});
+}
+
+void Scene::flushDestroyed() {
+  if (pendingFree_.empty()) return;
+  std::vector<ObjectId> batch;
+  while (!pendingFree_.empty()) {
+    batch.swap(pendingFree_);
+    for (ObjectId id : batch) {
+      if (id.index >= slots_.size()) continue;
+      Slot& s = slots_[id.index];
+      if (s.generation != id.generation || !s.obj) continue;
+      std::unique_ptr<GameObject> gone = std::move(s.obj);
+      if (++s.generation == 0) s.generation = 1;
+      freeList_.push_back(id.index);
+      gone.reset();  // component destructors may destroy more: the outer loop takes them
+    }
+    batch.clear();
+  }
+  auto stale = [this](ObjectId id) { return resolve(id) == nullptr; };
+  hooked_.erase(std::remove_if(hooked_.begin(), hooked_.end(), stale), hooked_.end());
+  unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), stale), unstarted_.end());
+  for (auto& list : lists_) list.erase(std::remove_if(list.begin(), list.end(), stale), list.end());
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                [](const DelayedDestroy& d) { return !d.obj.get(); }),
+                 delayed_.end());
+}
+
+void Scene::clear() {
+  for (Slot& s : slots_)
+    if (s.obj && !s.obj->destroyed_) markDestroyed(*s.obj);
+  flushDestroyed();
+  delayed_.clear();
+}
+
+std::vector<ObjectRef> Scene::findAll(const std::string& name) const {
+  std::vector<const GameObject*> found;
+  for (const Slot& s : slots_)
+    if (s.obj && !s.obj->destroyed_ && s.obj->name == name) found.push_back(s.obj.get());
+  std::sort(found.begin(), found.end(),
+            [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+  std::vector<ObjectRef> out;
+  out.reserve(found.size());
+  for (const GameObject* g : found) out.push_back(g->ref());
+  return out;
+}
+
+ObjectRef Scene::find(const std::string& name) const {
+  const GameObject* best = nullptr;
+  for (const Slot& s : slots_)
+    if (s.obj && !s.obj->destroyed_ && s.obj->name == name && (!best || s.obj->serial_ < best->serial_))
+      best = s.obj.get();
+  return best ? best->ref() : ObjectRef();
+}
+
+void Scene::forEachHooked(Hook hook, const std::function<void(Component&)>& fn) {
+  // The outermost walk reuses one buffer; nested walks take their own copy.
+  std::vector<ObjectId> local;
+  std::vector<ObjectId>& snap = walkDepth_ == 0 ? snapshot_ : local;
+  snap.assign(hooked_.begin(), hooked_.end());
+  ++walkDepth_;
+  struct Depth {
+    int& d;
+    ~Depth() { --d; }
+  } depth{walkDepth_};
+  for (ObjectId id : snap) {
+    for (size_t i = 0;; ++i) {
+      GameObject* g = resolve(id);
+      if (!g || i >= g->components_.size() || !g->activeInHierarchy()) break;
+      Component& c = *g->components_[i];
+      if (c.hooks_ & hook) fn(c);
+    }
+  }
+}
+
+void Scene::startPending() {
+  if (unstarted_.empty()) return;
+  std::vector<ObjectId> waiting;
+  std::vector<ObjectId> batch;
+  batch.swap(unstarted_);
+  for (ObjectId id : batch) {
+    GameObject* g = resolve(id);
+    if (!g) continue;
+    if (!g->activeInHierarchy()) {
+      waiting.push_back(id);
+      continue;
+    }
+    for (size_t i = 0;; ++i) {
+      g = resolve(id);
+      if (!g || i >= g->components_.size()) break;
+      Component& c = *g->components_[i];
+      if (c.started_) continue;
+      c.started_ = true;
+      c.Start();
+    }
+  }
+  // Objects that attached components during the Starts above are on unstarted_ again.
+  waiting.insert(waiting.end(), unstarted_.begin(), unstarted_.end());
+  unstarted_.swap(waiting);
+}
+
+size_t Scene::liveCount() const {
+  size_t n = 0;
+  for (const Slot& s : slots_)
+    if (s.obj && !s.obj->destroyed_) ++n;
+  return n;
+}
+
+}  // namespace tavuli

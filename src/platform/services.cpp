@@ -1,0 +1,26 @@
+#include "platform/services.h"
+
+#include <algorithm>
+
+namespace tavuli {
+
+bool FakeServices::openURL(const std::string& url) {
+  if (url.rfind("https://", 0) != 0) return false;
+  opened.push_back(url);
+  return true;
+}
+
+void FakeServices::captureScreenshot(const std::string& path) {
+  captures.push_back(path);
+  if (screenshotsLand && !fileExists(path)) existing.push_back(path);
+}
+
+bool FakeServices::fileExists(const std::string& path) const {
+  return std::find(existing.begin(), existing.end(), path) != existing.end();
+}
+
+void FakeServices::deleteFile(const std::string& path) {
+  existing.erase(std::remove(existing.begin(), existing.end(), path), existing.end());
+}
+
+}  // namespace tavuli
