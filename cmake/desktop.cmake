@@ -1,0 +1,25 @@
+# The desktop game `tavuli`: GLFW window and input, OpenGL ES 3.0 renderer, OpenAL sound.
+# The back ends form their own library so the screen test and the frame benchmark can use them.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TAVULI_GLFW REQUIRED IMPORTED_TARGET glfw3)
+pkg_check_modules(TAVULI_GLES REQUIRED IMPORTED_TARGET glesv2 egl)
+pkg_check_modules(TAVULI_OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(TAVULI_STB REQUIRED IMPORTED_TARGET stb)
+find_package(CLI11 CONFIG REQUIRED)
+
+file(GLOB TAVULI_DESKTOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.cpp)
+add_library(tavuli_desktop STATIC ${TAVULI_DESKTOP_SOURCES})
+target_link_libraries(tavuli_desktop PUBLIC tavuli_core PkgConfig::TAVULI_GLFW PkgConfig::TAVULI_GLES
+  PkgConfig::TAVULI_OPENAL PkgConfig::TAVULI_STB)
+
+add_executable(tavuli ${CMAKE_SOURCE_DIR}/src/app/desktop_main.cpp)
+target_link_libraries(tavuli PRIVATE tavuli_desktop CLI11::CLI11)
+
+# The frame benchmark draws through the desktop renderer; its target is made later, with the
+# other benchmarks, so link it once the whole file has been read.
+function(tavuli_link_frame_bench)
+  if(TARGET bench_frame)
+    target_link_libraries(bench_frame PRIVATE tavuli_desktop)
+  endif()
+endfunction()
+cmake_language(DEFER CALL tavuli_link_frame_bench)

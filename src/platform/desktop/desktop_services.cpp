@@ -1,0 +1,118 @@
+#include "platform/desktop/desktop_services.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <stb_image_write.h>
+
+namespace tavuli::desktop {
+namespace {
+
+// How long the share notice stays up, in seconds of game time.
+constexpr double kNoticeSeconds = 4.0;
+
+}  // namespace
+
+bool DesktopServices::acceptableURL(const std::string& url) {
+  if (url.rfind("https://", 0) != 0 || url.size() <= 8 || url.size() > 2048) return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+bool DesktopServices::spawnDetached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  // Fork twice so the opener is adopted by init and never lingers as our zombie.
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    setsid();
+    pid_t grandchild = fork();
+    if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+    int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool DesktopServices::openURL(const std::string& url) {
+  if (!acceptableURL(url)) {
+    log_.warn("refused to open a link that is not a plain https address: " + url.substr(0, 200));
+    return false;
+  }
+  const std::vector<std::string> argv{"xdg-open", url};
+  bool started = launch ? launch(argv) : spawnDetached(argv);
+  if (!started) log_.warn("could not start xdg-open for " + url);
+  return started;
+}
+
+std::string DesktopServices::resolve(const std::string& path) const {
+  if (path.empty() || path[0] == '/') return path;
+  return dataDir_ + "/" + path;
+}
+
+void DesktopServices::captureScreenshot(const std::string& path) { screenshot_ = resolve(path); }
+
+std::optional<std::string> DesktopServices::takeScreenshotRequest() {
+  auto r = screenshot_;
+  screenshot_.reset();
+  return r;
+}
+
+void DesktopServices::share(const std::string& text, const std::string& url, const std::string& imagePath) {
+  const std::string picture = resolve(imagePath);
+  const std::string clip = url.empty() ? text : text + "\n" + url;
+  if (setClipboard) setClipboard(clip);
+  notice_ = fileExists(picture) ? "画像を保存し、文章とリンクをクリップボードにコピーしました\n" + picture
+                                : "文章とリンクをクリップボードにコピーしました";
+  noticeUntil_ = now_ + kNoticeSeconds;
+  log_.info("shared: " + clip + (picture.empty() ? "" : " (" + picture + ")"));
+}
+
+bool DesktopServices::fileExists(const std::string& path) const {
+  struct stat st {};
+  return !path.empty() && ::stat(resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void DesktopServices::deleteFile(const std::string& path) {
+  if (!path.empty()) std::remove(resolve(path).c_str());
+}
+
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string* error) {
+  if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) {
+    if (error) *error = "no picture to write";
+    return false;
+  }
+  const std::string tmp = path + ".tmp";
+  if (!stbi_write_png(tmp.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    if (error) *error = "cannot write " + tmp;
+    std::remove(tmp.c_str());
+    return false;
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (error) *error = "cannot move the picture to " + path;
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tavuli::desktop

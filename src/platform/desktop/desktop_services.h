@@ -1,0 +1,56 @@
+// Desktop services: links open in the system browser (https only, started without a shell),
+// screenshots are written by the front end after the next frame, and sharing saves the picture,
+// puts the text and link on the clipboard and shows a notice.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/services.h"
+
+namespace tavuli::desktop {
+
+class DesktopServices : public Services {
+ public:
+  DesktopServices(std::string dataDir, Log& log) : dataDir_(std::move(dataDir)), log_(log) {}
+
+  bool openURL(const std::string& url) override;
+  void captureScreenshot(const std::string& path) override;
+  void share(const std::string& text, const std::string& url, const std::string& imagePath) override;
+  bool isIPhone() const override { return false; }
+  std::string appDataPath() const override { return dataDir_; }
+  bool fileExists(const std::string& path) const override;
+  void deleteFile(const std::string& path) override;
+
+  // The front end's side: the screenshot asked for (taken once), where the clipboard goes,
+  // and the notice on show.
+  std::optional<std::string> takeScreenshotRequest();
+  std::function<void(const std::string&)> setClipboard;
+  std::function<bool(const std::vector<std::string>&)> launch;  // replaces the opener (tests)
+  const std::string& notice() const { return notice_; }
+  double noticeUntil() const { return noticeUntil_; }
+  void setNoticeClock(double now) { now_ = now; }
+
+  // A relative path lands in the app data folder.
+  std::string resolve(const std::string& path) const;
+  // Only plain https links with no spaces or control characters reach the opener.
+  static bool acceptableURL(const std::string& url);
+  // Starts a program detached, without a shell; false if it could not be started.
+  static bool spawnDetached(const std::vector<std::string>& argv);
+
+ private:
+  std::string dataDir_;
+  Log& log_;
+  std::optional<std::string> screenshot_;
+  std::string notice_;
+  double noticeUntil_ = 0.0, now_ = 0.0;
+};
+
+// Writes RGBA rows (top first) as a PNG, atomically (a temporary file renamed into place).
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string* error);
+
+}  // namespace tavuli::desktop

@@ -1,0 +1,77 @@
+// Glyphs of one TrueType/OpenType font (stb_truetype), rasterised on demand as signed distance
+// fields into one single-channel atlas, so text stays crisp at any size from one raster.
+// CPU only: the renderer uploads the pixels when `dirty()` says they changed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace tavuli::desktop {
+
+struct Glyph {
+  glm::vec2 uv0{0.0f}, uv1{0.0f};      // atlas texture coordinates
+  glm::vec2 offset0{0.0f}, offset1{0.0f};  // quad corners from the pen on the baseline, in em, y down
+  float advance = 0.0f;                // in em
+  bool visible = false;                // false for spaces and glyphs the font lacks
+  bool missing = false;                // the font has no glyph for this code point
+};
+
+class GlyphAtlas {
+ public:
+  static constexpr int kSize = 2048;        // atlas width and height in texels
+  static constexpr float kRasterEm = 40.0f; // em size of the distance-field raster, in texels
+  static constexpr int kPadding = 5;        // texels of distance field around each glyph
+  // The distance field's value on the outline, and its slope per texel: the shader turns these
+  // back into coverage.
+  static constexpr int kOnEdge = 180;
+  static constexpr float kDistancePerTexel = 180.0f / 5.0f;
+
+  GlyphAtlas();
+  ~GlyphAtlas();
+  GlyphAtlas(const GlyphAtlas&) = delete;
+  GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+  // Loads the font file; false and a reason in `error` when it cannot be read or parsed.
+  bool load(const std::string& fontPath, std::string* error);
+  bool loaded() const { return font_ != nullptr; }
+
+  // The glyph for a code point, rasterised the first time it is asked for. A full atlas or a
+  // code point the font lacks gives an invisible glyph with an advance (and is counted).
+  const Glyph& glyph(uint32_t codepoint);
+  float kerning(uint32_t left, uint32_t right) const;  // in em
+
+  float ascent() const { return ascent_; }  // in em, positive
+  float descent() const { return descent_; } // in em, positive below the baseline
+  float lineHeight() const { return ascent_ + descent_ + lineGap_; }
+
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  bool dirty() const { return dirty_; }
+  void clearDirty() { dirty_ = false; }
+  size_t glyphCount() const { return glyphs_.size(); }
+  int missingCount() const { return missing_; }
+
+  // The font files tried at start-up, in order (a rounded gothic first).
+  static std::vector<std::string> defaultFontPaths();
+  static std::string findDefaultFont();
+
+ private:
+  struct Font;
+  std::unique_ptr<Font> font_;
+  std::vector<uint8_t> pixels_;
+  std::unordered_map<uint32_t, Glyph> glyphs_;
+  float ascent_ = 0.8f, descent_ = 0.2f, lineGap_ = 0.0f;
+  int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
+  bool dirty_ = false;
+  int missing_ = 0;
+  Glyph place(uint32_t codepoint);
+};
+
+// Decodes one UTF-8 code point at `i`, advancing it; malformed bytes give U+FFFD.
+uint32_t nextCodepoint(const std::string& s, size_t& i);
+
+}  // namespace tavuli::desktop
