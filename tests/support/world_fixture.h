@@ -13,6 +13,7 @@
 #include "map/grid.h"
 #include "map/hex.h"
 #include "map/map.h"
+#include "persistence/pref_arrays.h"
 #include "persistence/save.h"
 #include "platform/engine.h"
 #include "presentation/camera_system.h"
@@ -49,12 +50,60 @@ inline std::string mapTable(const std::string& fill,
   return out;
 }
 
+// Stored values for a GameWorld's preference store, written with the game's own encodings.
+struct StoredValues {
+  MemoryPrefStore store;
+  Log log;
+  StoredValues& ints(const std::string& key, const std::vector<int>& v) {
+    PrefArrays::WriteIntArray(store, log, key, v);
+    return *this;
+  }
+  StoredValues& strings(const std::string& key, const std::vector<std::string>& v) {
+    PrefArrays::WriteStringArray(store, log, key, v);
+    return *this;
+  }
+  StoredValues& text(const std::string& key, const std::string& v) {
+    store.SetString(key, v);
+    return *this;
+  }
+  StoredValues& number(const std::string& key, int v) {
+    store.SetInt(key, v);
+    return *this;
+  }
+  // A saved game: stages of all 400 tiles, and units as (name, X, Z, change).
+  struct UnitRecord {
+    std::string name;
+    int x, z;
+    std::string change;
+  };
+  StoredValues& game(const std::vector<int>& stages, const std::vector<UnitRecord>& units, int selected) {
+    ints(save_keys::kStages, stages);
+    std::vector<std::string> names, changes;
+    std::vector<int> xs, zs;
+    for (const auto& u : units) {
+      names.push_back(u.name);
+      xs.push_back(u.x);
+      zs.push_back(u.z);
+      changes.push_back(u.change);
+    }
+    number(save_keys::kSelected, selected);
+    strings(save_keys::kUnitNames, names);
+    ints(save_keys::kUnitX, xs);
+    ints(save_keys::kUnitZ, zs);
+    strings(save_keys::kUnitChanges, changes);
+    return *this;
+  }
+  std::map<std::string, PrefValue> values() const { return store.values(); }
+};
+
 struct GameWorld {
+  // Set while the engine is made, so declared before it.
+  MemoryPrefStore* prefs = nullptr;
+  LayeredResources* resources = nullptr;
+  RecordingAudio* sound = nullptr;
   std::unique_ptr<Engine> engine_;
   Engine& engine;
   Scene& scene;
-  MemoryPrefStore* prefs = nullptr;
-  LayeredResources* resources = nullptr;
   std::vector<std::string> events;
   std::vector<std::string> buildErrors;
   Manager* manager = nullptr;
@@ -67,7 +116,7 @@ struct GameWorld {
   // shipped ones ("MapRemake - 1", "TextRemake - ja").
   explicit GameWorld(const std::map<std::string, PrefValue>& stored = {},
                      const std::map<std::string, std::string>& tables = {}, uint64_t seed = 1)
-      : engine_(makeEngine(stored, tables, prefs, resources, seed)), engine(*engine_), scene(engine.scene) {
+      : engine_(makeEngine(stored, tables, prefs, resources, sound, seed)), engine(*engine_), scene(engine.scene) {
     engine.onEvent = [this](const std::string& line) { events.push_back(line); };
     ComponentRegistry reg;
     registerGameComponents(reg);
@@ -118,6 +167,20 @@ struct GameWorld {
     return out;
   }
 
+  // Objects in the scene named exactly `name`.
+  size_t count(const std::string& name) const { return scene.findAll(name).size(); }
+
+  // A unit placed on a tile and based there, as the contact rules would leave it.
+  Unit* basedUnit(const std::string& placement, Hex* hex, int state = 0) {
+    Ref<Unit> u = map->Unit配置(placement, Ref<Hex>(hex));
+    u->int一時変化 = state;
+    u->Setビジュアル();
+    hex->SlotUnit拠点済 = u;
+    u->SlotHex拠点 = Ref<Hex>(hex);
+    u->SlotHexEnter = Ref<Hex>(hex);
+    return u.get();
+  }
+
   size_t warningsMentioning(const std::string& word) const {
     size_t n = 0;
     for (const auto& l : engine.log.lines())
@@ -129,8 +192,11 @@ struct GameWorld {
   static std::unique_ptr<Engine> makeEngine(const std::map<std::string, PrefValue>& stored,
                                             const std::map<std::string, std::string>& tables,
                                             MemoryPrefStore*& prefsOut, LayeredResources*& resOut,
-                                            uint64_t seed) {
+                                            RecordingAudio*& soundOut, uint64_t seed) {
     EngineBackends b;
+    auto audio = std::make_unique<RecordingAudio>();
+    soundOut = audio.get();
+    b.audio = std::move(audio);
     auto store = std::make_unique<MemoryPrefStore>();
     for (const auto& [k, v] : stored) {
       if (const auto* s = std::get_if<std::string>(&v)) store->SetString(k, *s);

@@ -1,0 +1,140 @@
+// Restore of a saved game while the map is built, and its mends for damaged values.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "gamestate/vocabulary.h"
+#include "support/world_fixture.h"
+
+namespace tavuli::test {
+namespace {
+
+const std::map<std::string, std::string> kTables = {{"MapRemake - 1", mapTable("21", {{{10, 10}, "92"}})}};
+
+std::vector<int> stagesWith(std::initializer_list<std::pair<int, int>> set, size_t n = 400) {
+  std::vector<int> s(n, 0);
+  for (auto [k, v] : set) s[size_t(k)] = v;
+  return s;
+}
+
+TEST(Restore, StagesAndUnitsComeBack) {
+  StoredValues st;
+  st.game(stagesWith({{1, 2}, {399, 4}}),
+          {{"人類", 3, 2, "71"},          // on tile 3,2
+           {"草食動物", 0, 5, "00"},      // X 0: not recreated
+           {"天候", 4, 0, "10"},          // Z 0: not recreated
+           {"ドラゴン", 5, 5, "00"},      // not a kind
+           {"マンモス", -41, 30, "12"}},  // the controlled one, at its world position
+          4);
+  GameWorld w(st.values(), kTables);
+  w.start();
+  EXPECT_EQ(w.tile(0, 1)->int段階, 2);
+  EXPECT_EQ(w.tile(0, 1)->ThisRenderer->material, w.map->MaterialGreen);  // grass look
+  EXPECT_EQ(w.tile(19, 19)->int段階, 4);
+  ASSERT_EQ(w.manager->slotUnitList人類.size(), 1u);
+  ASSERT_EQ(w.manager->slotUnitListマンモス.size(), 1u);
+  EXPECT_TRUE(w.manager->slotUnitList草食動物.empty());  // and no starting herbivore
+  EXPECT_TRUE(w.manager->slotUnitList天候.empty());
+
+  Unit& human = *w.manager->slotUnitList人類[0];
+  EXPECT_EQ(human.kind(), "人類");
+  EXPECT_EQ(human.int一時変化, 7);
+  EXPECT_EQ(human.int外見, 1);
+  const glm::vec3 hp = human.gameObject().position();
+  EXPECT_FLOAT_EQ(hp.x, -70.0f);
+  EXPECT_FLOAT_EQ(hp.y, 0.0f);
+  EXPECT_FLOAT_EQ(hp.z, 57.0f);
+  EXPECT_FALSE(human.SlotHex拠点);
+  EXPECT_FALSE(human.SlotHexEnter);
+
+  Unit& mammoth = *w.manager->slotUnitListマンモス[0];
+  EXPECT_EQ(w.manager->slotUnit選択.get(), &mammoth);
+  EXPECT_EQ(mammoth.int一時変化, 1);
+  EXPECT_EQ(mammoth.int外見, 2);
+  EXPECT_TRUE(w.manager->bool神聖なマンモス);
+  EXPECT_FLOAT_EQ(mammoth.gameObject().position().x, -41.0f);
+  EXPECT_FLOAT_EQ(mammoth.gameObject().position().z, 30.0f);
+  EXPECT_EQ(w.camera->Transform追跡対象, mammoth.ThisTransform);
+  EXPECT_FLOAT_EQ(w.camera->ThisTransform->position().x, -41.0f);
+  EXPECT_TRUE(w.sound->plays.empty());
+  EXPECT_EQ(w.count("Sign出現(Clone)"), 0u);
+}
+
+TEST(Restore, StageArraysOfTheWrongLengthAreNotReadPastTheirEnd) {
+  for (size_t n : {3u, 401u}) {
+    StoredValues st;
+    st.game(stagesWith({{0, 1}, {2, 2}}, n), {{"草食動物", -40, 30, "00"}}, 0);
+    GameWorld w(st.values(), kTables);
+    w.start();
+    EXPECT_EQ(w.tile(0, 0)->int段階, 1) << n;
+    EXPECT_EQ(w.tile(0, 2)->int段階, 2) << n;
+    EXPECT_EQ(w.tile(0, 3)->int段階, 0) << n;
+    EXPECT_EQ(w.tile(19, 19)->int段階, 0) << n;
+    EXPECT_EQ(w.warningsMentioning("SAVEHEXLISTint段階"), 1u) << n;
+  }
+}
+
+TEST(Restore, UnequalUnitArraysRestoreOnlyWholeRecords) {
+  StoredValues st;
+  st.game(stagesWith({}), {{"人類", 3, 2, "00"}, {"草食動物", -40, 30, "00"}}, 1);
+  st.ints(save_keys::kUnitZ, {2});  // one Z fewer than the other arrays
+  GameWorld w(st.values(), kTables);
+  w.start();
+  EXPECT_EQ(w.manager->slotUnitList人類.size(), 1u);
+  EXPECT_GE(w.warningsMentioning("differ in length"), 1u);
+  // the controlled record was the one cut off: a herbivore starts on the origin instead
+  ASSERT_TRUE(w.manager->slotUnit選択);
+  EXPECT_EQ(w.manager->slotUnit選択->kind(), "草食動物");
+  EXPECT_FLOAT_EQ(w.manager->slotUnit選択->gameObject().position().x,
+                  w.manager->slotHex発祥->gameObject().position().x);
+}
+
+TEST(Restore, DamagedChangeStringsReadBadDigitsAsZero) {
+  struct Case {
+    const char* change;
+    int state, grade;
+  } cases[] = {{"71", 7, 1}, {"7", 7, 0}, {"", 0, 0}, {"x1", 0, 1}, {"2?", 2, 0}, {"203", 2, 0}};
+  for (const auto& c : cases) {
+    StoredValues st;
+    st.game(stagesWith({}), {{"人類", -40, 30, c.change}}, 0);
+    GameWorld w(st.values(), kTables);
+    w.start();
+    ASSERT_EQ(w.manager->slotUnitList人類.size(), 1u) << c.change;
+    EXPECT_EQ(w.manager->slotUnitList人類[0]->int一時変化, c.state) << c.change;
+    EXPECT_EQ(w.manager->slotUnitList人類[0]->int外見, c.grade) << c.change;
+  }
+}
+
+TEST(Restore, NoControlledUnitBackMeansAHerbivoreOnTheOriginKeepingProgress) {
+  struct Case {
+    const char* what;
+    std::function<void(StoredValues&)> make;
+  } cases[] = {
+      {"controlled at X 0", [](StoredValues& st) {
+         st.game(stagesWith({{5, 3}}), {{"人類", 3, 2, "00"}, {"天候", 0, 30, "00"}}, 1);
+       }},
+      {"all unit arrays damaged", [](StoredValues& st) {
+         st.game(stagesWith({{5, 3}}), {}, 0);
+         for (const char* k : {save_keys::kUnitNames, save_keys::kUnitX, save_keys::kUnitZ, save_keys::kUnitChanges})
+           st.text(k, "###");
+       }},
+      {"stages but no unit keys", [](StoredValues& st) { st.ints(save_keys::kStages, stagesWith({{5, 3}})); }},
+  };
+  for (const auto& c : cases) {
+    StoredValues st;
+    c.make(st);
+    st.text(save_keys::kMissions, "1101");
+    GameWorld w(st.values(), kTables);
+    w.start();
+    ASSERT_TRUE(w.manager->slotUnit選択) << c.what;
+    EXPECT_EQ(w.manager->slotUnit選択->kind(), "草食動物") << c.what;
+    EXPECT_EQ(w.manager->slotUnitList草食動物.size(), 1u) << c.what;
+    EXPECT_EQ(w.tile(0, 5)->int段階, 3) << c.what;
+    EXPECT_EQ(w.manager->intMission草３, 1) << c.what;
+    EXPECT_EQ(w.manager->intMissionこん棒, 1) << c.what;
+    EXPECT_EQ(w.camera->Transform追跡対象, w.manager->slotUnit選択->ThisTransform) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace tavuli::test
