@@ -96,6 +96,7 @@ void Unit::This死亡処理() {
     base->SlotUnit拠点済.reset();
   }
   SlotHex拠点.reset();
+  if (Rigidbody* body = ThisRigidbody.get()) body->velocity = glm::vec3(0.0f);  // it falls where it is
   if (Animator* anim = ThisAnimator.get()) {
     anim->ResetTrigger("Idle");
     anim->ResetTrigger("Walk");

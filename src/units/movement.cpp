@@ -63,6 +63,8 @@ void Unit::PhysicsStep() {
       idle = true;
     } else {
       node->LookAt(node->position() + dir);
+      // Moved to a position: a velocity left from walking home would drift it.
+      body->velocity = glm::vec3(0.0f);
       if (deflection >= kRunThreshold) {
         body->MovePosition(body->position() + dir * kRunStep);
         if (kind() != "天候" && dash && !dash->isEmitting()) dash->Play();

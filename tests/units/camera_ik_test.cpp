@@ -45,6 +45,8 @@ struct HandCase {
   bool right, left;
 };
 
+std::ostream& operator<<(std::ostream& o, const HandCase& c) { return o << "item " << c.item; }
+
 class HandTest : public ::testing::TestWithParam<HandCase> {};
 
 TEST_P(HandTest, CarriedItemsPullTheHands) {

@@ -95,6 +95,8 @@ struct DeathCase {
   bool leavesRegistry;
 };
 
+std::ostream& operator<<(std::ostream& o, const DeathCase& c) { return o << c.name; }
+
 class DeathTest : public ::testing::TestWithParam<DeathCase> {};
 
 TEST_P(DeathTest, LiesForItsDelayOutOfItsRegistry) {
@@ -136,6 +138,10 @@ struct BumpCase {
   bool wallMessage;
   int stageAfter;
 };
+
+std::ostream& operator<<(std::ostream& o, const BumpCase& c) {
+  return o << c.unit << " item " << c.item << " at " << c.code << "/" << c.stage;
+}
 
 class BumpTest : public ::testing::TestWithParam<BumpCase> {};
 

@@ -27,6 +27,8 @@ struct HumanCase {
   bool leftIK;
 };
 
+std::ostream& operator<<(std::ostream& o, const HumanCase& c) { return o << "item " << c.item; }
+
 class HumanLookTest : public ::testing::TestWithParam<HumanCase> {};
 
 TEST_P(HumanLookTest, ItemGivesLayerObjectAndHands) {

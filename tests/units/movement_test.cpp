@@ -11,6 +11,8 @@ struct StickCase {
   bool run;
 };
 
+std::ostream& operator<<(std::ostream& o, const StickCase& c) { return o << "stick(" << c.h << ", " << c.v << ")"; }
+
 class StickTest : public ::testing::TestWithParam<StickCase> {};
 
 TEST_P(StickTest, PaceByDeflection) {
@@ -110,7 +112,7 @@ TEST(Movement, ReturnsToItsStandingPointAndSettles) {
   w.control(w.place("人類", w.tile(8, 8, "20", "pass")));
   u->SlotHex拠点 = base;
   u->gameObject().setPosition(base->gameObject().position() + glm::vec3(1.0f, 0, -1.0f));
-  w.run(1.0 / 60);
+  w.run(2.0 / 60);  // one physics step
   EXPECT_TRUE(u->ThisAnimator->triggerSet("Walk"));
   // Walking home: 20 x the step per second, 0.4 a second: a unit away takes 2.5 s.
   w.run(3.0);

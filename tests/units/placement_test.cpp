@@ -12,6 +12,8 @@ struct PlacementCase {
   const char* layer;
 };
 
+std::ostream& operator<<(std::ostream& o, const PlacementCase& c) { return o << c.name; }
+
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
 std::vector<Ref<Unit>>& registryOf(Manager& m, const std::string& kind) {
