@@ -20,6 +20,11 @@ namespace tavuli {
 // A moving body. The controlled unit is moved to a position (MovePosition), others by a velocity.
 class Rigidbody : public ComponentOf<Rigidbody> {
  public:
+  Rigidbody() = default;
+  // A copy starts touching nothing: its contacts begin afresh at its first step.
+  Rigidbody(const Rigidbody& o)
+      : ComponentOf<Rigidbody>(o), velocity(o.velocity), solidRadius(o.solidRadius), triggerRadius(o.triggerRadius) {}
+  Rigidbody& operator=(const Rigidbody&) = delete;
   glm::vec3 velocity{0.0f};  // world units per second; y ignored
   float solidRadius = 0.5f;  // stopped by blocked colliders
   float triggerRadius = 0.1f;  // touches trigger colliders
@@ -34,6 +39,8 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   bool hasTarget_ = false;
   std::vector<ObjectId> triggers_;  // trigger colliders currently touched
   std::vector<ObjectId> solids_;    // blocked solids currently touched
+  std::string layerName_;           // the object's layer when layerId_ was looked up
+  int layerId_ = -1;
 };
 
 // A static convex hexagon (any convex polygon of six corners) in the object's local x, z.
@@ -49,14 +56,20 @@ class LayerMatrix {
  public:
   void block(const std::string& bodyLayer, const std::string& colliderLayer) {
     blocked_.insert({bodyLayer, colliderLayer});
+    ++version_;
   }
   bool blocks(const std::string& bodyLayer, const std::string& colliderLayer) const {
     return blocked_.count({bodyLayer, colliderLayer}) != 0;
   }
-  void clear() { blocked_.clear(); }
+  void clear() {
+    blocked_.clear();
+    ++version_;
+  }
+  uint64_t version() const { return version_; }  // changes with every edit
 
  private:
   std::set<std::pair<std::string, std::string>> blocked_;
+  uint64_t version_ = 1;
 };
 
 class PhysicsWorld {
@@ -80,19 +93,47 @@ class PhysicsWorld {
   LayerMatrix layers_;
   bool staticDirty_ = true;
   // implementation detail: grid of static colliders
+ public:
   struct Static {
     ObjectId obj;
-    std::array<glm::vec2, 6> corners;  // world x, z
+    const GameObject* object;          // valid while the list is current (rebuilt on any change)
+    std::array<glm::vec2, 6> corners;  // world x, z, counter-clockwise
+    std::array<glm::vec2, 6> normals;  // outward unit normal of the edge from corner i to i+1
+    std::array<float, 6> offsets;      // normal . corner
     glm::vec2 min, max;
     bool trigger;
+    int layerId;            // of the object's layer when it was last looked up
+    std::string layerName;  // that layer
+  };
+
+ private:
+  struct BodyEntry {
+    ObjectId id;
+    Rigidbody* body;
   };
   std::vector<Static> statics_;
-  std::vector<std::vector<uint32_t>> grid_;
+  std::vector<uint32_t> cellStart_;  // per cell, into cellItems_ (one past the end at [cells])
+  std::vector<uint32_t> cellItems_;
   glm::vec2 gridOrigin_{0.0f};
   int gridW_ = 0, gridH_ = 0;
   float cell_ = 4.0f;
-  std::vector<Component*> bodyScratch_;
+  uint64_t seenColliders_ = 0;
+  std::vector<uint32_t> stamp_;
+  uint32_t stampNow_ = 0;
+  std::vector<uint32_t> candidates_;
+  std::vector<ObjectId> oldSet_, newSet_;
+  std::vector<BodyEntry> bodies_;
+  // Layer names seen so far, and whether a pair blocks (0 unknown, 1 passes, 2 blocks).
+  std::vector<std::string> layerNames_;
+  std::vector<uint8_t> blockCache_;
+  uint64_t seenLayers_ = 0;
   void rebuildStatics();
+  void refreshBodies();
+  int layerId(const std::string& name);
+  bool blocked(Rigidbody& body, const GameObject& bodyObject, Static& s);
+  void query(glm::vec2 c, float r, bool trigger);
+  void dispatch(ObjectId bodyId, ObjectId otherId, int what);
+  void stepBody(BodyEntry& e, float dt);
 };
 
 }  // namespace tavuli

@@ -70,18 +70,23 @@ glm::quat GameObject::rotation() const {
   return q;
 }
 
+namespace {
+
+glm::mat4 worldMatrix(const Scene& scene, const GameObject& g) {
+  const GameObject* parent = scene.resolve(g.node().parent);
+  const glm::mat4 local = localMatrix(g.node());
+  return parent ? worldMatrix(scene, *parent) * local : local;
+}
+
+}  // namespace
+
 void GameObject::setPosition(const glm::vec3& p) {
   const GameObject* par = scene_->resolveAny(node_.parent);
   if (!par) {
     node_.localPosition = p;
     return;
   }
-  glm::mat4 m(1.0f);
-  // Parent chain, root first.
-  std::vector<const GameObject*> chain;
-  for (const GameObject* g = par; g; g = scene_->resolveAny(g->node_.parent)) chain.push_back(g);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) m *= localMatrix((*it)->node_);
-  node_.localPosition = glm::vec3(glm::inverse(m) * glm::vec4(p, 1.0f));
+  node_.localPosition = glm::vec3(glm::inverse(worldMatrix(*scene_, *par)) * glm::vec4(p, 1.0f));
 }
 
 void GameObject::setRotation(const glm::quat& q) {
