@@ -78,6 +78,7 @@ TEST_F(Buttons, LinksAndTheAchievementBox) {
   press("Btm動画ダッシュ");
   ASSERT_EQ(services->opened.size(), 1u);
   EXPECT_EQ(services->opened[0], ui->stringURL動画);
+  press("Btmメニュー閉じる");
 
   for (const char* name : {"BoxAchievement", "btmAchievement閉じる"}) {
     ui->BoxAchievement->anchoredPosition = {0, 0};
