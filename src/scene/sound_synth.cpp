@@ -68,15 +68,18 @@ AudioClip synthesize(const std::string& name, const SoundRecipe& recipe, int sam
   clip.sampleRate = sampleRate;
   clip.loop = recipe.loop;
 
-  double length = 0.0;
-  for (const auto& p : recipe.parts) length = std::max(length, double(p.start) + p.duration);
-  clip.samples.assign(size_t(std::ceil(length * sampleRate)), 0.0f);
+  // Start and length are rounded to whole samples the same way here and below, so the clip
+  // ends exactly with its latest part.
+  auto samplesOf = [sampleRate](float seconds) { return size_t(std::llround(double(seconds) * sampleRate)); };
+  size_t length = 0;
+  for (const auto& p : recipe.parts) length = std::max(length, samplesOf(p.start) + samplesOf(p.duration));
+  clip.samples.assign(length, 0.0f);
 
   for (size_t i = 0; i < recipe.parts.size(); ++i) {
     const SoundPart& p = recipe.parts[i];
     NoiseSource noise(name, i);
-    const size_t first = size_t(std::llround(double(p.start) * sampleRate));
-    const size_t count = size_t(std::llround(double(p.duration) * sampleRate));
+    const size_t first = samplesOf(p.start);
+    const size_t count = samplesOf(p.duration);
     // One-pole lowpass: y += a (x - y), with a from the cutoff.
     const double a = p.lowpass > 0 ? 1.0 - std::exp(-kTwoPi * p.lowpass / sampleRate) : 1.0;
     double phase = 0.0, filtered = 0.0;

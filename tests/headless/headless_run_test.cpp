@@ -157,10 +157,17 @@ TEST_F(HeadlessTest, StateOfAFreshGameHasTheFixedShape) {
   EXPECT_LE(based, 1);
 }
 
-TEST_F(HeadlessTest, TheGameIsSavedInTheDataFolder) {
-  RunResult r = run({"--data-dir", data(), "--script", script("wait 0.1\n")});
+TEST_F(HeadlessTest, TheStoreInTheDataFolderIsUsedAndADamagedOneDoesNotStopTheGame) {
+  fs::create_directories(data());
+  std::ofstream(fs::path(data()) / "prefs.json") << "{\"STRING実績\": ";  // cut off mid-write
+  RunResult r = run({"--data-dir", data(), "--state"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(fs::exists(fs::path(data()) / "prefs.json"));
+  EXPECT_NE(r.err.find("prefs.json"), std::string::npos) << r.err;  // reported
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(data())) files += entry.path().filename() != "prefs.json";
+  EXPECT_GE(files, 1) << "the damaged file is kept aside";
+  auto state = nlohmann::json::parse(r.outLines().back());
+  EXPECT_EQ(state["units"].size(), 1u);  // a fresh start
 }
 
 }  // namespace
