@@ -97,6 +97,7 @@ TEST(Movement, UnbasedUnitStandsStillAndNeverSettles) {
   UnitWorld w;
   Ref<Unit> other = w.place("草食動物", w.tile(5, 5, "21", "緑地"));
   w.control(w.place("人類", w.tile(6, 5, "20", "pass")));
+  other->gameObject().setPosition({40.0f, 0.0f, -40.0f});  // off the map: no tile to claim
   const glm::vec3 before = other->gameObject().position();
   w.run(1.0);
   EXPECT_EQ(other->gameObject().position(), before);

@@ -58,6 +58,9 @@ struct UnitWorld {
     engine.onEvent = [this](const std::string& line) { events.push_back(line); };
     ObjectRef mgrObj = scene.create("Manager");
     manager = &mgrObj->add<Manager>();
+    // Inactive, so the first frame does not start the whole game (no map table here); its
+    // operations work all the same.
+    mgrObj->SetActive(false);
     const Ref<Manager> mref(mgrObj);
 
     ObjectRef mapObj = scene.create("Map");

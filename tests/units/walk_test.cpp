@@ -89,7 +89,7 @@ TEST(Walk, ReachesEachNamedTileInTurn) {
   w.control(u);
   w.startGame();
   walk::TileWalk walker({"3,1", "5,4"});
-  ASSERT_EQ(w.drive(walker, 30.0), walk::TileWalk::Status::Done) << walker.error();
+  ASSERT_EQ(w.drive(walker, 30.0), walk::TileWalk::Status::Done) << walker.error() << ::testing::PrintToString(w.events);
   const glm::vec3 p = u->gameObject().position();
   const glm::vec3 c = w.at("5,4")->gameObject().position();
   EXPECT_LT((p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z), walk::TileWalk::kArrivalSquared);
@@ -130,7 +130,7 @@ TEST(Walk, AnImpassableTileStopsTheUnitAndSaysSo) {
   const glm::vec3 dir = glm::normalize(glm::vec3(wall.x - from.x, 0, wall.z - from.z));
   w.engine.input.joystick = {dir.x * 0.5f, dir.z * 0.5f};
   w.run(2.0);
-  EXPECT_EQ(w.ui->TextMessage->text, "通行不可");
+  EXPECT_EQ(w.ui->TextMessage->text, "通行不可") << ::testing::PrintToString(w.events);
   const glm::vec3 p = u->gameObject().position();
   EXPECT_EQ(walk::TileAt(w.manager->SlotHexList, p), w.at("4,1")) << p.x << "," << p.z;
 }
