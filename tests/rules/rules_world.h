@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,8 @@ struct RulesWorld {
 
     ObjectRef mgrObj = scene.create("Manager");
     manager = &mgrObj->add<Manager>();
+    // The world is built here, not by start-up: an inactive Manager never runs BeginGame.
+    mgrObj->SetActive(false);
     const Ref<Manager> mref(mgrObj);
     ObjectRef mapObj = scene.create("Map");
     map = &mapObj->add<Map>();
@@ -348,8 +351,13 @@ struct RulesWorld {
     h.Manager = Ref<Manager>(manager->object());
     o->add<MeshRenderer>();
     h.ThisRenderer = Ref<MeshRenderer>(o);
+    const std::array<glm::vec2, 6> corners = {glm::vec2{2, -1}, {2, 1}, {0, 2}, {-2, 1}, {-2, -1}, {0, -2}};
+    o->add<HexCollider>().corners = corners;
     ObjectRef trig = scene.create("ColHexTile", o);
-    trig->add<HexCollider>().isTrigger = true;
+    HexCollider& t = trig->add<HexCollider>();
+    t.isTrigger = true;
+    for (size_t i = 0; i < 6; ++i) t.corners[i] = corners[i] * 0.9f;
+    engine.physics.markStaticDirty();
     Ref<Hex> ref(o);
     manager->SlotHexList.push_back(ref);
     if (code == "91") manager->slotHex神聖な場所 = ref;
@@ -445,6 +453,12 @@ struct RulesWorld {
     return out;
   }
   size_t count(const std::string& objectName) const { return scene.findAll(objectName).size(); }
+
+  // Advances game time frame by frame at 60 frames a second.
+  void run(double seconds) {
+    const double dt = 1.0 / 60.0;
+    for (double t = 0; t < seconds - 1e-9; t += dt) engine.frame(dt);
+  }
 
   std::string message() const { return ui->TextMessage->text; }
   std::vector<std::string> invariants() const { return CheckInvariants(*manager); }
