@@ -73,7 +73,13 @@ void Save::save() {
       units.erase(it);
       break;
     }
-  if (selected) units.push_back(selected);
+  if (selected) {
+    units.push_back(selected);
+  } else {
+    // No unit under control (it was destroyed): an index no entry has, so that a restart does
+    // not take an older save's index for one of these units.
+    store.SetInt(save_keys::kSelected, -1);
+  }
 
   // 4.-5. the four unit arrays
   const size_t n = units.size();

@@ -68,6 +68,23 @@ TEST_F(SaveTest, DestroyedAndDeadUnitsAreNotSaved) {
   EXPECT_EQ(strings("SAVEUNITNAMELIST"), (std::vector<std::string>{"草食動物"}));
 }
 
+TEST_F(SaveTest, WithoutAControlledUnitNoEntryIsTakenForIt) {
+  w.basedUnit("人類", w.tile(2, 1));
+  w.save->save();  // the herbivore is controlled: index 1
+  EXPECT_EQ(w.prefs->GetInt("intUnit選択Num", -9), 1);
+  w.scene.destroy(w.manager->slotUnit選択.object());
+  w.save->save();
+  EXPECT_EQ(strings("SAVEUNITNAMELIST"), (std::vector<std::string>{"人類"}));
+  EXPECT_EQ(w.prefs->GetInt("intUnit選択Num", -9), -1);
+  GameWorld again(w.prefs->values(), kTables);
+  again.start();
+  // the human comes back on its base; a herbivore starts on the origin as the controlled unit
+  ASSERT_EQ(again.manager->slotUnitList人類.size(), 1u);
+  EXPECT_FLOAT_EQ(again.manager->slotUnitList人類[0]->gameObject().position().z, 57.0f);
+  ASSERT_TRUE(again.manager->slotUnit選択);
+  EXPECT_EQ(again.manager->slotUnit選択->kind(), "草食動物");
+}
+
 TEST_F(SaveTest, RoundTripThroughAFreshStart) {
   w.manager->intMission草３ = 1;
   w.manager->intMission林３ = 1;
