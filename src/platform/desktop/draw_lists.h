@@ -99,6 +99,11 @@ struct DrawLists {
   std::vector<QuadVertex> world;                   // camera-facing quads, depth-tested
   std::vector<QuadVertex> ui;                      // window-space quads, drawn last in order
   std::vector<HitRect> hits;                       // topmost last
+  struct TextBox {
+    ObjectRef object;
+    glm::vec2 lo, hi;  // window pixels covered by its glyphs, origin bottom-left
+  };
+  std::vector<TextBox> texts;                      // interface texts drawn, in order
   CameraView camera;
   glm::vec2 viewport{1280, 720};
   void clear();

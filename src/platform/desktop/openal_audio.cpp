@@ -14,17 +14,13 @@ constexpr int kVoices = 24;
 
 }  // namespace
 
-OpenALAudio::OpenALAudio(Log& log) {
+OpenALAudio::OpenALAudio() {
   ALCdevice* device = alcOpenDevice(nullptr);
-  if (!device) {
-    log.warn("no sound device: the game runs silently");
-    return;
-  }
+  if (!device) return;
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
-    log.warn("the sound device could not be opened: the game runs silently");
     return;
   }
   device_ = device;

@@ -1,6 +1,7 @@
 // Sound through OpenAL (OpenAL Soft here, WebAudio under emscripten later). Clips become
 // buffers the first time they play; one-shots take a free voice from a fixed pool so they
-// overlap; each loop keeps its own voice. With no device the game runs silently and says so once.
+// overlap; each loop keeps its own voice. With no device every call does nothing and
+// hasDevice() says so (start-up tells the player once).
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,12 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/log.h"
 
 namespace tavuli::desktop {
 
 class OpenALAudio : public AudioBackend {
  public:
-  explicit OpenALAudio(Log& log);
+  OpenALAudio();
   ~OpenALAudio() override;
   OpenALAudio(const OpenALAudio&) = delete;
   OpenALAudio& operator=(const OpenALAudio&) = delete;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -97,6 +98,7 @@ void DrawLists::clear() {
   world.clear();
   ui.clear();
   hits.clear();
+  texts.clear();
   camera = CameraView{};
 }
 
@@ -142,6 +144,7 @@ struct SceneGatherer::Impl {
 
   uint32_t frame = 0;
   float time = 0, alpha = 0, dt = 0;
+  glm::vec3 groundMin{0.0f}, groundMax{0.0f};  // extent of the tiles drawn this frame
   std::vector<GameObject*> roots, canvases;
   struct Deferred {
     const GameObject* object;
@@ -280,6 +283,8 @@ struct Walk3D {
   void visit(GameObject& o, const glm::mat4& parentLogical, const glm::mat4& parentDrawn,
              const GameObject* parent, SceneGatherer::Impl::AnimContext anim) {
     if (!o.activeSelf()) return;
+    static const char* hide = std::getenv("TAVULI_DEBUG_HIDE");
+    if (hide && o.name == hide) return;
     const Parts p = scan(o);
     if (p.canvas) {
       s.canvases.push_back(&o);
@@ -343,6 +348,12 @@ struct Walk3D {
       anim.logicalToDrawn = drawn * glm::inverse(logical);
     }
 
+    if (p.mesh && p.mesh->enabled && p.mesh->mesh && p.mesh->mesh->primitive == Primitive::HexPrism) {
+      glm::vec3 c(drawn[3]);
+      glm::vec3 half = p.mesh->mesh->size * 0.5f;
+      s.groundMin = glm::min(s.groundMin, c - glm::vec3(half.x, p.mesh->mesh->size.y, half.z));
+      s.groundMax = glm::max(s.groundMax, c + glm::vec3(half.x, 0.0f, half.z));
+    }
     if (p.mesh && p.mesh->enabled && p.mesh->mesh)
       instance(g.shapeOf(*p.mesh->mesh), drawn * glm::scale(glm::mat4(1.0f), shapeScale(*p.mesh->mesh)),
                p.mesh->material.get());
@@ -479,7 +490,16 @@ struct UiWalk {
       const UiText& t = *p.text;
       const TextBlock& tb = s.layout(o.id(), t.text, t.color, t.fontSize, size.x, t.align, t.wrap);
       // Text straight on the scene gets a soft light halo so it reads over any ground.
+      const size_t first = out.ui.size();
       text(m, tb, lo, hi, (p.image || behindImage) ? 0.0f : 0.2f, 1.0f);
+      if (out.ui.size() > first) {
+        glm::vec2 a(1e9f), b(-1e9f);
+        for (size_t i = first; i < out.ui.size(); ++i) {
+          a = glm::min(a, glm::vec2(out.ui[i].position));
+          b = glm::max(b, glm::vec2(out.ui[i].position));
+        }
+        out.texts.push_back({o.ref(), a, b});
+      }
     }
     if (p.button && p.button->interactable) {
       glm::mat3 toLocal = translate2(-(lo + hi) * 0.5f) * glm::inverse(m);
@@ -575,7 +595,19 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
     if (!scene.resolve(o.node().parent)) s.roots.push_back(&o);
   });
   Walk3D walk{*this, s, engine, out};
+  s.groundMin = glm::vec3(1e9f);
+  s.groundMax = glm::vec3(-1e9f);
   for (GameObject* r : s.roots) walk.visit(*r, glm::mat4(1.0f), glm::mat4(1.0f), nullptr, {});
+  if (s.groundMin.x < s.groundMax.x) {
+    // The board the diorama stands on: it closes the seams between tiles seen edge-on.
+    static const Mesh kBoard{"", Primitive::Box, glm::vec3(1.0f), 0.0f, 4};
+    static const Material kWood{"", Color{0.36f, 0.26f, 0.19f, 1.0f}, 0.9f, 0.0f, false};
+    constexpr float kMargin = 1.2f, kThickness = 1.0f;
+    glm::vec3 lo = s.groundMin - glm::vec3(kMargin, 0, kMargin), hi = s.groundMax + glm::vec3(kMargin, 0, kMargin);
+    glm::vec3 size(hi.x - lo.x, kThickness, hi.z - lo.z);
+    glm::vec3 centre((lo.x + hi.x) * 0.5f, s.groundMin.y + 0.35f - kThickness * 0.5f, (lo.z + hi.z) * 0.5f);
+    walk.instance(shapeOf(kBoard), glm::translate(glm::mat4(1.0f), centre) * glm::scale(glm::mat4(1.0f), size), &kWood);
+  }
 
   // puffs age, rise and fade
   for (auto& puff : s.puffs) {

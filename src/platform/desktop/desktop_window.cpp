@@ -1,0 +1,181 @@
+#include "platform/desktop/desktop_window.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include <glm/geometric.hpp>
+
+namespace tavuli::desktop {
+namespace {
+
+std::string glfwProblem() {
+  const char* text = nullptr;
+  glfwGetError(&text);
+  return text ? text : "unknown reason";
+}
+
+}  // namespace
+
+DesktopWindow::~DesktopWindow() {
+  if (window_) glfwDestroyWindow(window_);
+  if (glfwReady_) glfwTerminate();
+}
+
+bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) {
+    if (error)
+      *error = "no display: DISPLAY and WAYLAND_DISPLAY are not set (run tavuli on a desktop, "
+               "under xvfb-run, or use tavuli-headless)";
+    return false;
+  }
+  if (!glfwInit()) {
+    if (error) *error = "cannot open the display: " + glfwProblem();
+    return false;
+  }
+  glfwReady_ = true;
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_SAMPLES, 4);
+  glfwWindowHint(GLFW_VISIBLE, o.visible ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  GLFWmonitor* monitor = nullptr;
+  int w = o.width > 0 ? o.width : 1280, h = o.height > 0 ? o.height : 720;
+  if (o.fullscreen) {
+    monitor = glfwGetPrimaryMonitor();
+    if (const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr) {
+      w = mode->width;
+      h = mode->height;
+    }
+  }
+  window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
+  if (!window_) {
+    // multisampling is a nicety; try once more without it
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
+  }
+  if (!window_) {
+    if (error) *error = "cannot create an OpenGL ES 3.0 window: " + glfwProblem();
+    return false;
+  }
+  glfwMakeContextCurrent(window_);
+  glfwSwapInterval(o.vsync ? 1 : 0);
+  glfwSetWindowUserPointer(window_, this);
+  glfwSetMouseButtonCallback(window_, &DesktopWindow::onMouseButton);
+  glfwSetCursorPosCallback(window_, &DesktopWindow::onCursor);
+  return true;
+}
+
+bool DesktopWindow::shouldClose() const { return !window_ || glfwWindowShouldClose(window_); }
+void DesktopWindow::requestClose() {
+  if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
+}
+void DesktopWindow::poll() { glfwPollEvents(); }
+void DesktopWindow::swap() {
+  if (window_) glfwSwapBuffers(window_);
+}
+
+glm::ivec2 DesktopWindow::framebufferSize() const {
+  int w = 0, h = 0;
+  if (window_) glfwGetFramebufferSize(window_, &w, &h);
+  return {w, h};
+}
+
+void DesktopWindow::setClipboard(const std::string& text) {
+  if (window_) glfwSetClipboardString(window_, text.c_str());
+}
+
+glm::vec2 DesktopWindow::toPixels(double x, double y) const {
+  int ww = 1, wh = 1;
+  glfwGetWindowSize(window_, &ww, &wh);
+  glm::vec2 fb = framebufferSize();
+  float sx = ww > 0 ? fb.x / float(ww) : 1.0f, sy = wh > 0 ? fb.y / float(wh) : 1.0f;
+  return {float(x) * sx, fb.y - float(y) * sy};
+}
+
+void DesktopWindow::onMouseButton(GLFWwindow* w, int button, int action, int) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  if (!self || button != GLFW_MOUSE_BUTTON_LEFT) return;
+  double x = 0, y = 0;
+  glfwGetCursorPos(w, &x, &y);
+  self->events_.push_back({action == GLFW_PRESS ? PointerEvent::Press : PointerEvent::Release,
+                           self->toPixels(x, y)});
+}
+
+void DesktopWindow::onCursor(GLFWwindow* w, double x, double y) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  if (!self || !self->pointerDown_) return;
+  // only drags matter; collapse a run of moves into the last one
+  if (!self->events_.empty() && self->events_.back().kind == PointerEvent::Move)
+    self->events_.back().at = self->toPixels(x, y);
+  else
+    self->events_.push_back({PointerEvent::Move, self->toPixels(x, y)});
+}
+
+StickView DesktopWindow::stickView() const {
+  StickView v;
+  v.visible = true;
+  v.centre = stick_.centre();
+  v.thumb = stick_.thumb();
+  v.radius = stick_.radius();
+  v.held = stick_.held();
+  return v;
+}
+
+void DesktopWindow::collectInput(const DrawLists& last, Input& input) {
+  // the stick sits bottom-left and scales with the interface
+  glm::vec2 fb = framebufferSize();
+  float scale = std::sqrt(std::max(1.0f, fb.x) / 1280.0f * (std::max(1.0f, fb.y) / 720.0f));
+  float radius = 78.0f * scale;
+  stick_.place(glm::vec2(56.0f * scale + radius, 56.0f * scale + radius), radius);
+
+  for (const PointerEvent& e : events_) {
+    switch (e.kind) {
+      case PointerEvent::Press: {
+        pointerDown_ = true;
+        bool onUi = false;
+        ObjectRef hit = SceneGatherer::hitTest(last, e.at, &onUi);
+        if (hit) pressedButton_ = hit;
+        else if (!onUi) stick_.press(e.at);
+        break;
+      }
+      case PointerEvent::Move: stick_.drag(e.at); break;
+      case PointerEvent::Release: {
+        pointerDown_ = false;
+        if (pressedButton_) {
+          // a click counts when it ends on the button it began on
+          bool onUi = false;
+          if (SceneGatherer::hitTest(last, e.at, &onUi) == pressedButton_)
+            if (GameObject* o = pressedButton_.get()) input.pressed.push_back(o->name);
+          pressedButton_.reset();
+        }
+        stick_.release();
+        break;
+      }
+    }
+  }
+  events_.clear();
+
+  KeyState k;
+  auto down = [&](int key) { return glfwGetKey(window_, key) == GLFW_PRESS; };
+  k.up = down(GLFW_KEY_W) || down(GLFW_KEY_UP);
+  k.down = down(GLFW_KEY_S) || down(GLFW_KEY_DOWN);
+  k.left = down(GLFW_KEY_A) || down(GLFW_KEY_LEFT);
+  k.right = down(GLFW_KEY_D) || down(GLFW_KEY_RIGHT);
+  k.walk = down(GLFW_KEY_LEFT_SHIFT) || down(GLFW_KEY_RIGHT_SHIFT);
+
+  glm::vec2 pad(0.0f);
+  for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST && pad == glm::vec2(0.0f); ++j) {
+    GLFWgamepadstate state;
+    if (glfwJoystickIsGamepad(j) && glfwGetGamepadState(j, &state))
+      pad = gamepadAxes(state.axes[GLFW_GAMEPAD_AXIS_LEFT_X], state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]);
+  }
+  input.joystick = combine(stick_, keyAxes(k), pad);
+}
+
+}  // namespace tavuli::desktop

@@ -1,0 +1,42 @@
+#include "platform/desktop/presenter.h"
+
+#include "platform/desktop/desktop_services.h"
+#include "platform/engine.h"
+#include "platform/ui_model.h"
+
+namespace tavuli::desktop {
+
+bool Presenter::init(const std::string& fontPath, std::string* error) {
+  if (!atlas_.load(fontPath, error)) return false;
+  return renderer_.init(error);
+}
+
+void Presenter::present(Engine& engine, glm::ivec2 fb, float alpha, float dt, const Overlay& overlay) {
+  gatherer_.gather(engine, glm::vec2(fb), alpha, dt, overlay, lists_);
+  renderer_.draw(lists_, gatherer_.shapes(), atlas_, fb);
+  std::string e = takeGlError();
+  if (!e.empty() && firstError_.empty()) firstError_ = e;
+}
+
+std::string Presenter::takeError() {
+  std::string e = firstError_;
+  firstError_.clear();
+  return e;
+}
+
+bool Presenter::screenshot(glm::ivec2 fb, const std::string& path, std::string* error) {
+  renderer_.readPixels(fb, pixels_);
+  return writePng(path, fb.x, fb.y, pixels_, error);
+}
+
+std::vector<Presenter::TextPlace> Presenter::textPlaces() const {
+  std::vector<TextPlace> out;
+  for (const auto& t : lists_.texts)
+    if (GameObject* o = t.object.get())
+      if (const UiText* text = o->get<UiText>())
+        out.push_back({o->name, plainText(text->text), {t.lo.x, lists_.viewport.y - t.hi.y},
+                       {t.hi.x, lists_.viewport.y - t.lo.y}});
+  return out;
+}
+
+}  // namespace tavuli::desktop
