@@ -1,4 +1,6 @@
 // The shipped scene on a recording back end: start-up is silent and shows no sign, play is not.
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <set>
 
@@ -13,6 +15,18 @@
 
 namespace tavuli {
 namespace {
+
+float peakOf(const AudioClip& c) {
+  float peak = 0.0f;
+  for (float x : c.samples) peak = std::max(peak, std::fabs(x));
+  return peak;
+}
+
+float rmsOf(const AudioClip& c) {
+  double sum = 0.0;
+  for (float x : c.samples) sum += double(x) * x;
+  return c.samples.empty() ? 0.0f : float(std::sqrt(sum / double(c.samples.size())));
+}
 
 struct RecordedGame {
   RecordingAudio* recording = nullptr;
@@ -78,6 +92,8 @@ TEST(StartUp, EveryClipAndLoopOfTheSceneIsThere) {
     EXPECT_FALSE(c->samples.empty()) << c->name;
     EXPECT_FALSE(c->loop) << c->name;
     EXPECT_LT(c->samples.size(), size_t(c->sampleRate) * 2) << c->name << ": a one-shot stays short";
+    EXPECT_GT(peakOf(*c), 0.2f) << c->name << ": audible on its source";
+    EXPECT_LT(peakOf(*c), 0.99f) << c->name << ": never clipped";
     distinct.insert(c.get());
   }
   EXPECT_EQ(distinct.size(), std::size(clips));  // every sound its own
@@ -88,6 +104,8 @@ TEST(StartUp, EveryClipAndLoopOfTheSceneIsThere) {
     ASSERT_NE(s, nullptr) << loop->name;
     ASSERT_TRUE(s->clip) << loop->name;
     EXPECT_TRUE(s->clip->loop) << loop->name;
+    EXPECT_GT(rmsOf(*s->clip), 0.02f) << loop->name << ": the ambience can be heard";
+    EXPECT_LT(peakOf(*s->clip), 0.99f) << loop->name;
   }
   EXPECT_FLOAT_EQ(audio->AudioSource->volume, 1.0f);
 }
