@@ -12,6 +12,8 @@ void BillBoard::FrameStep() {
   gameObject().LookAt(camera->position(), {0.0f, 1.0f, 0.0f});
 }
 
-void BillBoard::bind(Binder& b) { b.field("Manager", Manager); }
+void BillBoard::bind(Binder& b) {
+  b.field("Manager", Manager);
+}
 
 }  // namespace tavuli

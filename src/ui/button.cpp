@@ -27,7 +27,9 @@ constexpr double kShareTimeoutSeconds = 5.0;
 const char kShareText[] = "#Tavuli\n#タヴリ！\n";
 const char kShareGaveUp[] = "画像を保存できず、シェアを中止しました";
 
-float canvasWidth(const Ui& ui) { return ui.Canvas ? ui.Canvas->sizeDelta.x : 0.0f; }
+float canvasWidth(const Ui& ui) {
+  return ui.Canvas ? ui.Canvas->sizeDelta.x : 0.0f;
+}
 
 void place(Ref<RectTransform> rect, glm::vec2 at) {
   if (rect) rect->anchoredPosition = at;
@@ -73,13 +75,16 @@ void showGuide(Ui& ui, Engine& e) {
 void showItems(Ui& ui, Engine& e) {
   const float w = canvasWidth(ui);
   const glm::vec2 rest = ui.Vec初期位置メニューBOX;
-  if (ui.Textアイテム) ui.Textアイテム->text = "【" + ui.term(kItemsLine) + "】" + "\n" + ui.text(kItemsLine);
+  if (ui.Textアイテム)
+    ui.Textアイテム->text = "【" + ui.term(kItemsLine) + "】" + "\n" + ui.text(kItemsLine);
   place(ui.BOX_アイテム, {2.0f * w, rest.y});
   slide(e, ui.BOX_アイテム, rest, kBoxSlideSeconds);
   slide(e, ui.BOX_操作説明, {-2.0f * w, rest.y}, kBoxSlideSeconds);
 }
 
-void openVideo(Ui& ui, Engine& e) { e.services().openURL(ui.stringURL動画); }
+void openVideo(Ui& ui, Engine& e) {
+  e.services().openURL(ui.stringURL動画);
+}
 
 void switchUnit(Ui& ui, Engine&) {
   tavuli::Manager* m = ui.Manager.get();
@@ -163,6 +168,8 @@ void button::_Share() {
   if (step()) e.clock.everyFrame(step);
 }
 
-void button::bind(Binder& b) { b.field("Manager", Manager); }
+void button::bind(Binder& b) {
+  b.field("Manager", Manager);
+}
 
 }  // namespace tavuli

@@ -44,7 +44,8 @@ void Fade::OnShown() {
 void Fade::FrameStep() {
   if (!slotTransform対象) return;  // no target, or it is gone: the sign stays where it is
   ObjectRef node = ThisTransform ? ThisTransform : object();
-  const float t = std::clamp(static_cast<float>(engine().clock.frameTime() * kGlideRate), 0.0f, 1.0f);
+  const float t =
+      std::clamp(static_cast<float>(engine().clock.frameTime() * kGlideRate), 0.0f, 1.0f);
   node->setPosition(glm::mix(node->position(), slotTransform対象->position(), t));
 }
 

@@ -12,7 +12,8 @@ const std::string& Ui::term(int line) const {
 
 const std::string& Ui::text(int line) const {
   static const std::string kEmpty;
-  if (DataTextArray.size() < 2 || line < 0 || size_t(line) >= DataTextArray[1].size()) return kEmpty;
+  if (DataTextArray.size() < 2 || line < 0 || size_t(line) >= DataTextArray[1].size())
+    return kEmpty;
   return DataTextArray[1][size_t(line)];
 }
 
@@ -24,7 +25,7 @@ void Ui::bind(Binder& b) {
   b.field("BOX_アイテム", BOX_アイテム);
   b.field("Textアイテム", Textアイテム);
   b.field("img背景メニュー", img背景メニュー);
-  b.field("Vec初期位置Btm右下", Vec初期位置Btm右下, true);      // recorded at start
+  b.field("Vec初期位置Btm右下", Vec初期位置Btm右下, true);          // recorded at start
   b.field("Vec初期位置メニューBOX", Vec初期位置メニューBOX, true);  // recorded at start
   b.field("Btm右下", Btm右下);
   b.field("TextBtmSwich", TextBtmSwich);

@@ -22,8 +22,8 @@ const std::string kClose = "</color>";
 enum class Named { Kind, Terrain, Item, Grade, Nothing };
 
 struct MessageRow {
-  const char* word;   // the CASE
-  const char* head;   // the event words
+  const char* word;        // the CASE
+  const char* head;        // the event words
   bool terrainInBrackets;  // "（terrain）" after the head, the unit's kind name below
   Named named;
 };
@@ -57,14 +57,36 @@ struct TerrainRow {
   int stage;
   int line;
 };
+// clang-format off
 constexpr TerrainRow kTerrainNames[] = {
-    {"10", kAnyStage, 0}, {"20", 0, 1},  {"20", 1, 2},  {"20", 2, 3},  {"20", 3, 4},
-    {"21", 0, 5},         {"21", 1, 6},  {"21", 2, 2},  {"21", 4, 3},  {"30", 0, 9},
-    {"30", 1, 10},        {"40", kAnyStage, 11},        {"50", 0, 12}, {"50", 1, 13},
-    {"60", 0, 14},        {"60", 1, 15}, {"60", 2, 16}, {"70", 0, 17}, {"70", 1, 18},
-    {"71", 0, 19},        {"71", 1, 20}, {"90", kAnyStage, 21},        {"91", 0, 22},
-    {"91", 1, 23},        {"91", 2, 24}, {"92", kAnyStage, 25},
+    {"10", kAnyStage, 0},    // sea
+    {"20", 0, 1},            // bare ground
+    {"20", 1, 2},            // grass
+    {"20", 2, 3},            // trees
+    {"20", 3, 4},            // bonfire
+    {"21", 0, 5},            // plain green land
+    {"21", 1, 6},            // grain
+    {"21", 2, 2},            // grass
+    {"21", 4, 3},            // trees
+    {"30", 0, 9},            // desert
+    {"30", 1, 10},           // oasis
+    {"40", kAnyStage, 11},   // jungle
+    {"50", 0, 12},           // highland
+    {"50", 1, 13},           // warm highland
+    {"60", 0, 14},           // extreme-cold land
+    {"60", 1, 15},           // cold land
+    {"60", 2, 16},           // cold land with grass
+    {"70", 0, 17},           // open strait
+    {"70", 1, 18},           // frozen strait
+    {"71", 0, 19},           // glacier wall
+    {"71", 1, 20},           // passable glacier
+    {"90", kAnyStage, 21},   // cape
+    {"91", 0, 22},           // sacred place, overgrown
+    {"91", 1, 23},           // sacred place, revealed
+    {"91", 2, 24},           // sacred place, cleared
+    {"92", kAnyStage, 25},   // origin
 };
+// clang-format on
 
 // Grade words of humans (grade 1..3) and the herbivore's one grade word.
 constexpr int kHumansLine = 48;
@@ -77,7 +99,9 @@ constexpr int kHumanItemFirstLine = 59;            // temporary state 1..7 -> 59
 constexpr int kHumanItems = 7;
 constexpr int kSeedLine = 66;
 
-std::string inBrackets(const std::string& a, const std::string& b) { return a + "（" + b + "）"; }
+std::string inBrackets(const std::string& a, const std::string& b) {
+  return a + "（" + b + "）";
+}
 
 // Line breaks as the two characters \n, so an event stays one line.
 std::string oneLine(const std::string& text) {
@@ -101,7 +125,8 @@ std::string Ui::CheckName(const std::string& CASE, Ref<Unit> UNIT) const {
 
   if (CASE == "人類") {
     if (grade == 0) return term(kHumansLine);
-    if (grade >= 1 && grade <= 3) return inBrackets(term(kHumansLine), term(kHumanGradeLines[grade - 1]));
+    if (grade >= 1 && grade <= 3)
+      return inBrackets(term(kHumansLine), term(kHumanGradeLines[grade - 1]));
     return "";
   }
   if (CASE == "草食動物") {
@@ -150,11 +175,20 @@ void Ui::SetMessage(const std::string& CASE, Ref<Unit> unit) {
     const std::string kind = unit ? unit->gameObject().name : std::string();
     std::string name;
     switch (row.named) {
-      case Named::Kind: name = CheckName(kind, unit); break;
-      case Named::Terrain: name = CheckName("地形", unit); break;
-      case Named::Item: name = CheckName("一時変化", unit); break;
-      case Named::Grade: name = CheckName("外見", unit); break;
-      case Named::Nothing: break;
+      case Named::Kind:
+        name = CheckName(kind, unit);
+        break;
+      case Named::Terrain:
+        name = CheckName("地形", unit);
+        break;
+      case Named::Item:
+        name = CheckName("一時変化", unit);
+        break;
+      case Named::Grade:
+        name = CheckName("外見", unit);
+        break;
+      case Named::Nothing:
+        break;
     }
     message = row.head;
     if (row.terrainInBrackets) message += "（" + CheckName("地形", unit) + "）";

@@ -14,7 +14,8 @@ namespace tavuli {
 namespace {
 
 constexpr double kBoxSlideSeconds = 1.0;
-constexpr int kClosingLine = 69;  // the goal when all twenty are done; opens the cape's announcement
+constexpr int kClosingLine =
+    69;  // the goal when all twenty are done; opens the cape's announcement
 constexpr int kCarnivoreNameLine = 46;
 
 }  // namespace
@@ -92,7 +93,8 @@ void Ui::CheckMission(const std::string& NAME) {
   }
   if (TextAchievement) TextAchievement->text = headline;
   if (TextAchievement達成率) TextAchievement達成率->text = rateLine;
-  if (BoxAchievement) engine().tweens.DOAnchorPos(BoxAchievement.object(), {0.0f, 0.0f}, kBoxSlideSeconds);
+  if (BoxAchievement)
+    engine().tweens.DOAnchorPos(BoxAchievement.object(), {0.0f, 0.0f}, kBoxSlideSeconds);
   if (done) {
     engine().event("mission " + std::string(done->word) + " " + std::to_string(rate));
     if (m.Audio) m.Audio->audioPlay("達成");

@@ -18,7 +18,8 @@ namespace {
 
 constexpr double kAppearanceLife = 2.0;
 constexpr double kEffectLife = 1.0;
-constexpr float kCloudEffectHeight = 3.0f;  // a cloud's effect leaves from its body, whatever its height
+constexpr float kCloudEffectHeight =
+    3.0f;  // a cloud's effect leaves from its body, whatever its height
 constexpr float kCarriedSignScale = 0.5f;
 constexpr double kCarriedSignGrow = 0.5;
 constexpr double kTileSignGlide = 0.5;
@@ -68,7 +69,9 @@ const KindIconRow kKindIcons[] = {
 
 }  // namespace
 
-bool Ui::gameStarted() const { return Manager && Manager->boolゲーム開始; }
+bool Ui::gameStarted() const {
+  return Manager && Manager->boolゲーム開始;
+}
 
 void Ui::Sign出現表示(ObjectRef TRANS) {
   if (!gameStarted() || !Sign出現 || !TRANS) return;
@@ -90,9 +93,15 @@ void Ui::signIcon生成(const std::string& CASE, ObjectRef TRANSFORM) {
     ObjectRef icon = s.instantiate(templ, {}, false);
     if (row.attached) icon->setParent(TRANSFORM, true);
     switch (row.height) {
-      case IconHeight::Hit: icon->setPosition({p.x, kHitHeight, p.z}); break;
-      case IconHeight::Tile: icon->setPosition(p); break;
-      case IconHeight::Flight: icon->setPosition({p.x, kFlightHeight, p.z}); break;
+      case IconHeight::Hit:
+        icon->setPosition({p.x, kHitHeight, p.z});
+        break;
+      case IconHeight::Tile:
+        icon->setPosition(p);
+        break;
+      case IconHeight::Flight:
+        icon->setPosition({p.x, kFlightHeight, p.z});
+        break;
     }
     icon->SetActive(true);
     s.destroyAfter(icon, row.life);

@@ -25,10 +25,11 @@ void Ui::BtmSwich表示() {
   if (based) {
     const std::string& kind = based->gameObject().name;
     if (TextBtmSwich)
-      TextBtmSwich->text =
-          "切り替え\n" + stringColorTextマークアップ + CheckName(kind, Ref<Unit>(based)) + "</color>";
+      TextBtmSwich->text = "切り替え\n" + stringColorTextマークアップ +
+                           CheckName(kind, Ref<Unit>(based)) + "</color>";
     if (IcomBtmSwich) IcomBtmSwich->sprite = SpriteIcon(kind);
-    slotTweenerBtm右下 = engine().tweens.DOAnchorPos(Btm右下.object(), Vec初期位置Btm右下, kSwitchSlideSeconds);
+    slotTweenerBtm右下 =
+        engine().tweens.DOAnchorPos(Btm右下.object(), Vec初期位置Btm右下, kSwitchSlideSeconds);
     Btm右下.object()->SetActive(true);
   } else {
     slotTweenerBtm右下.Kill();
@@ -44,7 +45,8 @@ void Ui::Mode切替(const std::string& /*NAME*/) {
   ObjectRef node = controlled->ThisTransform ? controlled->ThisTransform : controlled->object();
   if (CameraSystem* rig = Manager->CameraSystem.get()) {
     rig->Transform追跡対象 = node;
-    if (rig->ThisTransform) engine().tweens.DOMove(rig->ThisTransform, node->position(), kCameraGlideSeconds);
+    if (rig->ThisTransform)
+      engine().tweens.DOMove(rig->ThisTransform, node->position(), kCameraGlideSeconds);
   }
   SignHexEnter(controlled->SlotHexEnter);
 }

@@ -65,7 +65,8 @@ TEST_F(Sound, SourcesKeepTheVolumeTheirLastSoundSet) {
 TEST_F(Sound, SilentUntilTheGameHasStarted) {
   manager->boolゲーム開始 = false;
   audio->AudioSource->volume = 0.3f;
-  for (const char* name : {"Ui動作", "達成", "草食動物", "人類", "天候", "足音"}) audio->audioPlay(name);
+  for (const char* name : {"Ui動作", "達成", "草食動物", "人類", "天候", "足音"})
+    audio->audioPlay(name);
   EXPECT_FLOAT_EQ(audio->AudioSource->volume, 1.0f);  // only the main volume is reset
   manager->boolゲーム開始 = true;
   run(0.1);
@@ -89,7 +90,8 @@ TEST_F(Sound, OneTerrainLoopAtATimeAndRainWithARainCloud) {
   for (const Row& row : rows) {
     manager->slotUnit選択 = rainCloud;
     audio->SetaudioLoop(row.kase);
-    for (auto field : terrain) EXPECT_EQ((audio->*field)->activeSelf(), field == row.on) << row.kase;
+    for (auto field : terrain)
+      EXPECT_EQ((audio->*field)->activeSelf(), field == row.on) << row.kase;
     EXPECT_TRUE(audio->ObjAudio雨->activeSelf()) << row.kase;
     // Switching away from the cloud leaves the rain on until the next call.
     manager->slotUnit選択 = herbivore;

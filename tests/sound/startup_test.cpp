@@ -45,14 +45,17 @@ struct RecordedGame {
     auto fragments = loadSceneFragments(engine->resources(), "scene.json", errors);
     bool hasMap = false;
     for (const auto& f : fragments) hasMap = hasMap || f.file == "scene/map.json";
-    if (!hasMap) fragments.push_back({"scene/map.json", nlohmann::json::parse(*engine->resources().load("scene/map.json"))});
+    if (!hasMap)
+      fragments.push_back(
+          {"scene/map.json", nlohmann::json::parse(*engine->resources().load("scene/map.json"))});
     SceneBuild build = buildScene(*engine, reg, fragments);
     errors.insert(errors.end(), build.errors.begin(), build.errors.end());
   }
 
   size_t signCopies() const {
     size_t n = 0;
-    for (const char* s : {"Sign出現(Clone)", "Signヒット(Clone)", "Sign破壊(Clone)", "Sign逃避(Clone)", "Sign効果方向(Clone)"})
+    for (const char* s : {"Sign出現(Clone)", "Signヒット(Clone)", "Sign破壊(Clone)",
+                          "Sign逃避(Clone)", "Sign効果方向(Clone)"})
       n += engine->scene.findAll(s).size();
     return n;
   }
@@ -78,8 +81,8 @@ TEST(StartUp, EveryClipAndLoopOfTheSceneIsThere) {
   Audio* audio = game.engine->scene.find("Audio")->get<Audio>();
   ASSERT_NE(audio, nullptr);
   const ClipPtr Audio::*clips[] = {
-      &Audio::AudioClipUnit人類,    &Audio::AudioClipUnit草食動物, &Audio::AudioClipUnit肉食動物,
-      &Audio::AudioClipUnitマンモス, &Audio::AudioClipUnit天候,    &Audio::AudioClipWeather凍る,
+      &Audio::AudioClipUnit人類,     &Audio::AudioClipUnit草食動物, &Audio::AudioClipUnit肉食動物,
+      &Audio::AudioClipUnitマンモス, &Audio::AudioClipUnit天候,     &Audio::AudioClipWeather凍る,
       &Audio::AudioClipWeather水滴,  &Audio::AudioClipWeather乾燥,  &Audio::AudioClipObj草,
       &Audio::AudioClipUi動作,       &Audio::AudioClipUi獲得,       &Audio::AudioClipUi壁,
       &Audio::AudioClipUi達成,       &Audio::AudioClipUi進化,       &Audio::AudioClip足音,
@@ -91,14 +94,15 @@ TEST(StartUp, EveryClipAndLoopOfTheSceneIsThere) {
     ASSERT_TRUE(c);
     EXPECT_FALSE(c->samples.empty()) << c->name;
     EXPECT_FALSE(c->loop) << c->name;
-    EXPECT_LT(c->samples.size(), size_t(c->sampleRate) * 2) << c->name << ": a one-shot stays short";
+    EXPECT_LT(c->samples.size(), size_t(c->sampleRate) * 2)
+        << c->name << ": a one-shot stays short";
     EXPECT_GT(peakOf(*c), 0.2f) << c->name << ": audible on its source";
     EXPECT_LT(peakOf(*c), 0.99f) << c->name << ": never clipped";
     distinct.insert(c.get());
   }
   EXPECT_EQ(distinct.size(), std::size(clips));  // every sound its own
-  for (ObjectRef loop : {audio->ObjAudio荒野, audio->ObjAudio焚き火, audio->ObjAudio緑地, audio->ObjAudio雨,
-                         audio->ObjAudio海, audio->ObjAudio密林}) {
+  for (ObjectRef loop : {audio->ObjAudio荒野, audio->ObjAudio焚き火, audio->ObjAudio緑地,
+                         audio->ObjAudio雨, audio->ObjAudio海, audio->ObjAudio密林}) {
     ASSERT_TRUE(loop);
     const LoopingSound* s = loop->get<LoopingSound>();
     ASSERT_NE(s, nullptr) << loop->name;

@@ -94,12 +94,13 @@ TEST_F(Buttons, LinksAndTheAchievementBox) {
   const size_t before = blips();
   press("btmAchievementレビュー");
   EXPECT_EQ(services->opened.size(), 2u);  // nothing opens on an iPhone
-  EXPECT_EQ(blips(), before + 1);           // the sound still plays
+  EXPECT_EQ(blips(), before + 1);          // the sound still plays
 }
 
 TEST_F(Buttons, EveryRowPlaysTheInterfaceSoundAndOthersDoNothing) {
-  const char* rows[] = {"Btmメニュー", "Btm操作説明", "Btmアイテム", "Btm動画ダッシュ", "Btmメニュー閉じる",
-                        "BtmSwich", "BoxAchievement", "btmAchievement閉じる", "btmAchievementシェア",
+  const char* rows[] = {"Btmメニュー",           "Btm操作説明",          "Btmアイテム",
+                        "Btm動画ダッシュ",       "Btmメニュー閉じる",    "BtmSwich",
+                        "BoxAchievement",        "btmAchievement閉じる", "btmAchievementシェア",
                         "btmAchievementレビュー"};
   size_t expected = 0;
   for (const char* name : rows) {
@@ -126,7 +127,8 @@ TEST_F(Buttons, TheSwitchButtonNamesTheUnitOnTheControlledUnitsTile) {
   ui->Btm右下->anchoredPosition = {-460, 24};
 
   ui->BtmSwich表示();
-  EXPECT_EQ(ui->TextBtmSwich->text, "切り替え\n<color=#6F514C>" + termOf(48) + "（" + termOf(53) + "）</color>");
+  EXPECT_EQ(ui->TextBtmSwich->text,
+            "切り替え\n<color=#6F514C>" + termOf(48) + "（" + termOf(53) + "）</color>");
   EXPECT_EQ(ui->IcomBtmSwich->sprite, ui->Icon人類);
   EXPECT_TRUE(ui->Btm右下->gameObject().activeSelf());
   EXPECT_TRUE(ui->slotTweenerBtm右下.active());
@@ -140,7 +142,8 @@ TEST_F(Buttons, TheSwitchButtonNamesTheUnitOnTheControlledUnitsTile) {
   const float y = ui->Btm右下->anchoredPosition.y;
   EXPECT_EQ(ui->Btm右下->anchoredPosition, glm::vec2(-2 * 230.0f, y));
   run(0.5);
-  EXPECT_EQ(ui->Btm右下->anchoredPosition, glm::vec2(-2 * 230.0f, y));  // the killed slide stays dead
+  EXPECT_EQ(ui->Btm右下->anchoredPosition,
+            glm::vec2(-2 * 230.0f, y));  // the killed slide stays dead
 }
 
 TEST_F(Buttons, ShareTakesAFreshScreenshotAndShares) {
@@ -177,6 +180,30 @@ TEST_F(Buttons, ShareGivesUpWhenTheScreenshotNeverLands) {
   EXPECT_TRUE(services->shares.empty());
   EXPECT_EQ(engine.clock.pendingActions(), 0u);  // both routines ended
   EXPECT_EQ(ui->TextMessage->text, "画像を保存できず、シェアを中止しました");
+}
+
+}  // namespace
+}  // namespace tavuli::testing
+
+namespace tavuli::testing {
+namespace {
+
+class Recentre : public UiWorld {};
+
+TEST_F(Recentre, TheCameraGlidesBackToTheControlledUnitAndTheTileSignFollows) {
+  Ref<Unit> unit = makeUnit("人類", 0, 0, {12, 0, -9});
+  Ref<Hex> tile = makeHex("20", 2, {12, 0, -8});
+  unit->SlotHexEnter = tile;
+  manager->slotUnit選択 = unit;
+  rig->Transform追跡対象 = {};
+  ui->Mode切替("どれでも");
+  EXPECT_EQ(rig->Transform追跡対象, unit.object());
+  EXPECT_TRUE(map->SignEnterHex->activeSelf());
+  EXPECT_EQ(map->SignEnterHex->position(), glm::vec3(12, 0.1f, -8));
+  EXPECT_EQ(map->TextSignEnterHex->text, termOf(3));
+  run(1.05);
+  EXPECT_NEAR(glm::distance(rig->ThisTransform->position(), unit->gameObject().position()), 0.0f,
+              1e-3);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Missions: counters, the goal in turn order, the rate, the announcements and the box.
+#include "ui/missions.h"
+
 #include <cmath>
 
-#include "ui/missions.h"
 #include "ui_world.h"
 
 namespace tavuli::testing {

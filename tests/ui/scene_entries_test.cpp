@@ -12,8 +12,9 @@ namespace {
 TEST(ShippedInterface, EveryButtonOfTheTableIsOnACanvas) {
   test::GameWorld world;
   ASSERT_TRUE(world.buildErrors.empty()) << world.buildErrors.front();
-  for (const char* name : {"Btmメニュー", "Btmメニュー閉じる", "Btm操作説明", "Btmアイテム", "Btm動画ダッシュ", "BtmSwich",
-                           "BoxAchievement", "btmAchievement閉じる", "btmAchievementシェア", "btmAchievementレビュー"}) {
+  for (const char* name : {"Btmメニュー", "Btmメニュー閉じる", "Btm操作説明", "Btmアイテム",
+                           "Btm動画ダッシュ", "BtmSwich", "BoxAchievement", "btmAchievement閉じる",
+                           "btmAchievementシェア", "btmAchievementレビュー"}) {
     auto all = world.scene.findAll(name);
     ASSERT_EQ(all.size(), 1u) << name;
     EXPECT_NE(all[0]->get<UiButton>(), nullptr) << name;
@@ -30,7 +31,8 @@ TEST(ShippedInterface, SignTemplatesIconsAndLinks) {
     ASSERT_TRUE(t);
     EXPECT_NE(t->get<Fade>(), nullptr) << t->name;
   }
-  for (ObjectRef t : {ui.Sign一時所有物, ui.Sign拠点, ui.Sign破壊, ui.Signヒット, ui.Sign逃避, ui.Sign効果方向, ui.Sign出現})
+  for (ObjectRef t : {ui.Sign一時所有物, ui.Sign拠点, ui.Sign破壊, ui.Signヒット, ui.Sign逃避,
+                      ui.Sign効果方向, ui.Sign出現})
     EXPECT_FALSE(t->activeSelf()) << t->name << ": templates wait hidden";
   EXPECT_EQ(ui.Sign拠点->findChild("IconSign拠点"), ui.IconSign拠点.object());
   for (const char* kind : {"草食動物", "天候", "人類", "マンモス", "肉食動物"}) {

@@ -59,7 +59,8 @@ TEST_F(Signs, IconsStandWhereTheyShouldAndLiveTheirTime) {
     EXPECT_FALSE(icon) << row.kase << " outlived its time";
   }
   ui->signIcon生成("ほか", makeUnit("人類").object());
-  for (const Row& row : rows) EXPECT_EQ(clones(row.templ), 0u) << "a word outside the table showed " << row.templ;
+  for (const Row& row : rows)
+    EXPECT_EQ(clones(row.templ), 0u) << "a word outside the table showed " << row.templ;
 }
 
 TEST_F(Signs, AppearanceSignStaysWhereItWasPutForTwoSeconds) {
@@ -90,9 +91,11 @@ TEST_F(Signs, EffectSignFromACloudFliesToATileAndFromATileToTheCloudBody) {
   ASSERT_TRUE(up);
   EXPECT_EQ(up->position(), glm::vec3(4, 0.5f, 6));
   EXPECT_EQ(up->get<Fade>()->slotTransform対象, cloud->gameObject().findChild("Cloud2"));
-  const float before = glm::distance(up->position(), cloud->gameObject().findChild("Cloud2")->position());
+  const float before =
+      glm::distance(up->position(), cloud->gameObject().findChild("Cloud2")->position());
   run(0.5);
-  EXPECT_LT(glm::distance(up->position(), cloud->gameObject().findChild("Cloud2")->position()), before * 0.5f);
+  EXPECT_LT(glm::distance(up->position(), cloud->gameObject().findChild("Cloud2")->position()),
+            before * 0.5f);
   run(0.6);
   EXPECT_FALSE(up);  // one second of life
 }
@@ -207,9 +210,11 @@ TEST_F(Signs, LaterTileInfoCallsGlide) {
 }
 
 TEST_F(Signs, KindIcons) {
-  const std::pair<const char*, SpritePtr Ui::*> rows[] = {
-      {"草食動物", &Ui::Icon草食動物}, {"天候", &Ui::Icon天候},         {"人類", &Ui::Icon人類},
-      {"マンモス", &Ui::Iconマンモス}, {"肉食動物", &Ui::Icon肉食動物}};
+  const std::pair<const char*, SpritePtr Ui::*> rows[] = {{"草食動物", &Ui::Icon草食動物},
+                                                          {"天候", &Ui::Icon天候},
+                                                          {"人類", &Ui::Icon人類},
+                                                          {"マンモス", &Ui::Iconマンモス},
+                                                          {"肉食動物", &Ui::Icon肉食動物}};
   for (const auto& [kind, field] : rows) EXPECT_EQ(ui->SpriteIcon(kind), ui->*field) << kind;
   EXPECT_EQ(ui->SpriteIcon("雲"), nullptr);
 }

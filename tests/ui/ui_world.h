@@ -23,8 +23,12 @@
 
 namespace tavuli::testing {
 
-inline std::string termOf(int line) { return "語" + std::to_string(line); }
-inline std::string textOf(int line) { return "説明" + std::to_string(line); }
+inline std::string termOf(int line) {
+  return "語" + std::to_string(line);
+}
+inline std::string textOf(int line) {
+  return "説明" + std::to_string(line);
+}
 
 class UiWorld : public ::testing::Test {
  protected:
@@ -40,8 +44,10 @@ class UiWorld : public ::testing::Test {
     audio = &audioObj->add<Audio>();
     audio->Manager = Ref<Manager>(manager);
     audio->AudioSource = Ref<AudioSource>(&s.create("AudioSource", audioObj)->add<AudioSource>());
-    audio->AudioSource中 = Ref<AudioSource>(&s.create("AudioSource中", audioObj)->add<AudioSource>());
-    audio->AudioSource小 = Ref<AudioSource>(&s.create("AudioSource小", audioObj)->add<AudioSource>());
+    audio->AudioSource中 =
+        Ref<AudioSource>(&s.create("AudioSource中", audioObj)->add<AudioSource>());
+    audio->AudioSource小 =
+        Ref<AudioSource>(&s.create("AudioSource小", audioObj)->add<AudioSource>());
     const std::pair<ObjectRef Audio::*, const char*> loops[] = {
         {&Audio::ObjAudio荒野, "ObjAudio荒野"}, {&Audio::ObjAudio焚き火, "ObjAudio焚き火"},
         {&Audio::ObjAudio緑地, "ObjAudio緑地"}, {&Audio::ObjAudio雨, "ObjAudio雨"},
@@ -116,7 +122,8 @@ class UiWorld : public ::testing::Test {
     return sp;
   }
 
-  Ref<Unit> makeUnit(const std::string& kind, int grade = 0, int state = 0, glm::vec3 at = {0, 0, 0}) {
+  Ref<Unit> makeUnit(const std::string& kind, int grade = 0, int state = 0,
+                     glm::vec3 at = {0, 0, 0}) {
     ObjectRef obj = engine.scene.create(kind);
     obj->SetActive(false);  // the tests drive the interface, not movement
     Unit& u = obj->add<Unit>();
@@ -193,7 +200,8 @@ class UiWorld : public ::testing::Test {
     return b;
   }
 
-  Ref<RectTransform> rect(const std::string& name, ObjectRef parent, glm::vec2 pos, glm::vec2 size) {
+  Ref<RectTransform> rect(const std::string& name, ObjectRef parent, glm::vec2 pos,
+                          glm::vec2 size) {
     ObjectRef obj = engine.scene.create(name, parent);
     RectTransform& r = obj->add<RectTransform>();
     r.anchoredPosition = pos;
