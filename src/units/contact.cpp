@@ -102,7 +102,8 @@ void Unit::ContactBegin(GameObject& COL) {
   tavuli::Manager& mgr = *Manager;
   const Ref<Unit> self(this);
   if (mgr.slotUnit選択 != self) {
-    if (!SlotHex拠点) mgr.Set拠点(self);
+    // A body lying where it fell has given up its base and must not claim a new one.
+    if (!SlotHex拠点 && !bool死亡) mgr.Set拠点(self);
     return;
   }
 

@@ -58,6 +58,19 @@ TEST(Entry, AUnitNotUnderControlOnlyTakesItsFirstBase) {
   EXPECT_WORLD_CONSISTENT(w);
 }
 
+TEST(Entry, ADeadUnitClaimsNoBase) {
+  RulesWorld w;
+  Ref<Hex> a = w.tile(1, 1, "20", 0), t1 = w.tile(5, 5, "21", 0), t2 = w.tile(7, 7, "21", 0);
+  w.controlled("人類", a, 7);
+  Ref<Unit> victim = w.based("人類", t1);
+  w.start();
+  victim->This死亡処理();
+  w.touch(victim, t2);
+  EXPECT_FALSE(t2->SlotUnit拠点済) << "a walk onto t2 would otherwise hand control to the dead";
+  EXPECT_FALSE(victim->SlotHex拠点);
+  EXPECT_WORLD_CONSISTENT(w);
+}
+
 TEST(Entry, TheAutomaticSwitchHappensOncePerLeavingATile) {
   RulesWorld w;
   Ref<Hex> a = w.tile(1, 1, "20", 0), t = w.tile(5, 5, "21", 0), t2 = w.tile(7, 7, "21", 0);
