@@ -158,7 +158,8 @@ void Manager::csvSet(const std::string& CASE) {
   if (!spec) return;
   Engine& eng = engine();
   const auto text = eng.resources().load(spec->resource);
-  if (!text) eng.log.error(std::string("table \"") + spec->resource + "\" is missing; its cells are empty");
+  if (!text)
+    eng.log.error(std::string("table \"") + spec->resource + "\" is missing; its cells are empty");
   tables::Table table = tables::read(text ? *text : std::string(), *spec, eng.log);
   if (spec == &tables::kMap) {
     if (Map) Map->DataMapArray = std::move(table);
@@ -169,7 +170,9 @@ void Manager::csvSet(const std::string& CASE) {
   }
 }
 
-tavuli::Joystick Manager::joystickAxes() const { return engine().input.joystick; }
+tavuli::Joystick Manager::joystickAxes() const {
+  return engine().input.joystick;
+}
 
 void Manager::bind(Binder& b) {
   b.field("OriginalWorld", OriginalWorld, true);

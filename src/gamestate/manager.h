@@ -83,7 +83,8 @@ class Manager : public ComponentOf<Manager>, public Bindable {
 
   // Bases the unit on the tile it stands on (src/units/switching.cpp).
   void Set拠点(Ref<Unit> UNIT);
-  // Hands control from UNIT前 to UNIT後, bases the unit given up and saves (src/units/switching.cpp).
+  // Hands control from UNIT前 to UNIT後, bases the unit given up and saves
+  // (src/units/switching.cpp).
   void Unit切替(Ref<Unit> UNIT前, Ref<Unit> UNIT後);
 
   // The joystick axes that steer the controlled unit.

@@ -5,6 +5,7 @@
 
 namespace tavuli::vocab {
 
+// clang-format off
 // --- terrain codes: what a map cell holds; fixed per tile ---
 inline constexpr const char* kCode海 = "10";          // sea
 inline constexpr const char* kCode荒野 = "20";        // bare land, stages 0..3
@@ -102,5 +103,6 @@ inline constexpr int kWeather雨 = 1;
 inline constexpr int kWeather乾燥 = 2;
 inline constexpr int kWeather熱波 = 3;
 inline constexpr int kWeather寒波 = 4;
+// clang-format on
 
 }  // namespace tavuli::vocab

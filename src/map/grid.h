@@ -33,7 +33,9 @@ struct Cell {
 };
 
 // Creation order is column by column: k = 20c + r.
-inline int creationIndex(Cell c) { return c.column * kRows + c.row; }
+inline int creationIndex(Cell c) {
+  return c.column * kRows + c.row;
+}
 
 // World centre at height 0.
 inline glm::vec3 centre(Cell c) {

@@ -27,6 +27,7 @@ struct StageLook {
   float height;  // world y; kKeepHeight: unchanged
 };
 
+// clang-format off
 constexpr StageLook kStageLooks[] = {
     // code          stage      material              prop             class              height
     {kCode海,        kAnyStage, &Map::MaterialBlue,    nullptr,         kClass海,          -0.5f},
@@ -59,6 +60,7 @@ constexpr StageLook kStageLooks[] = {
     {kCode神聖な場所, 2,        &Map::HexGreenPlain,   nullptr,         kClass緑地,        0.0f},
     {kCode発祥,      kAnyStage, &Map::MaterialSpecial, kProp樹木,       kClass緑地,        kKeepHeight},
 };
+// clang-format on
 
 const StageLook* findLook(const std::string& code, int stage) {
   for (const StageLook& row : kStageLooks)
@@ -73,6 +75,7 @@ struct Query {
   int state;  // -1: any
   int grade;  // -1: any
 };
+// clang-format off
 constexpr Query kQueries[] = {
     // name          kind           state     grade
     {kQueryマンモス, kKindマンモス, -1,       -1},
@@ -80,6 +83,7 @@ constexpr Query kQueries[] = {
     {kQuery人類槍,   kKind人類,     kHuman槍, -1},
     {kQuery人類3槍,  kKind人類,     kHuman槍, 3},
 };
+// clang-format on
 
 // Escape names: a free neighbour (no based unit, not the origin) whose ground is one of these.
 struct Escape {
@@ -87,6 +91,7 @@ struct Escape {
   const char* code;  // any stage of this code qualifies; nullptr: none
   const char* classes[3];
 };
+// clang-format off
 constexpr Escape kEscapes[] = {
     // name              code           classes
     {kEscape草食動物0,   nullptr,       {kClass緑地, nullptr, nullptr}},
@@ -98,6 +103,7 @@ constexpr Escape kEscapes[] = {
     {kEscape人類1,       nullptr,       {kClass緑地, kClassPass, kClassオアシス}},
     {kEscape人類2,       kCode緑地,     {kClass緑地, kClassPass, kClassオアシス}},
 };
+// clang-format on
 
 bool matchesQuery(const Query& q, const Hex& tile) {
   const Unit* u = tile.SlotUnit拠点済.get();
@@ -183,7 +189,9 @@ std::vector<Ref<Hex>> Hex::Check周囲(const std::string& CASE) const {
   return result;
 }
 
-const std::string& Hex::terrainClass() const { return gameObject().layer; }
+const std::string& Hex::terrainClass() const {
+  return gameObject().layer;
+}
 
 void Hex::bind(Binder& b) {
   b.field("stringMapNum", stringMapNum, true);

@@ -34,9 +34,13 @@ std::optional<std::string> pathBelow(const GameObject& root, const GameObject& t
   return path;
 }
 
-bool isDigitAt(const std::string& s, size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
+bool isDigitAt(const std::string& s, size_t i) {
+  return i < s.size() && s[i] >= '0' && s[i] <= '9';
+}
 // A saved change string's digit, 0 when it is missing or not a digit.
-int digitAt(const std::string& s, size_t i) { return isDigitAt(s, i) ? s[i] - '0' : 0; }
+int digitAt(const std::string& s, size_t i) {
+  return isDigitAt(s, i) ? s[i] - '0' : 0;
+}
 
 }  // namespace
 
@@ -44,8 +48,9 @@ int digitAt(const std::string& s, size_t i) { return isDigitAt(s, i) ? s[i] - '0
 
 Ref<Unit> Map::templateOf(const std::string& kind) const {
   const std::pair<const char*, const Ref<Unit>*> kTemplates[] = {
-      {kKind人類, &Unit人類},         {kKind草食動物, &Unit草食動物}, {kKind肉食動物, &Unit肉食動物},
-      {kKindマンモス, &Unitマンモス}, {kKind天候, &Unit天候},
+      {kKind人類, &Unit人類},         {kKind草食動物, &Unit草食動物},
+      {kKind肉食動物, &Unit肉食動物}, {kKindマンモス, &Unitマンモス},
+      {kKind天候, &Unit天候},
   };
   for (const auto& [name, ref] : kTemplates)
     if (kind == name) return *ref;
@@ -55,10 +60,18 @@ Ref<Unit> Map::templateOf(const std::string& kind) const {
 ObjectRef Map::Obj追加Hex(const std::string& CASE, Ref<Hex> HEX) {
   // The props a tile can show, by prop name.
   const std::pair<const char*, const ObjectRef*> kProps[] = {
-      {kProp焚き火, &Obj_焚き火},     {kProp屋根, &Obj_屋根},     {kProp屋根マンモス, &Obj_屋根マンモス},
-      {kProp樹木, &Obj_樹木},         {kProp草, &Obj_草},         {kProp穀物, &Obj_穀物},
-      {kProp密林, &Obj_密林},         {kProp神聖な場所, &Obj_神聖な場所}, {kProp高地, &Obj_高地},
-      {kProp高地温暖, &Obj_高地温暖}, {kProp砂漠, &Obj_砂漠},     {kProp極寒, &Obj_極寒},
+      {kProp焚き火, &Obj_焚き火},
+      {kProp屋根, &Obj_屋根},
+      {kProp屋根マンモス, &Obj_屋根マンモス},
+      {kProp樹木, &Obj_樹木},
+      {kProp草, &Obj_草},
+      {kProp穀物, &Obj_穀物},
+      {kProp密林, &Obj_密林},
+      {kProp神聖な場所, &Obj_神聖な場所},
+      {kProp高地, &Obj_高地},
+      {kProp高地温暖, &Obj_高地温暖},
+      {kProp砂漠, &Obj_砂漠},
+      {kProp極寒, &Obj_極寒},
       {kPropオアシス, &Obj_オアシス},
   };
   const ObjectRef* source = nullptr;
@@ -115,9 +128,10 @@ void Map::Map配置() {
       Hex* hex = obj->get<Hex>();
       const std::string name = grid::name(cell);
       obj->name = name;
-      hex->stringMapNum = size_t(c) < DataMapArray.size() && size_t(r) < DataMapArray[size_t(c)].size()
-                              ? DataMapArray[size_t(c)][size_t(r)]
-                              : std::string();
+      hex->stringMapNum =
+          size_t(c) < DataMapArray.size() && size_t(r) < DataMapArray[size_t(c)].size()
+              ? DataMapArray[size_t(c)][size_t(r)]
+              : std::string();
       if (labelPath) {
         const ObjectRef labelObj = labelPath->empty() ? obj : obj->findChild(*labelPath);
         if (labelObj)
@@ -154,7 +168,8 @@ void Map::restoreUnits() {
   auto changes = PrefArrays::ReadStringArray(store, eng.log, save_keys::kUnitChanges);
   auto xs = PrefArrays::ReadIntArray(store, eng.log, save_keys::kUnitX);
   auto zs = PrefArrays::ReadIntArray(store, eng.log, save_keys::kUnitZ);
-  const int selected = store.HasKey(save_keys::kSelected) ? store.GetInt(save_keys::kSelected, 0) : 0;
+  const int selected =
+      store.HasKey(save_keys::kSelected) ? store.GetInt(save_keys::kSelected, 0) : 0;
   if (save) {
     save->SAVEUNITNAMELIST = names;
     save->SAVEUNIT変化LIST = changes;
@@ -165,9 +180,10 @@ void Map::restoreUnits() {
   // whole records.
   const size_t n = std::min({names.size(), changes.size(), xs.size(), zs.size()});
   if (n != names.size() || n != changes.size() || n != xs.size() || n != zs.size())
-    eng.log.warn("saved units: the four unit arrays differ in length (" + std::to_string(names.size()) +
-                 ", " + std::to_string(xs.size()) + ", " + std::to_string(zs.size()) + ", " +
-                 std::to_string(changes.size()) + "); " + std::to_string(n) + " units are restored");
+    eng.log.warn("saved units: the four unit arrays differ in length (" +
+                 std::to_string(names.size()) + ", " + std::to_string(xs.size()) + ", " +
+                 std::to_string(zs.size()) + ", " + std::to_string(changes.size()) + "); " +
+                 std::to_string(n) + " units are restored");
 
   for (size_t i = 0; i < n; ++i) {
     const int X = xs[i], Z = zs[i];
@@ -175,8 +191,8 @@ void Map::restoreUnits() {
     const bool controlled = int(i) == selected;
     // A base written by the game is always a tile; anything else would strand the unit.
     if (!controlled && (X < 1 || X > grid::kColumns || Z < 1 || Z > grid::kRows)) {
-      eng.log.warn("saved unit " + std::to_string(i) + " names no tile (" + std::to_string(X) + "," +
-                   std::to_string(Z) + "); it is not restored");
+      eng.log.warn("saved unit " + std::to_string(i) + " names no tile (" + std::to_string(X) +
+                   "," + std::to_string(Z) + "); it is not restored");
       continue;
     }
     const std::string& kind = names[i];
@@ -195,7 +211,8 @@ void Map::restoreUnits() {
     obj->name = kind;
     const std::string& change = changes[i];
     if (!isDigitAt(change, 0) || !isDigitAt(change, 1))
-      eng.log.warn("saved unit " + std::to_string(i) + " has a damaged change string; bad digits read 0");
+      eng.log.warn("saved unit " + std::to_string(i) +
+                   " has a damaged change string; bad digits read 0");
     unit->int一時変化 = digitAt(change, 0);
     unit->int外見 = digitAt(change, 1);
     unit->Setビジュアル();

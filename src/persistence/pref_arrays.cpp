@@ -74,7 +74,8 @@ std::optional<std::vector<uint8_t>> base64Decode(std::string_view text) {
         if (s[j] < 0) return std::nullopt;
       }
     }
-    const uint32_t v = uint32_t(s[0]) << 18 | uint32_t(s[1]) << 12 | uint32_t(s[2]) << 6 | uint32_t(s[3]);
+    const uint32_t v =
+        uint32_t(s[0]) << 18 | uint32_t(s[1]) << 12 | uint32_t(s[2]) << 6 | uint32_t(s[3]);
     out.push_back(uint8_t(v >> 16));
     if (pad < 2) out.push_back(uint8_t(v >> 8));
     if (pad < 1) out.push_back(uint8_t(v));
@@ -112,7 +113,8 @@ std::optional<std::u16string> toUtf16(std::string_view s) {
     }
     // Overlong forms, surrogates and values past U+10FFFF are not text.
     static constexpr uint32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinForLength[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    if (cp < kMinForLength[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      return std::nullopt;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out += char16_t(0xD800 + (cp >> 10));
@@ -130,7 +132,8 @@ std::string toUtf8(std::u16string_view s) {
   out.reserve(s.size() * 3);
   for (size_t i = 0; i < s.size(); ++i) {
     uint32_t cp = s[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+        s[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (uint32_t(s[i + 1]) - 0xDC00);
       ++i;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -188,7 +191,8 @@ std::vector<int> ReadIntArray(const PrefStore& store, Log& log, const std::strin
   std::vector<int> out((block->size() - 1) / 4);
   for (size_t i = 0; i < out.size(); ++i) {
     const uint8_t* b = block->data() + 1 + 4 * i;
-    out[i] = int(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    out[i] =
+        int(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
   }
   return out;
 }

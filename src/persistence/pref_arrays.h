@@ -23,7 +23,8 @@ inline constexpr uint8_t kIntArrayType = 1;
 inline constexpr uint8_t kStringArrayType = 3;
 inline constexpr size_t kMaxStringUnits = 255;  // one header byte per length
 
-bool WriteIntArray(PrefStore& store, Log& log, const std::string& key, const std::vector<int>& values);
+bool WriteIntArray(PrefStore& store, Log& log, const std::string& key,
+                   const std::vector<int>& values);
 std::vector<int> ReadIntArray(const PrefStore& store, Log& log, const std::string& key);
 // Refuses (false, nothing stored, diagnostic) an entry longer than 255 UTF-16 code units or one
 // that is not valid UTF-8.

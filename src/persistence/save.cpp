@@ -51,7 +51,8 @@ void Save::save() {
 
   // 1. missions, one digit each, in their stored order
   std::string missions;
-  for (size_t k = 0; k < tavuli::Manager::missions().size(); ++k) missions += std::to_string(mgr->mission(k));
+  for (size_t k = 0; k < tavuli::Manager::missions().size(); ++k)
+    missions += std::to_string(mgr->mission(k));
   store.SetString(save_keys::kMissions, missions);
 
   // 2. every tile's stage in creation order
@@ -64,8 +65,9 @@ void Save::save() {
   // A destroyed unit (empty handle) or one already dead is not brought back by a restart.
   const Ref<Unit> selected = mgr->slotUnit選択;
   std::vector<Ref<Unit>> units;
-  for (const auto* list : {&mgr->slotUnitList草食動物, &mgr->slotUnitList肉食動物, &mgr->slotUnitListマンモス,
-                           &mgr->slotUnitList天候, &mgr->slotUnitList人類})
+  for (const auto* list :
+       {&mgr->slotUnitList草食動物, &mgr->slotUnitList肉食動物, &mgr->slotUnitListマンモス,
+        &mgr->slotUnitList天候, &mgr->slotUnitList人類})
     for (const Ref<Unit>& u : *list)
       if (u && (u == selected || !u->bool死亡)) units.push_back(u);
   for (auto it = units.begin(); it != units.end(); ++it)
@@ -114,6 +116,8 @@ void Save::save() {
   eng.event("save");
 }
 
-void Save::bind(Binder& b) { b.field("Manager", Manager); }
+void Save::bind(Binder& b) {
+  b.field("Manager", Manager);
+}
 
 }  // namespace tavuli
