@@ -1,0 +1,159 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hex_world.h"
+
+namespace tavuli {
+namespace {
+
+using testing::addTile;
+using testing::addUnit;
+using testing::ContactLog;
+using testing::tileCentre;
+
+struct PhysicsTest : ::testing::Test {
+  Engine engine;
+  Scene& s = engine.scene;
+  PhysicsWorld& physics = engine.physics;
+  std::vector<std::string> lines;
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) physics.step(kPhysicsStep);
+  }
+};
+
+TEST_F(PhysicsTest, WalkingAcrossARowEntersAndLeavesEachTileInTurn) {
+  for (int c = 0; c < 6; ++c) addTile(s, c, 0, "pass");
+  ObjectRef u = addUnit(s, tileCentre(0, 0), "人類", &lines);
+  u->get<Rigidbody>()->velocity = {5, 0, 0};  // 0.1 per step: 200 steps cover five tiles
+  steps(200);
+  const std::vector<std::string> expected = {"begin 0,0", "end 0,0", "begin 1,0", "end 1,0", "begin 2,0",
+                                             "end 2,0",   "begin 3,0", "end 3,0", "begin 4,0", "end 4,0",
+                                             "begin 5,0"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(u->get<ContactLog>()->mostInside, 1) << "never inside two tile triggers at once";
+  EXPECT_NEAR(u->position().x, tileCentre(5, 0).x, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ControlledUnitMovesToItsTargetAcrossTheZigzagRows) {
+  addTile(s, 0, 0, "pass");
+  addTile(s, 0, 1, "pass");  // the odd row sits half a tile to the right, 3 below
+  ObjectRef u = addUnit(s, tileCentre(0, 0), "人類", &lines);
+  Rigidbody& rb = *u->get<Rigidbody>();
+  const glm::vec3 to = tileCentre(0, 1);
+  for (int i = 0; i < 60; ++i) {
+    const glm::vec3 p = rb.position();
+    const glm::vec3 d = to - p;
+    rb.MovePosition(p + (glm::length(d) > 0.07f ? glm::normalize(d) * 0.07f : d));
+    steps(1);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"begin 0,0", "end 0,0", "begin 0,1"}));
+  EXPECT_NEAR(u->position().x, to.x, 1e-3f);
+  EXPECT_NEAR(u->position().z, to.z, 1e-3f);
+}
+
+TEST_F(PhysicsTest, AUnitCreatedInsideATriggerGetsItsBeginAtTheNextStep) {
+  addTile(s, 3, 2, "pass");
+  steps(1);
+  ObjectRef u = addUnit(s, tileCentre(3, 2), "人類", &lines);
+  EXPECT_TRUE(lines.empty());
+  steps(1);
+  EXPECT_EQ(lines, std::vector<std::string>{"begin 3,2"});
+  steps(3);
+  EXPECT_EQ(lines.size(), 1u) << "standing still is no new contact";
+
+  // Put away and shown again: a fresh begin, like a new unit.
+  u->SetActive(false);
+  steps(1);
+  u->SetActive(true);
+  steps(1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"begin 3,2", "begin 3,2"}));
+}
+
+// A unit heading right and a little up, from tile 0 into tile 1 of the given class.
+struct BlockCase {
+  const char* name;
+  const char* tileClass;
+  bool blocked;
+};
+
+class BlockTest : public PhysicsTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(BlockTest, BlockedClassStopsWithOneBumpAndSlidesOtherClassesPass) {
+  const BlockCase& c = GetParam();
+  physics.layers().block("人類", "海");
+  addTile(s, 0, 0, "pass");
+  addTile(s, 1, 0, c.tileClass);
+  ObjectRef u = addUnit(s, tileCentre(0, 0), "人類", &lines);
+  u->get<Rigidbody>()->velocity = {4, 0, 0.5f};
+  const float edge = tileCentre(1, 0).x - 2.0f;
+  float maxX = -1e9f;
+  for (int i = 0; i < 60; ++i) {
+    steps(1);
+    maxX = std::max(maxX, u->position().x);
+  }
+  const float z = u->position().z - tileCentre(0, 0).z;
+  if (c.blocked) {
+    EXPECT_EQ(lines, (std::vector<std::string>{"begin 0,0", "bump 1,0"}));
+    EXPECT_LE(maxX, edge - 0.5f + 1e-3f) << "the solid circle stays out of the tile";
+    EXPECT_GT(z, 0.5f * 1.2f * 0.9f) << "it slides along the wall instead of sticking";
+  } else {
+    EXPECT_EQ(lines, (std::vector<std::string>{"begin 0,0", "end 0,0", "begin 1,0"}));
+    EXPECT_GT(maxX, edge + 1.0f);
+    EXPECT_NEAR(z, 0.5f * 1.2f, 1e-3f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, BlockTest,
+                         ::testing::Values(BlockCase{"Sea", "海", true}, BlockCase{"Plain", "草原", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ATileThatChangesClassBlocksFromTheNextStep) {
+  physics.layers().block("人類", "海");
+  addTile(s, 0, 0, "pass");
+  ObjectRef sea = addTile(s, 1, 0, "pass");
+  ObjectRef u = addUnit(s, tileCentre(0, 0), "人類", &lines);
+  steps(1);
+  sea->layer = "海";
+  u->get<Rigidbody>()->velocity = {5, 0, 0};
+  steps(60);
+  EXPECT_LE(u->position().x, tileCentre(1, 0).x - 2.5f + 1e-3f);
+  EXPECT_EQ(lines.back(), "bump 1,0");
+}
+
+TEST_F(PhysicsTest, DestroyingInsideAContactHandlerIsSafe) {
+  addTile(s, 0, 0, "pass");
+  addTile(s, 5, 0, "pass");
+  ObjectRef a = addUnit(s, tileCentre(0, 0), "人類", &lines);
+  ObjectRef b = addUnit(s, tileCentre(5, 0), "人類", &lines);
+  ObjectRef c = addUnit(s, tileCentre(5, 0), "人類", &lines);
+  a->get<ContactLog>()->destroyTileOnBegin = true;
+  b->get<ContactLog>()->destroySelfOnBegin = true;
+  steps(1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"begin 0,0", "begin 5,0", "begin 5,0"}));
+  EXPECT_TRUE(a);
+  EXPECT_FALSE(b);
+  EXPECT_TRUE(c);
+  s.flushDestroyed();
+  steps(2);
+  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_EQ(physics.collidersAt({tileCentre(5, 0).x, tileCentre(5, 0).z}, true).size(), 1u);
+  EXPECT_TRUE(physics.collidersAt({tileCentre(0, 0).x, tileCentre(0, 0).z}, true).empty());
+}
+
+TEST_F(PhysicsTest, ScaledTilesScaleTheirHexagons) {
+  ObjectRef big = addTile(s, 0, 0, "海");
+  big->node().localScale = {2, 1, 2};
+  physics.layers().block("人類", "海");
+  const glm::vec3 c = tileCentre(0, 0);
+  EXPECT_EQ(physics.collidersAt({c.x + 3.5f, c.z}, false).size(), 1u);
+  EXPECT_TRUE(physics.collidersAt({c.x + 4.5f, c.z}, false).empty());
+  ObjectRef u = addUnit(s, {c.x + 6, 0, c.z}, "人類", &lines);
+  u->get<Rigidbody>()->velocity = {-5, 0, 0};
+  steps(30);
+  EXPECT_NEAR(u->position().x, c.x + 4.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace tavuli

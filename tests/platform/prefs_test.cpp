@@ -1,0 +1,189 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace tavuli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeAll(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+struct PrefsTest : ::testing::Test {
+  fs::path dir;
+  fs::path file;
+  Log log;
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::temp_directory_path() / ("tavuli-prefs-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = dir / "prefs.json";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::vector<fs::path> damagedCopies() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0) out.push_back(e.path());
+    return out;
+  }
+};
+
+TEST_F(PrefsTest, StringsAndIntegersSurviveARestart) {
+  {
+    JsonFilePrefStore store(file.string(), log);
+    EXPECT_FALSE(store.HasKey("名前"));
+    store.SetString("名前", "マンモス「神聖」\n二行目");
+    store.SetString("empty", "");
+    store.SetInt("草３", 1);
+    store.SetInt("min", std::numeric_limits<int>::min());
+    store.SetInt("max", std::numeric_limits<int>::max());
+    store.SetInt("gone", 5);
+    store.flush();
+    store.DeleteKey("gone");
+  }  // the destructor writes what is still pending
+  JsonFilePrefStore again(file.string(), log);
+  EXPECT_EQ(again.GetString("名前"), "マンモス「神聖」\n二行目");
+  EXPECT_TRUE(again.HasKey("empty"));
+  EXPECT_EQ(again.GetString("empty", "x"), "");
+  EXPECT_EQ(again.GetInt("草３"), 1);
+  EXPECT_EQ(again.GetInt("min"), std::numeric_limits<int>::min());
+  EXPECT_EQ(again.GetInt("max"), std::numeric_limits<int>::max());
+  EXPECT_FALSE(again.HasKey("gone"));
+  EXPECT_EQ(again.GetInt("名前", 7), 7) << "a text read as a number gives the fallback";
+  EXPECT_EQ(log.warnings(), 0u);
+  EXPECT_TRUE(damagedCopies().empty());
+}
+
+TEST_F(PrefsTest, FlushWritesInTheBackgroundAndWaitIdleFinishesIt) {
+  JsonFilePrefStore store(file.string(), log);
+  for (int i = 0; i < 100; ++i) {
+    store.SetInt("n", i);
+    store.flush();
+  }
+  store.waitIdle();
+  const auto doc = nlohmann::json::parse(readAll(file));
+  EXPECT_EQ(doc.at("n").get<int>(), 99) << "the newest snapshot is the one on disk";
+}
+
+TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
+  std::mt19937 rng(20261223);
+  std::uniform_int_distribution<int> pause(0, 30000);  // microseconds
+  int lastN = 0;
+  for (int round = 0; round < 12; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The child saves as fast as it can; each version is consistent in itself.
+      Log quiet;
+      JsonFilePrefStore store(file.string(), quiet);
+      for (int i = store.GetInt("n") + 1; i < 1000000; ++i) {
+        store.SetInt("n", i);
+        store.SetString("payload", std::string(50000, char('a' + i % 26)));
+        store.flush();
+        store.waitIdle();
+      }
+      ::_exit(0);
+    }
+    if (round == 0) {
+      // The first round lets the child finish one save, so later rounds have an old file to keep.
+      for (int i = 0; i < 5000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!fs::exists(file)) continue;  // killed before its first save
+    const auto doc = nlohmann::json::parse(readAll(file), nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << "round " << round << ": the file is damaged";
+    ASSERT_TRUE(doc.is_object());
+    const int n = doc.at("n").get<int>();
+    EXPECT_EQ(doc.at("payload").get<std::string>(), std::string(50000, char('a' + n % 26)));
+    EXPECT_GE(n, lastN) << "round " << round << ": a finished save was lost";
+    lastN = n;
+    Log check;
+    JsonFilePrefStore reread(file.string(), check);
+    EXPECT_EQ(check.warnings(), 0u);
+  }
+  EXPECT_GE(lastN, 2) << "the children hardly saved: the test proved little";
+  EXPECT_TRUE(damagedCopies().empty());
+}
+
+struct DamageCase {
+  const char* name;
+  const char* text;
+  std::vector<std::string> kept;  // keys that are still read
+};
+
+class DamagedFileTest : public PrefsTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFileTest, IsKeptAsideReportedAndTheReadableKeysSurvive) {
+  const DamageCase& c = GetParam();
+  writeAll(file, c.text);
+  {
+    JsonFilePrefStore store(file.string(), log);
+    EXPECT_EQ(log.warnings(), 1u);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_NE(log.lines().back().text.find("damaged"), std::string::npos);
+    for (const std::string& k : c.kept) EXPECT_TRUE(store.HasKey(k)) << k;
+    EXPECT_EQ(store.values().size(), c.kept.size());
+    store.waitIdle();
+  }
+  const auto copies = damagedCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(readAll(copies[0]), c.text) << "the damaged file is kept as it was";
+  Log after;
+  JsonFilePrefStore reread(file.string(), after);
+  EXPECT_EQ(after.warnings(), 0u) << "the store wrote a sound file from what it could read";
+  EXPECT_EQ(reread.values().size(), c.kept.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedFileTest,
+    ::testing::Values(DamageCase{"NotJson", "{\"a\": \"x\", \"b\"", {}}, DamageCase{"Empty", "", {}},
+                      DamageCase{"NotAnObject", "[1, 2, 3]", {}},
+                      DamageCase{"WrongTypes",
+                                 "{\"a\": \"テキスト\", \"b\": 1.5, \"c\": true, \"d\": 3, \"e\": null, "
+                                 "\"f\": 99999999999}",
+                                 {"a", "d"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MemoryPrefsTest, KeepsTypesApart) {
+  MemoryPrefStore m;
+  m.SetString("k", "5");
+  EXPECT_EQ(m.GetInt("k", -1), -1);
+  m.SetInt("k", 5);
+  EXPECT_EQ(m.GetInt("k"), 5);
+  EXPECT_EQ(m.GetString("k", "none"), "none");
+  m.DeleteKey("k");
+  EXPECT_FALSE(m.HasKey("k"));
+}
+
+}  // namespace
+}  // namespace tavuli

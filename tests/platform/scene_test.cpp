@@ -1,0 +1,264 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine.h"
+
+namespace tavuli {
+namespace {
+
+// Points at a part of its own tree and at something outside it.
+class Parts : public ComponentOf<Parts> {
+ public:
+  ObjectRef inside, outside;
+  int shown = 0;
+  void remapRefs(const CloneMap& m) override { inside = inside.remapped(m); }
+  void OnShown() override { ++shown; }
+};
+
+// Counts its frame steps and, when told, destroys something from inside the walk.
+class Stepper : public ComponentOf<Stepper> {
+ public:
+  Stepper() { hooks_ = kHookFrameStep; }
+  int* calls = nullptr;
+  std::vector<ObjectRef> toDestroy;
+  void FrameStep() override {
+    ++*calls;
+    for (ObjectRef& o : toDestroy) scene().destroy(o);
+    toDestroy.clear();
+  }
+};
+
+void expectNear(const glm::vec3& a, const glm::vec3& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+struct SceneTest : ::testing::Test {
+  Engine engine;
+  Scene& s = engine.scene;
+};
+
+TEST_F(SceneTest, InstantiatedTreeKeepsLocalOffsetsNamesAndOwnParts) {
+  ObjectRef other = s.create("Other");
+  ObjectRef tmpl = s.create("Unit");
+  tmpl->SetActive(false);
+  tmpl->node().localPosition = {5, 0, 5};
+  ObjectRef hand = s.create("Hand", tmpl);
+  hand->node().localPosition = {1, 2, 3};
+  ObjectRef finger = s.create("Finger", hand);
+  finger->node().localPosition = {0, 0.5f, 0};
+  finger->SetActive(false);
+  Parts& parts = tmpl->add<Parts>();
+  parts.inside = finger;
+  parts.outside = other;
+
+  ObjectRef parent = s.create("Folder");
+  parent->node().localPosition = {10, 0, 0};
+  parent->node().localScale = glm::vec3(2.0f);
+  ObjectRef copy = s.instantiate(tmpl, parent, true);
+
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->name, "Unit(Clone)");
+  EXPECT_TRUE(copy->activeSelf());
+  EXPECT_EQ(copy->parent(), parent);
+  ObjectRef copyHand = copy->findChild("Hand");
+  ObjectRef copyFinger = copy->findChild("Hand/Finger");
+  ASSERT_TRUE(copyHand && copyFinger);
+  EXPECT_NE(copyHand, hand);
+  EXPECT_FALSE(copyFinger->activeSelf()) << "children keep their own active flag";
+  expectNear(copy->node().localPosition, {5, 0, 5});
+  expectNear(copyHand->node().localPosition, {1, 2, 3});
+  expectNear(copyHand->position(), {10 + 2 * 6, 4, 16});
+  const Parts* cp = copy->get<Parts>();
+  ASSERT_NE(cp, nullptr);
+  EXPECT_EQ(cp->inside, copyFinger) << "references into the tree point at the copy";
+  EXPECT_EQ(cp->outside, other) << "references elsewhere stay";
+  EXPECT_EQ(cp->shown, 1) << "an active copy is shown once";
+  EXPECT_EQ(parts.shown, 0);
+  EXPECT_FALSE(tmpl->activeSelf());
+}
+
+TEST_F(SceneTest, CopyAtTheRootTakesTheWorldTransformAndTheGivenFlag) {
+  ObjectRef folder = s.create("Folder");
+  folder->node().localPosition = {1, 0, 1};
+  ObjectRef tmpl = s.create("Sign", folder);
+  tmpl->node().localPosition = {0, 3, 0};
+  ObjectRef copy = s.instantiate(tmpl, {}, false);
+  EXPECT_FALSE(copy->parent());
+  EXPECT_FALSE(copy->activeSelf());
+  expectNear(copy->position(), {1, 3, 1});
+}
+
+TEST_F(SceneTest, HandlesReadEmptyAfterDestroyEvenWhenTheSlotIsReused) {
+  ObjectRef root = s.create("Root");
+  ObjectRef child = s.create("Child", root);
+  Ref<Parts> parts = Ref<Parts>(&child->add<Parts>());
+  ObjectRef keep = s.create("Keep");
+  ASSERT_TRUE(parts);
+  s.destroy(root);
+  EXPECT_FALSE(root);
+  EXPECT_FALSE(child) << "the subtree goes with it";
+  EXPECT_FALSE(parts);
+  EXPECT_FALSE(s.find("Child"));
+  s.flushDestroyed();
+  ObjectRef fresh = s.create("Fresh");
+  ObjectRef fresh2 = s.create("Fresh2");
+  EXPECT_TRUE(fresh && fresh2);
+  EXPECT_FALSE(root) << "a reused slot does not revive an old handle";
+  EXPECT_FALSE(child);
+  EXPECT_TRUE(keep);
+  EXPECT_EQ(s.liveCount(), 3u);
+}
+
+TEST_F(SceneTest, DestroyedChildLeavesItsParentsList) {
+  ObjectRef root = s.create("Root");
+  ObjectRef a = s.create("A", root);
+  s.create("B", root);
+  s.destroy(a);
+  ASSERT_EQ(root->children().size(), 1u);
+  EXPECT_EQ(root->children()[0]->name, "B");
+  EXPECT_FALSE(root->findChild("A"));
+}
+
+struct DelayCase {
+  double delay, frame;
+  int framesAlive;  // frames after which the handle still reads alive
+};
+
+class DelayedDestroyTest : public ::testing::TestWithParam<DelayCase> {};
+
+TEST_P(DelayedDestroyTest, FiresAtItsTimeAndNotBefore) {
+  const DelayCase c = GetParam();
+  Engine engine;
+  ObjectRef obj = engine.scene.create("Sign");
+  engine.scene.destroyAfter(obj, c.delay);
+  for (int i = 0; i < c.framesAlive; ++i) {
+    engine.frame(c.frame);
+    ASSERT_TRUE(obj) << "frame " << i + 1;
+  }
+  engine.frame(c.frame);
+  EXPECT_FALSE(obj);
+  EXPECT_TRUE(engine.scene.delayedDestroys().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, DelayedDestroyTest,
+                         ::testing::Values(DelayCase{0.5, 1.0 / 60, 29}, DelayCase{0.5, 0.1, 4},
+                                           DelayCase{0.0, 1.0 / 60, 0}, DelayCase{2.0, 0.25, 7}));
+
+TEST_F(SceneTest, DestroyingInsideAHookWalkIsSafe) {
+  int callsA = 0, callsB = 0, callsC = 0;
+  ObjectRef a = s.create("A"), b = s.create("B"), c = s.create("C");
+  Stepper& sa = a->add<Stepper>();
+  sa.calls = &callsA;
+  b->add<Stepper>().calls = &callsB;
+  c->add<Stepper>().calls = &callsC;
+  sa.toDestroy = {b, a};  // the next in the walk, and itself
+  engine.frame(1.0 / 60);
+  EXPECT_EQ(callsA, 1);
+  EXPECT_EQ(callsB, 0) << "a destroyed object is not called later in the same walk";
+  EXPECT_EQ(callsC, 1);
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b);
+  engine.frame(1.0 / 60);
+  EXPECT_EQ(callsC, 2);
+  EXPECT_EQ(s.liveCount(), 1u);
+}
+
+TEST_F(SceneTest, HookWalkSkipsInactiveAndWaitsForNewObjects) {
+  int calls = 0, late = 0;
+  ObjectRef folder = s.create("Folder");
+  ObjectRef a = s.create("A", folder);
+  a->add<Stepper>().calls = &calls;
+  folder->SetActive(false);
+  engine.frame(0.1);
+  EXPECT_EQ(calls, 0);
+  folder->SetActive(true);
+  bool made = false;
+  s.forEachHooked(kHookFrameStep, [&](Component& comp) {
+    comp.FrameStep();
+    if (made) return;
+    made = true;
+    s.create("Late")->add<Stepper>().calls = &late;
+  });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(late, 0) << "an object made during the walk waits for the next one";
+  engine.frame(0.1);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(late, 1);
+}
+
+TEST_F(SceneTest, ShowingCallsOnShownDownTheActiveTree) {
+  ObjectRef root = s.create("Root");
+  ObjectRef on = s.create("On", root);
+  ObjectRef off = s.create("Off", root);
+  off->SetActive(false);
+  Parts& pr = root->add<Parts>();
+  Parts& pon = on->add<Parts>();
+  Parts& poff = off->add<Parts>();
+  root->SetActive(false);
+  root->SetActive(true);
+  root->SetActive(true);  // already shown: nothing more
+  EXPECT_EQ(pr.shown, 1);
+  EXPECT_EQ(pon.shown, 1);
+  EXPECT_EQ(poff.shown, 0);
+  EXPECT_FALSE(off->activeInHierarchy());
+}
+
+TEST_F(SceneTest, WorldTransformsFollowTheParentChain) {
+  ObjectRef root = s.create("Root");
+  root->node().localPosition = {10, 0, 0};
+  root->node().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  root->node().localScale = glm::vec3(2.0f);
+  ObjectRef child = s.create("Child", root);
+  child->node().localPosition = {0, 0, 1};
+  expectNear(child->position(), {12, 0, 0});  // +z turned a quarter about y is +x
+  child->setPosition({10, 4, 0});
+  expectNear(child->node().localPosition, {0, 2, 0});
+  expectNear(child->position(), {10, 4, 0});
+
+  ObjectRef loose = s.create("Loose");
+  loose->node().localPosition = {3, 3, 3};
+  loose->setParent(root, true);
+  expectNear(loose->position(), {3, 3, 3});
+  loose->setParent({}, true);
+  expectNear(loose->position(), {3, 3, 3});
+  EXPECT_FALSE(loose->parent());
+
+  root->setParent(child);  // a cycle is refused
+  EXPECT_FALSE(root->parent());
+
+  ObjectRef eye = s.create("Eye");
+  eye->LookAt({0, 0, -5});
+  expectNear(eye->forward(), {0, 0, -1});
+  eye->LookAt({4, 0, 0});
+  expectNear(eye->forward(), {1, 0, 0});
+}
+
+TEST_F(SceneTest, FindsByNameInCreationOrderAndByPath) {
+  ObjectRef a = s.create("Map");
+  ObjectRef folder = s.create("FolderMAP", a);
+  ObjectRef tile = s.create("1,1", folder);
+  ObjectRef b = s.create("Map");
+  s.destroy(a);
+  s.flushDestroyed();
+  ObjectRef c = s.create("Map");  // reuses a slot, still comes later
+  ObjectRef d = s.create("Root");
+  ObjectRef e = s.create("X", d);
+  ObjectRef f = s.create("Y", e);
+  EXPECT_FALSE(tile);
+  const auto all = s.findAll("Map");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], b);
+  EXPECT_EQ(all[1], c);
+  EXPECT_EQ(s.find("Map"), b);
+  EXPECT_EQ(d->findChild("X/Y"), f);
+  EXPECT_FALSE(d->findChild("X/Z"));
+  EXPECT_FALSE(d->findChild("Y"));
+}
+
+}  // namespace
+}  // namespace tavuli
