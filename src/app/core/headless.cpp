@@ -81,9 +81,17 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
 
   std::string error;
   std::unique_ptr<Game> game = Game::start(std::move(options), error);
+  auto closingLine = [&](double gameSeconds, long long steps) {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    char line[160];
+    std::snprintf(line, sizeof line, "ran %.2f game seconds in %.3f wall seconds (%lld physics steps)",
+                  gameSeconds, wall, steps);
+    err << line << "\n";
+  };
   if (!game) {
     out.flush();
     err << "tavuli-headless: cannot start: " << error << "\n";
+    closingLine(0, 0);
     return 1;
   }
 
@@ -100,11 +108,7 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   const double gameSeconds = engine.clock.now();
   const long long steps = engine.clock.physicsSteps();
   game.reset();  // the store is written out before the closing line
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  char closing[160];
-  std::snprintf(closing, sizeof closing, "ran %.2f game seconds in %.3f wall seconds (%lld physics steps)",
-                gameSeconds, wall, steps);
-  err << closing << "\n";
+  closingLine(gameSeconds, steps);
   return ok ? 0 : 1;
 }
 
