@@ -1,0 +1,14 @@
+# Tests that need more than the one-folder-one-program rule gives them.
+
+# The desktop tests (tests/screen): they use the desktop back ends, and the screen test runs the
+# `tavuli` built alongside under Xvfb.
+if(TARGET test_screen)
+  if(TARGET tavuli_desktop AND TARGET tavuli)
+    target_link_libraries(test_screen PRIVATE tavuli_desktop)
+    target_compile_definitions(test_screen PRIVATE TAVULI_HAVE_DESKTOP=1
+      TAVULI_DESKTOP_EXE="$<TARGET_FILE:tavuli>")
+    add_dependencies(test_screen tavuli)
+  else()
+    target_compile_definitions(test_screen PRIVATE TAVULI_HAVE_DESKTOP=0)
+  endif()
+endif()
