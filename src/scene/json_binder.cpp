@@ -4,7 +4,10 @@ namespace tavuli {
 
 JsonBinder::JsonBinder(const Json* fields, std::string where, const AssetStore& assets,
                        PathResolver resolve, SceneErrors& errors)
-    : fields_(fields), where_(std::move(where)), assets_(assets), resolve_(std::move(resolve)),
+    : fields_(fields),
+      where_(std::move(where)),
+      assets_(assets),
+      resolve_(std::move(resolve)),
       errors_(errors) {}
 
 void JsonBinder::fail(const std::string& name, const std::string& why) {
@@ -44,7 +47,8 @@ bool JsonBinder::field(const std::string& name, ObjectRef& out, bool optional) {
 
 template <class T>
 bool JsonBinder::asset(const std::string& name, std::shared_ptr<const T>& out, bool optional,
-                       const std::map<std::string, std::shared_ptr<const T>>& table, const char* kind) {
+                       const std::map<std::string, std::shared_ptr<const T>>& table,
+                       const char* kind) {
   const Json* v = lookup(name, optional);
   if (!v) return false;
   if (v->is_null()) {

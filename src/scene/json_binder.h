@@ -22,7 +22,8 @@ class JsonBinder : public Binder {
 
   bool field(const std::string& name, ObjectRef& out, bool optional = false) override;
   bool field(const std::string& name, MaterialPtr& out, bool optional = false) override;
-  bool field(const std::string& name, std::vector<MaterialPtr>& out, bool optional = false) override;
+  bool field(const std::string& name, std::vector<MaterialPtr>& out,
+             bool optional = false) override;
   bool field(const std::string& name, SpritePtr& out, bool optional = false) override;
   bool field(const std::string& name, ClipPtr& out, bool optional = false) override;
   bool field(const std::string& name, std::string& out, bool optional = false) override;

@@ -21,7 +21,9 @@ std::string brief(const Json& value) {
   return s;
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 JsonEntry::JsonEntry(const Json& obj, std::string where, SceneErrors& errors)
     : obj_(obj), where_(std::move(where)), errors_(errors) {}

@@ -19,7 +19,9 @@ using Json = nlohmann::json;
 // Problems found while building; start-up stops when any were found.
 struct SceneErrors {
   std::vector<std::string> list;
-  void add(const std::string& where, const std::string& what) { list.push_back(where + ": " + what); }
+  void add(const std::string& where, const std::string& what) {
+    list.push_back(where + ": " + what);
+  }
 };
 
 // "#RRGGBB" or "#RRGGBBAA" (the leading '#' may be left out). False when malformed.
@@ -48,7 +50,9 @@ class JsonEntry {
   bool vec3(const char* key, glm::vec3& out, bool required = false);
   bool color(const char* key, Color& out, bool required = false);
 
-  void fail(const std::string& key, const std::string& why) { errors_.add(where_ + " " + key, why); }
+  void fail(const std::string& key, const std::string& why) {
+    errors_.add(where_ + " " + key, why);
+  }
   // Reports the keys no getter asked for.
   void finish();
 

@@ -55,8 +55,9 @@ void buildMeshes(BuildContext& ctx, const SceneFragment& f) {
     mesh->name = name;
     std::string primitive;
     if (e.text("primitive", primitive, true) && !parsePrimitive(primitive, mesh->primitive))
-      e.fail("primitive", "unknown primitive " + inQuotes(primitive) +
-                              " (expected HexPrism, Cylinder, Cone, Sphere, Box, Capsule, Plane or Quad)");
+      e.fail("primitive",
+             "unknown primitive " + inQuotes(primitive) +
+                 " (expected HexPrism, Cylinder, Cone, Sphere, Box, Capsule, Plane or Quad)");
     e.vec3("size", mesh->size);
     e.number("bevel", mesh->bevel);
     if (e.integer("segments", mesh->segments) && mesh->segments < 3)
@@ -89,7 +90,8 @@ void buildSprites(BuildContext& ctx, const SceneFragment& f) {
     e.text("glyph", s->glyph);
     if (e.text("shape", s->shape) && s->shape != "circle" && s->shape != "rounded" &&
         s->shape != "diamond" && s->shape != "none")
-      e.fail("shape", "unknown shape " + inQuotes(s->shape) + " (expected circle, rounded, diamond or none)");
+      e.fail("shape", "unknown shape " + inQuotes(s->shape) +
+                          " (expected circle, rounded, diamond or none)");
     e.color("color", s->color);
     e.color("glyphColor", s->glyphColor);
     ctx.engine.assets.sprites[name] = s;
@@ -103,7 +105,8 @@ void buildSounds(BuildContext& ctx, const SceneFragment& f) {
     e.number("volume", recipe.volume);
     const Json* parts = e.raw("parts");
     if (!parts || !parts->is_array() || parts->empty()) {
-      e.fail("parts", parts ? "expected a non-empty list of parts, found " + brief(*parts) : "missing");
+      e.fail("parts",
+             parts ? "expected a non-empty list of parts, found " + brief(*parts) : "missing");
       return;
     }
     bool ok = true;
@@ -118,7 +121,8 @@ void buildSounds(BuildContext& ctx, const SceneFragment& f) {
       SoundPart part;
       std::string wave;
       if (p.text("wave", wave, true) && !parseWave(wave, part.wave))
-        p.fail("wave", "unknown wave " + inQuotes(wave) + " (expected sine, square, triangle, saw or noise)");
+        p.fail("wave", "unknown wave " + inQuotes(wave) +
+                           " (expected sine, square, triangle, saw or noise)");
       const bool isNoise = part.wave == Wave::Noise;
       p.number("freq", part.freq, !isNoise);
       part.freqEnd = part.freq;
@@ -184,7 +188,8 @@ void buildSettings(BuildContext& ctx, const SceneFragment& f) {
   for (auto s = it->begin(); s != it->end(); ++s) {
     auto [prev, fresh] = ctx.declaredIn.emplace("settings/" + s.key(), f.file);
     if (!fresh)
-      ctx.errors.add(f.file + ": settings " + inQuotes(s.key()), "already declared in " + prev->second);
+      ctx.errors.add(f.file + ": settings " + inQuotes(s.key()),
+                     "already declared in " + prev->second);
     else
       ctx.settings[s.key()] = *s;
   }
@@ -193,8 +198,8 @@ void buildSettings(BuildContext& ctx, const SceneFragment& f) {
 }  // namespace
 
 void buildAssets(BuildContext& ctx, const SceneFragment& f) {
-  static const char* const kTopKeys[] = {"include", "meshes", "materials", "sprites", "sounds",
-                                         "layers",  "settings", "objects"};
+  static const char* const kTopKeys[] = {"include", "meshes", "materials", "sprites",
+                                         "sounds",  "layers", "settings",  "objects"};
   for (auto it = f.doc.begin(); it != f.doc.end(); ++it) {
     bool known = false;
     for (const char* k : kTopKeys) known = known || it.key() == k;

@@ -17,7 +17,9 @@ SceneBuild buildScene(Engine& engine, const ComponentRegistry& registry,
   for (const auto& f : fragments) buildObjects(ctx, f);
 
   // Every object exists now: fields may point forward.
-  PathResolver resolve = [&ctx](const std::string& path, std::string& why) { return ctx.resolve(path, why); };
+  PathResolver resolve = [&ctx](const std::string& path, std::string& why) {
+    return ctx.resolve(path, why);
+  };
   for (const PendingBind& p : ctx.binds) {
     JsonBinder binder(p.fields, p.where, engine.assets, resolve, ctx.errors);
     p.component->bind(binder);
@@ -31,7 +33,8 @@ SceneBuild buildScene(Engine& engine, const ComponentRegistry& registry,
   return result;
 }
 
-SceneBuild buildScene(Engine& engine, const ComponentRegistry& registry, const std::string& rootName) {
+SceneBuild buildScene(Engine& engine, const ComponentRegistry& registry,
+                      const std::string& rootName) {
   std::vector<std::string> errors;
   auto fragments = loadSceneFragments(engine.resources(), rootName, errors);
   if (!errors.empty()) {

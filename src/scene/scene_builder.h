@@ -39,7 +39,8 @@ SceneBuild buildScene(Engine& engine, const ComponentRegistry& registry,
                       const std::vector<SceneFragment>& fragments);
 
 // Reads the root and its includes. Errors (unreadable file, bad JSON) go to `errors`.
-std::vector<SceneFragment> loadSceneFragments(const ResourceLoader& loader, const std::string& rootName,
+std::vector<SceneFragment> loadSceneFragments(const ResourceLoader& loader,
+                                              const std::string& rootName,
                                               std::vector<std::string>& errors);
 
 }  // namespace tavuli

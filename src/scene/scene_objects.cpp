@@ -13,8 +13,9 @@ namespace tavuli {
 namespace {
 
 template <class T>
-bool assetByName(JsonEntry& e, const char* key, const std::map<std::string, std::shared_ptr<const T>>& table,
-                 const char* kind, std::shared_ptr<const T>& out, bool required) {
+bool assetByName(JsonEntry& e, const char* key,
+                 const std::map<std::string, std::shared_ptr<const T>>& table, const char* kind,
+                 std::shared_ptr<const T>& out, bool required) {
   std::string name;
   if (!e.text(key, name, required)) return false;
   auto it = table.find(name);
@@ -44,7 +45,9 @@ bool addBuiltIn(BuildContext& ctx, GameObject& obj, const std::string& type, Jso
       ok = p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number();
       if (ok) c.corners[i] = {p[0].get<float>(), p[1].get<float>()};
     }
-    if (!ok) e.fail("corners", corners ? "expected six [x, z] corners, found " + brief(*corners) : "missing");
+    if (!ok)
+      e.fail("corners",
+             corners ? "expected six [x, z] corners, found " + brief(*corners) : "missing");
   } else if (type == "Rigidbody") {
     auto& c = obj.add<Rigidbody>();
     e.number("solidRadius", c.solidRadius);
@@ -52,11 +55,14 @@ bool addBuiltIn(BuildContext& ctx, GameObject& obj, const std::string& type, Jso
   } else if (type == "Animator") {
     auto& c = obj.add<Animator>();
     if (const Json* states = e.raw("states")) {
-      if (!states->is_object()) e.fail("states", "expected {\"STATE\": seconds, ...}, found " + brief(*states));
+      if (!states->is_object())
+        e.fail("states", "expected {\"STATE\": seconds, ...}, found " + brief(*states));
       else
         for (auto s = states->begin(); s != states->end(); ++s) {
-          if (s->is_number()) c.stateLengths[s.key()] = s->get<double>();
-          else e.fail("states." + s.key(), "expected a length in seconds, found " + brief(*s));
+          if (s->is_number())
+            c.stateLengths[s.key()] = s->get<double>();
+          else
+            e.fail("states." + s.key(), "expected a length in seconds, found " + brief(*s));
         }
     }
   } else if (type == "ParticleEffect") {
@@ -93,10 +99,15 @@ bool addBuiltIn(BuildContext& ctx, GameObject& obj, const std::string& type, Jso
     e.color("color", c.color);
     std::string align;
     if (e.text("align", align)) {
-      if (align == "left") c.align = TextAlign::Left;
-      else if (align == "center") c.align = TextAlign::Center;
-      else if (align == "right") c.align = TextAlign::Right;
-      else e.fail("align", "unknown alignment " + inQuotes(align) + " (expected left, center or right)");
+      if (align == "left")
+        c.align = TextAlign::Left;
+      else if (align == "center")
+        c.align = TextAlign::Center;
+      else if (align == "right")
+        c.align = TextAlign::Right;
+      else
+        e.fail("align",
+               "unknown alignment " + inQuotes(align) + " (expected left, center or right)");
     }
     e.boolean("wrap", c.wrap);
   } else if (type == "UiImage") {
@@ -201,7 +212,8 @@ ObjectRef BuildContext::resolve(const std::string& path, std::string& why) const
     return {};
   }
   if (it->second.size() > 1) {
-    why = std::to_string(it->second.size()) + " objects at path " + inQuotes(path) + "; names must be unique";
+    why = std::to_string(it->second.size()) + " objects at path " + inQuotes(path) +
+          "; names must be unique";
     return {};
   }
   return it->second.front();

@@ -15,7 +15,8 @@ bool parseFragment(const std::string& file, const std::string& text, SceneFragme
     // line 3, column 5: ..."; the part after the tag is what a person needs.
     std::string what = e.what();
     auto tag = what.find("] ");
-    errors.push_back(file + ": not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
+    errors.push_back(
+        file + ": not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
     return false;
   }
   if (!out.doc.is_object()) {
@@ -26,7 +27,8 @@ bool parseFragment(const std::string& file, const std::string& text, SceneFragme
 }
 }  // namespace
 
-std::vector<SceneFragment> loadSceneFragments(const ResourceLoader& loader, const std::string& rootName,
+std::vector<SceneFragment> loadSceneFragments(const ResourceLoader& loader,
+                                              const std::string& rootName,
                                               std::vector<std::string>& errors) {
   std::vector<SceneFragment> fragments;
   auto rootText = loader.load(rootName);
@@ -45,8 +47,8 @@ std::vector<SceneFragment> loadSceneFragments(const ResourceLoader& loader, cons
       for (size_t i = 0; i < it->size(); ++i) {
         const Json& name = (*it)[i];
         if (!name.is_string() || name.get<std::string>().empty())
-          errors.push_back(rootName + ": include[" + std::to_string(i) + "]: expected a file name, found " +
-                           brief(name));
+          errors.push_back(rootName + ": include[" + std::to_string(i) +
+                           "]: expected a file name, found " + brief(name));
         else
           includes.push_back(name.get<std::string>());
       }

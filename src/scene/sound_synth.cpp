@@ -70,9 +70,12 @@ AudioClip synthesize(const std::string& name, const SoundRecipe& recipe, int sam
 
   // Start and length are rounded to whole samples the same way here and below, so the clip
   // ends exactly with its latest part.
-  auto samplesOf = [sampleRate](float seconds) { return size_t(std::llround(double(seconds) * sampleRate)); };
+  auto samplesOf = [sampleRate](float seconds) {
+    return size_t(std::llround(double(seconds) * sampleRate));
+  };
   size_t length = 0;
-  for (const auto& p : recipe.parts) length = std::max(length, samplesOf(p.start) + samplesOf(p.duration));
+  for (const auto& p : recipe.parts)
+    length = std::max(length, samplesOf(p.start) + samplesOf(p.duration));
   clip.samples.assign(length, 0.0f);
 
   for (size_t i = 0; i < recipe.parts.size(); ++i) {

@@ -22,7 +22,7 @@ struct SoundPart {
   float attack = 0.01f;    // linear rise, seconds
   float release = 0.1f;    // linear fall at the end, seconds
   float gain = 0.5f;
-  float lowpass = 0.0f;    // cutoff in Hz; 0 leaves the part unfiltered
+  float lowpass = 0.0f;  // cutoff in Hz; 0 leaves the part unfiltered
 };
 
 struct SoundRecipe {
@@ -36,7 +36,8 @@ inline constexpr int kSynthRate = 22050;
 
 // Mixes the parts into a clip, scaled by the volume and clipped to -1..1. Noise comes from a
 // generator seeded by the clip's name, so a clip sounds the same on every run.
-AudioClip synthesize(const std::string& name, const SoundRecipe& recipe, int sampleRate = kSynthRate);
+AudioClip synthesize(const std::string& name, const SoundRecipe& recipe,
+                     int sampleRate = kSynthRate);
 
 bool parseWave(const std::string& word, Wave& out);
 

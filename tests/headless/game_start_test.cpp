@@ -39,8 +39,10 @@ class GameStartTest : public ::testing::Test {
 TEST_F(GameStartTest, ProblemsInTheSceneAreListedWithTheirPlace) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"({"objects": [{"name": "Manager", "components": [{"type": "Manager", "fields": {"Map": "Nowhere"}}]}]})",
-       "scene.json: objects[0] \"Manager\" components[0] fields.Map: no object at path \"Nowhere\""},
-      {R"({"include": ["scene/missing.json"]})", "scene.json: include \"scene/missing.json\": cannot read"},
+       "scene.json: objects[0] \"Manager\" components[0] fields.Map: no object at path "
+       "\"Nowhere\""},
+      {R"({"include": ["scene/missing.json"]})",
+       "scene.json: include \"scene/missing.json\": cannot read"},
       {"{\"objects\": [", "scene.json: not valid JSON: parse error at line 1"},
       {R"({"objects": []})", "the scene has no object \"Manager\" with a Manager component"},
   };
@@ -57,7 +59,8 @@ TEST_F(GameStartTest, AnUnusableDataFolderIsNamed) {
   o.resourcesDir = TAVULI_SOURCE_RESOURCES;
   std::string error;
   EXPECT_FALSE(Game::start(std::move(o), error));
-  EXPECT_EQ(error.rfind("cannot use the data folder " + (dir_ / "file" / "data").string(), 0), 0u) << error;
+  EXPECT_EQ(error.rfind("cannot use the data folder " + (dir_ / "file" / "data").string(), 0), 0u)
+      << error;
 }
 
 TEST(DefaultDataDir, FollowsXdgDataHome) {

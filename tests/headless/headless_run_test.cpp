@@ -80,8 +80,10 @@ TEST_F(HeadlessTest, AScriptErrorNamesItsLineBeforeAnythingRuns) {
 
 TEST_F(HeadlessTest, FailingCommandsNameTheirLine) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"wait 0.1\nexpect mission 草３\n", "line 2 (expect mission 草３): mission 草３ is not done (its counter is 0)"},
-      {"press NoSuchButton\n", "line 1 (press NoSuchButton): no active button named \"NoSuchButton\""},
+      {"wait 0.1\nexpect mission 草３\n",
+       "line 2 (expect mission 草３): mission 草３ is not done (its counter is 0)"},
+      {"press NoSuchButton\n",
+       "line 1 (press NoSuchButton): no active button named \"NoSuchButton\""},
   };
   for (const auto& [text, message] : cases) {
     RunResult r = run({"--data-dir", data(), "--script", script(text)});
@@ -91,9 +93,11 @@ TEST_F(HeadlessTest, FailingCommandsNameTheirLine) {
 }
 
 TEST_F(HeadlessTest, MaxSecondsStopsALongRun) {
-  RunResult r = run({"--data-dir", data(), "--max-seconds", "0.5", "--script", script("wait 10\n")});
+  RunResult r =
+      run({"--data-dir", data(), "--max-seconds", "0.5", "--script", script("wait 10\n")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("line 1 (wait 10): the run reached --max-seconds 0.5"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 1 (wait 10): the run reached --max-seconds 0.5"), std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("ran 0.50 game seconds"), std::string::npos) << r.err;
 }
 
@@ -101,7 +105,10 @@ TEST_F(HeadlessTest, WaitingAdvancesGameTimeAndPhysicsSteps) {
   RunResult r = run({"--data-dir", data(), "--script", "-"}, "wait 1\nwait 0.5\n");
   EXPECT_EQ(r.status, 0) << r.err;
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(r.err, m, std::regex(R"(ran ([0-9.]+) game seconds in [0-9.]+ wall seconds \((\d+) physics steps\)\n$)")))
+  ASSERT_TRUE(std::regex_search(
+      r.err, m,
+      std::regex(
+          R"(ran ([0-9.]+) game seconds in [0-9.]+ wall seconds \((\d+) physics steps\)\n$)")))
       << r.err;
   EXPECT_EQ(m[1].str(), "1.50");
   EXPECT_EQ(m[2].str(), "75");  // 1.5 s at 0.02 s a step
@@ -116,13 +123,30 @@ TEST_F(HeadlessTest, StateOfAFreshGameHasTheFixedShape) {
 
   std::vector<std::string> keys;
   for (auto it = state.begin(); it != state.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"missions", "completion", "goal", "message", "controlled", "flags",
-                                            "units", "tiles"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"missions", "completion", "goal", "message",
+                                            "controlled", "flags", "units", "tiles"}));
 
-  const std::vector<std::string> words = {"草３", "林３", "焚き火", "こん棒", "草食動物３", "人類", "乾燥耐性",
-                                          "オアシス", "小さいマンモス", "草の家", "斧", "寒冷地", "大きいマンモス",
-                                          "寒冷耐性", "マンモスハウス", "槍", "極寒耐性", "神聖なマンモス", "岬",
-                                          "肉食動物", "草食動物極寒耐性"};
+  const std::vector<std::string> words = {"草３",
+                                          "林３",
+                                          "焚き火",
+                                          "こん棒",
+                                          "草食動物３",
+                                          "人類",
+                                          "乾燥耐性",
+                                          "オアシス",
+                                          "小さいマンモス",
+                                          "草の家",
+                                          "斧",
+                                          "寒冷地",
+                                          "大きいマンモス",
+                                          "寒冷耐性",
+                                          "マンモスハウス",
+                                          "槍",
+                                          "極寒耐性",
+                                          "神聖なマンモス",
+                                          "岬",
+                                          "肉食動物",
+                                          "草食動物極寒耐性"};
   std::vector<std::string> missionWords;
   for (auto it = state["missions"].begin(); it != state["missions"].end(); ++it) {
     missionWords.push_back(it.key());
@@ -132,15 +156,18 @@ TEST_F(HeadlessTest, StateOfAFreshGameHasTheFixedShape) {
   EXPECT_EQ(state["completion"], 0);
   EXPECT_EQ(state["goal"], 26);  // the first goal's text line
   EXPECT_TRUE(state["message"].is_string());
-  EXPECT_EQ(state["flags"], nlohmann::ordered_json::parse(
-                                R"({"boolゲーム開始": true, "boolHexOut": false, "bool神聖な力": false, "bool神聖なマンモス": false})"));
+  EXPECT_EQ(
+      state["flags"],
+      nlohmann::ordered_json::parse(
+          R"({"boolゲーム開始": true, "boolHexOut": false, "bool神聖な力": false, "bool神聖なマンモス": false})"));
 
   // A first run: one herbivore on the origin, controlled.
   ASSERT_EQ(state["units"].size(), 1u);
   const auto& unit = state["units"][0];
   std::vector<std::string> unitKeys;
   for (auto it = unit.begin(); it != unit.end(); ++it) unitKeys.push_back(it.key());
-  EXPECT_EQ(unitKeys, (std::vector<std::string>{"kind", "state", "grade", "x", "z", "base", "entered", "dead"}));
+  EXPECT_EQ(unitKeys, (std::vector<std::string>{"kind", "state", "grade", "x", "z", "base",
+                                                "entered", "dead"}));
   EXPECT_EQ(unit["kind"], "草食動物");
   EXPECT_EQ(unit["dead"], false);
   EXPECT_EQ(state["controlled"], 0);
@@ -164,7 +191,8 @@ TEST_F(HeadlessTest, TheStoreInTheDataFolderIsUsedAndADamagedOneDoesNotStopTheGa
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("prefs.json"), std::string::npos) << r.err;  // reported
   int files = 0;
-  for (const auto& entry : fs::directory_iterator(data())) files += entry.path().filename() != "prefs.json";
+  for (const auto& entry : fs::directory_iterator(data()))
+    files += entry.path().filename() != "prefs.json";
   EXPECT_GE(files, 1) << "the damaged file is kept aside";
   auto state = nlohmann::json::parse(r.outLines().back());
   EXPECT_EQ(state["units"].size(), 1u);  // a fresh start

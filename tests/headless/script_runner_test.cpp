@@ -1,4 +1,6 @@
 // The script runner on a game built by the shared start-up path.
+#include "app/core/script_runner.h"
+
 #include <filesystem>
 #include <sstream>
 
@@ -6,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/game.h"
-#include "app/core/script_runner.h"
 #include "gamestate/manager.h"
 #include "map/hex.h"
 #include "units/unit.h"
@@ -48,9 +49,10 @@ TEST_F(ScriptRunnerTest, ExpectMissionReadsTheCounterOfItsWord) {
   for (const auto& slot : Manager::missions()) {
     for (const auto& other : Manager::missions()) m.*other.counter = 0;
     m.*slot.counter = 1;
-    EXPECT_TRUE(runText(std::string("expect mission ") + slot.word)) << slot.word << ": " << runner().error();
+    EXPECT_TRUE(runText(std::string("expect mission ") + slot.word))
+        << slot.word << ": " << runner().error();
     const char* another = slot.word == Manager::missions()[0].word ? Manager::missions()[1].word
-                                                                    : Manager::missions()[0].word;
+                                                                   : Manager::missions()[0].word;
     EXPECT_FALSE(runText(std::string("expect mission ") + another)) << slot.word;
   }
 }
@@ -60,8 +62,8 @@ TEST_F(ScriptRunnerTest, StickMovesTheControlledUnitForItsTimeThenReleases) {
   const glm::vec3 before = controlled().gameObject().position();
   ASSERT_TRUE(runText("stick 1 0 0.5\n")) << runner().error();
   const glm::vec3 after = controlled().gameObject().position();
-  EXPECT_GT(after.x - before.x, 0.5f);             // pushed right
-  EXPECT_NEAR(after.z, before.z, 0.5f);            // not up or down
+  EXPECT_GT(after.x - before.x, 0.5f);                 // pushed right
+  EXPECT_NEAR(after.z, before.z, 0.5f);                // not up or down
   EXPECT_NEAR(game->engine().clock.now(), 0.5, 1e-9);  // 30 frames of 1/60 s
   EXPECT_EQ(game->engine().input.joystick.Horizontal, 0.0f);
   EXPECT_EQ(game->engine().input.joystick.Vertical, 0.0f);

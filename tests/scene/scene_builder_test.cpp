@@ -60,19 +60,24 @@ const char* kAssets = R"({
 })";
 
 json probeFields() {
-  return {{"Target", "Far/Leaf"}, {"Renderer", "Far/Leaf"}, {"Mat", "Brown"}, {"Mats", {"Brown", "Glass"}},
-          {"Icon", "草"},      {"Clip", "ぽん"},           {"Text", "こんにちは"}, {"Count", 3},
-          {"Speed", 1.5},       {"Flag", true},             {"Offset", {1, 2}},     {"Tint", "#FF0000"}};
+  return {{"Target", "Far/Leaf"}, {"Renderer", "Far/Leaf"},
+          {"Mat", "Brown"},       {"Mats", {"Brown", "Glass"}},
+          {"Icon", "草"},         {"Clip", "ぽん"},
+          {"Text", "こんにちは"}, {"Count", 3},
+          {"Speed", 1.5},         {"Flag", true},
+          {"Offset", {1, 2}},     {"Tint", "#FF0000"}};
 }
 
 // The probe's object comes first and points at an object of a later file.
 std::vector<SceneFragment> probeScene(json fields = probeFields()) {
-  json objects = json::array({{{"name", "Holder"}, {"components", {{{"type", "Probe"}, {"fields", fields}}}}}});
+  json objects = json::array(
+      {{{"name", "Holder"}, {"components", {{{"type", "Probe"}, {"fields", fields}}}}}});
   json later = {{"objects",
                  {{{"name", "Far"},
                    {"children",
                     {{{"name", "Leaf"},
-                      {"components", {{{"type", "MeshRenderer"}, {"mesh", "hex"}, {"material", "Brown"}}}}}}}}}}};
+                      {"components",
+                       {{{"type", "MeshRenderer"}, {"mesh", "hex"}, {"material", "Brown"}}}}}}}}}}};
   return {{"scene.json", json::object()},
           {"scene/a.json", json::parse(kAssets)},
           {"scene/b.json", {{"objects", objects}}},
@@ -211,8 +216,10 @@ TEST_F(SceneBuilderTest, NullLeavesAReferenceEmpty) {
 }
 
 TEST_F(SceneBuilderTest, LayerMatricesOfAllFilesAddUpAndSettingsMerge) {
-  auto b = build({{"scene.json", json::parse(R"({"layers": {"blocked": {"人類": ["海"]}}, "settings": {"a": 1}})")},
-                  {"scene/x.json", json::parse(R"({"layers": {"blocked": {"人類": ["極寒地"], "天候": []}},
+  auto b = build(
+      {{"scene.json",
+        json::parse(R"({"layers": {"blocked": {"人類": ["海"]}}, "settings": {"a": 1}})")},
+       {"scene/x.json", json::parse(R"({"layers": {"blocked": {"人類": ["極寒地"], "天候": []}},
                                                   "settings": {"b": "url"}})")}});
   ASSERT_TRUE(b.ok()) << allErrors(b);
   const LayerMatrix& m = engine.physics.layers();
@@ -232,8 +239,10 @@ struct BrokenCase {
 
 std::vector<SceneFragment> withField(const char* name, json value) {
   json f = probeFields();
-  if (value.is_discarded()) f.erase(name);
-  else f[name] = value;
+  if (value.is_discarded())
+    f.erase(name);
+  else
+    f[name] = value;
   return probeScene(f);
 }
 
@@ -246,51 +255,71 @@ std::vector<SceneFragment> oneFile(const char* text) {
 TEST_F(SceneBuilderTest, BrokenEntriesAreReportedWithTheirPlace) {
   const std::string holder = "scene/b.json: objects[0] \"Holder\" components[0] fields.";
   const std::vector<BrokenCase> cases = {
-      {"missing object", withField("Target", "Far/Nothing"), holder + "Target: no object at path \"Far/Nothing\""},
+      {"missing object", withField("Target", "Far/Nothing"),
+       holder + "Target: no object at path \"Far/Nothing\""},
       {"wrong component", withField("Renderer", "Holder"),
        holder + "Renderer: the object has no component of the expected kind"},
-      {"missing field", withField("Count", json(json::value_t::discarded)), holder + "Count: missing"},
+      {"missing field", withField("Count", json(json::value_t::discarded)),
+       holder + "Count: missing"},
       {"unknown field", withField("Cuont", 3), holder + "Cuont: not a field of Probe"},
       {"unknown material", withField("Mat", "Blue"), holder + "Mat: no material named \"Blue\""},
-      {"unknown material in list", withField("Mats", {"Brown", "Pink"}), holder + "Mats[1]: no material named \"Pink\""},
+      {"unknown material in list", withField("Mats", {"Brown", "Pink"}),
+       holder + "Mats[1]: no material named \"Pink\""},
       {"unknown sprite", withField("Icon", "木"), holder + "Icon: no sprite named \"木\""},
       {"unknown sound", withField("Clip", "どん"), holder + "Clip: no sound named \"どん\""},
-      {"int as text", withField("Count", "3"), holder + "Count: expected a whole number, found \"3\""},
-      {"fractional int", withField("Count", 2.5), holder + "Count: expected a whole number, found 2.5"},
-      {"bad colour", withField("Tint", "#GG0000"), holder + "Tint: expected a colour \"#RRGGBB\", found \"#GG0000\""},
+      {"int as text", withField("Count", "3"),
+       holder + "Count: expected a whole number, found \"3\""},
+      {"fractional int", withField("Count", 2.5),
+       holder + "Count: expected a whole number, found 2.5"},
+      {"bad colour", withField("Tint", "#GG0000"),
+       holder + "Tint: expected a colour \"#RRGGBB\", found \"#GG0000\""},
       {"short vec2", withField("Offset", {1}), holder + "Offset: expected [x, y], found [1]"},
       {"bool as int", withField("Flag", 1), holder + "Flag: expected true or false, found 1"},
       {"unknown type", oneFile(R"({"objects": [{"name": "A", "components": [{"type": "Hexx"}]}]})"),
        "scene.json: objects[0] \"A\" components[0] type: unknown component type \"Hexx\""},
-      {"unknown mesh", oneFile(R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "box"}]}]})"),
+      {"unknown mesh",
+       oneFile(
+           R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "box"}]}]})"),
        "scene.json: objects[0] \"A\" components[0] mesh: no mesh named \"box\""},
-      {"typo in a built-in", oneFile(R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "radius": 1}]}]})"),
+      {"typo in a built-in",
+       oneFile(
+           R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "radius": 1}]}]})"),
        "scene.json: objects[0] \"A\" components[0] radius: unknown key"},
-      {"five corners", oneFile(R"({"objects": [{"name": "A", "components": [{"type": "HexCollider", "corners": [[0,0],[1,0],[1,1],[0,1],[0,2]]}]}]})"),
+      {"five corners",
+       oneFile(
+           R"({"objects": [{"name": "A", "components": [{"type": "HexCollider", "corners": [[0,0],[1,0],[1,1],[0,1],[0,2]]}]}]})"),
        "scene.json: objects[0] \"A\" components[0] corners: expected six [x, z] corners"},
-      {"nameless child", oneFile(R"({"objects": [{"name": "A", "children": [{"position": [0,0,0]}]}]})"),
+      {"nameless child",
+       oneFile(R"({"objects": [{"name": "A", "children": [{"position": [0,0,0]}]}]})"),
        "scene.json: objects[0] \"A\" children[0] name: missing"},
       {"bad position", oneFile(R"({"objects": [{"name": "A", "position": [0, "1", 0]}]})"),
        "scene.json: objects[0] \"A\" position: expected [x, y, z]"},
       {"unknown object key", oneFile(R"({"objects": [{"name": "A", "compnents": []}]})"),
        "scene.json: objects[0] \"A\" compnents: unknown key"},
-      {"objects not a list", oneFile(R"({"objects": {"name": "A"}})"), "scene.json: objects: expected a list of objects"},
+      {"objects not a list", oneFile(R"({"objects": {"name": "A"}})"),
+       "scene.json: objects: expected a list of objects"},
       {"unknown primitive", oneFile(R"({"meshes": {"m": {"primitive": "Torus"}}})"),
        "scene.json: meshes \"m\" primitive: unknown primitive \"Torus\""},
       {"material without colour", oneFile(R"({"materials": {"M": {"roughness": 1}}})"),
        "scene.json: materials \"M\" color: missing"},
-      {"unknown wave", oneFile(R"({"sounds": {"s": {"parts": [{"wave": "sqr", "freq": 1, "duration": 1}]}}})"),
+      {"unknown wave",
+       oneFile(R"({"sounds": {"s": {"parts": [{"wave": "sqr", "freq": 1, "duration": 1}]}}})"),
        "scene.json: sounds \"s\" parts[0] wave: unknown wave \"sqr\""},
-      {"sound without parts", oneFile(R"({"sounds": {"s": {"loop": true}}})"), "scene.json: sounds \"s\" parts: missing"},
-      {"zero duration", oneFile(R"({"sounds": {"s": {"parts": [{"wave": "sine", "freq": 1, "duration": 0}]}}})"),
+      {"sound without parts", oneFile(R"({"sounds": {"s": {"loop": true}}})"),
+       "scene.json: sounds \"s\" parts: missing"},
+      {"zero duration",
+       oneFile(R"({"sounds": {"s": {"parts": [{"wave": "sine", "freq": 1, "duration": 0}]}}})"),
        "scene.json: sounds \"s\" parts[0] duration: expected 0 to 60 seconds"},
       {"bad layer list", oneFile(R"({"layers": {"blocked": {"人類": "海"}}})"),
        "scene.json: layers blocked \"人類\": expected a list of tile classes"},
-      {"unknown top-level key", oneFile(R"({"object": []})"), "scene.json: object: unknown top-level key"},
+      {"unknown top-level key", oneFile(R"({"object": []})"),
+       "scene.json: object: unknown top-level key"},
       {"asset declared twice",
-       {{"scene.json", json::parse(kAssets)}, {"scene/x.json", json::parse(R"({"materials": {"Brown": {"color": "#000000"}}})")}},
+       {{"scene.json", json::parse(kAssets)},
+        {"scene/x.json", json::parse(R"({"materials": {"Brown": {"color": "#000000"}}})")}},
        "scene/x.json: materials \"Brown\": already declared in scene.json"},
-      {"include in a fragment", {{"scene.json", json::object()}, {"scene/x.json", json::parse(R"({"include": []})")}},
+      {"include in a fragment",
+       {{"scene.json", json::object()}, {"scene/x.json", json::parse(R"({"include": []})")}},
        "scene/x.json: include: only the root file may include others"},
   };
   for (const auto& c : cases) {
@@ -306,15 +335,19 @@ TEST_F(SceneBuilderTest, BrokenEntriesAreReportedWithTheirPlace) {
 
 TEST_F(SceneBuilderTest, AmbiguousPathsAreRefused) {
   auto scene = probeScene();
-  scene.push_back({"scene/d.json", json::parse(R"({"objects": [{"name": "Far", "children": [{"name": "Leaf"}]}]})")});
+  scene.push_back(
+      {"scene/d.json",
+       json::parse(R"({"objects": [{"name": "Far", "children": [{"name": "Leaf"}]}]})")});
   auto b = build(scene);
   ASSERT_FALSE(b.ok());
-  EXPECT_NE(allErrors(b).find("fields.Target: 2 objects at path \"Far/Leaf\""), std::string::npos) << allErrors(b);
+  EXPECT_NE(allErrors(b).find("fields.Target: 2 objects at path \"Far/Leaf\""), std::string::npos)
+      << allErrors(b);
 }
 
 TEST(SceneFragments, RootAndIncludesAreReadInOrder) {
   MemoryResources res;
-  res.texts["scene.json"] = R"({"include": ["scene/a.json", "scene/b.json"], "settings": {"root": 1}})";
+  res.texts["scene.json"] =
+      R"({"include": ["scene/a.json", "scene/b.json"], "settings": {"root": 1}})";
   res.texts["scene/a.json"] = R"({"settings": {"a": 1}})";
   res.texts["scene/b.json"] = R"({"settings": {"b": 1}})";
   std::vector<std::string> errors;
@@ -334,7 +367,8 @@ TEST(SceneFragments, UnreadableAndBrokenFilesAreNamed) {
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_EQ(errors[0], "scene.json: include[2]: expected a file name, found 7");
   EXPECT_EQ(errors[1], "scene.json: include \"scene/gone.json\": cannot read scene/gone.json");
-  EXPECT_EQ(errors[2].rfind("scene/bad.json: not valid JSON: parse error at line 2", 0), 0u) << errors[2];
+  EXPECT_EQ(errors[2].rfind("scene/bad.json: not valid JSON: parse error at line 2", 0), 0u)
+      << errors[2];
 
   errors.clear();
   loadSceneFragments(MemoryResources{}, "scene.json", errors);

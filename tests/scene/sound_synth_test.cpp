@@ -89,7 +89,8 @@ TEST(SoundSynth, LowpassMuffles) {
   open.parts = {tone(Wave::Noise, 0, 0.5f)};
   muffled.parts = open.parts;
   muffled.parts[0].lowpass = 300;
-  EXPECT_LT(brightness(synthesize("n", muffled).samples), 0.1 * brightness(synthesize("n", open).samples));
+  EXPECT_LT(brightness(synthesize("n", muffled).samples),
+            0.1 * brightness(synthesize("n", open).samples));
 }
 
 TEST(SoundSynth, VolumeScalesAndLoudMixesAreClipped) {
@@ -108,7 +109,8 @@ TEST(SoundSynth, VolumeScalesAndLoudMixesAreClipped) {
 
 TEST(SoundSynth, WaveNames) {
   Wave w;
-  for (const char* name : {"sine", "square", "triangle", "saw", "noise"}) EXPECT_TRUE(parseWave(name, w)) << name;
+  for (const char* name : {"sine", "square", "triangle", "saw", "noise"})
+    EXPECT_TRUE(parseWave(name, w)) << name;
   EXPECT_FALSE(parseWave("Sine", w));
   EXPECT_FALSE(parseWave("", w));
 }

@@ -54,8 +54,8 @@ std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
     backends.services = std::move(services);
   }
   backends.prefs = options.prefs ? std::move(options.prefs)
-                                 : std::make_unique<JsonFilePrefStore>(game->dataDir_ + "/prefs.json",
-                                                                       game->earlyLog_);
+                                 : std::make_unique<JsonFilePrefStore>(
+                                       game->dataDir_ + "/prefs.json", game->earlyLog_);
   const bool soundless = !backends.audio->hasDevice();
 
   game->engine_ = std::make_unique<Engine>(std::move(backends), options.seed);
@@ -78,7 +78,8 @@ std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
   if (!build.ok()) {
     error = "the scene description has " + std::to_string(build.errors.size()) +
             (build.errors.size() == 1 ? " problem:" : " problems:");
-    for (size_t i = 0; i < build.errors.size() && i < kShownErrors; ++i) error += "\n  " + build.errors[i];
+    for (size_t i = 0; i < build.errors.size() && i < kShownErrors; ++i)
+      error += "\n  " + build.errors[i];
     if (build.errors.size() > kShownErrors)
       error += "\n  ... and " + std::to_string(build.errors.size() - kShownErrors) + " more";
     return nullptr;

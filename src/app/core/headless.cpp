@@ -19,8 +19,10 @@ namespace {
 std::string oneLine(const std::string& text) {
   std::string s;
   for (char c : text) {
-    if (c == '\n') s += "\\n";
-    else if (c != '\r') s += c;
+    if (c == '\n')
+      s += "\\n";
+    else if (c != '\r')
+      s += c;
   }
   return s;
 }
@@ -36,14 +38,17 @@ const char* levelWord(Log::Level l) {
 
 }  // namespace
 
-int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                std::ostream& err) {
   CLI::App app{"tavuli without a window or sound, driven by a script", "tavuli-headless"};
   std::string dataDir, script;
   uint64_t seed = 1;
   bool printState = false;
   double maxSeconds = 0;
-  app.add_option("--data-dir", dataDir, "folder of the saved game (default: $XDG_DATA_HOME/tavuli)");
-  app.add_option("--seed", seed, "seed of the rules' random choices")->check(CLI::NonNegativeNumber);
+  app.add_option("--data-dir", dataDir,
+                 "folder of the saved game (default: $XDG_DATA_HOME/tavuli)");
+  app.add_option("--seed", seed, "seed of the rules' random choices")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--script", script, "script file to run, or - for standard input");
   app.add_flag("--state", printState, "print the JSON state at the end");
   app.add_option("--max-seconds", maxSeconds, "stop (as a failure) after this much game time")
@@ -55,7 +60,8 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
     return 0;
   } catch (const CLI::ParseError& e) {
     err << "tavuli-headless: " << e.what() << "\n"
-        << "usage: tavuli-headless [--data-dir DIR] [--seed N] [--script FILE|-] [--state] [--max-seconds S]\n";
+        << "usage: tavuli-headless [--data-dir DIR] [--seed N] [--script FILE|-] [--state] "
+           "[--max-seconds S]\n";
     return 1;
   }
 
@@ -82,10 +88,12 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   std::string error;
   std::unique_ptr<Game> game = Game::start(std::move(options), error);
   auto closingLine = [&](double gameSeconds, long long steps) {
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     char line[160];
-    std::snprintf(line, sizeof line, "ran %.2f game seconds in %.3f wall seconds (%lld physics steps)",
-                  gameSeconds, wall, steps);
+    std::snprintf(line, sizeof line,
+                  "ran %.2f game seconds in %.3f wall seconds (%lld physics steps)", gameSeconds,
+                  wall, steps);
     err << line << "\n";
   };
   if (!game) {
@@ -98,8 +106,10 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   ScriptRunner runner(*game, out, maxSeconds);
   bool ok = true;
   const std::string source = script == "-" ? "standard input" : script;
-  if (script == "-") ok = runner.runStreaming(in);
-  else if (!script.empty()) ok = runner.runAll(file);
+  if (script == "-")
+    ok = runner.runStreaming(in);
+  else if (!script.empty())
+    ok = runner.runAll(file);
   if (printState) runner.printState();
   out.flush();
   if (!ok) err << "tavuli-headless: " << source << " " << runner.error() << "\n";

@@ -12,6 +12,7 @@ namespace tavuli {
 
 // Returns the exit status: 0 when the script ran to its end, 1 on a bad flag, a start-up
 // problem or a failed script line.
-int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err);
+int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                std::ostream& err);
 
 }  // namespace tavuli

@@ -47,7 +47,8 @@ constexpr double kLongestWait = 24 * 3600.0;
 
 }  // namespace
 
-bool parseScriptLine(const std::string& raw, int line, ScriptCommand& c, bool& isCommand, std::string& error) {
+bool parseScriptLine(const std::string& raw, int line, ScriptCommand& c, bool& isCommand,
+                     std::string& error) {
   std::string text = raw;
   if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
   if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -115,7 +116,8 @@ bool parseScriptLine(const std::string& raw, int line, ScriptCommand& c, bool& i
     for (const auto& slot : Manager::missions()) known = known || w[2] == slot.word;
     if (!known) {
       std::string all;
-      for (const auto& slot : Manager::missions()) all += std::string(all.empty() ? "" : " ") + slot.word;
+      for (const auto& slot : Manager::missions())
+        all += std::string(all.empty() ? "" : " ") + slot.word;
       error = "no mission \"" + w[2] + "\" (the missions: " + all + ")";
       return false;
     }
@@ -128,7 +130,8 @@ bool parseScriptLine(const std::string& raw, int line, ScriptCommand& c, bool& i
     }
     c.kind = ScriptCommand::Kind::State;
   } else {
-    error = "unknown command \"" + cmd + "\" (the commands: stick, walk, press, wait, expect, state)";
+    error =
+        "unknown command \"" + cmd + "\" (the commands: stick, walk, press, wait, expect, state)";
     return false;
   }
   return true;
@@ -189,12 +192,8 @@ bool ScriptRunner::walk(const ScriptCommand& c) {
         }
         continue;
       case walk::TileWalk::Status::Done:
-      case walk::TileWalk::Status::ControlPassed:
-        engine.input.joystick = {};
-        return true;
-      default:
-        engine.input.joystick = {};
-        return fail(c, "walk: " + w.error());
+      case walk::TileWalk::Status::ControlPassed: engine.input.joystick = {}; return true;
+      default: engine.input.joystick = {}; return fail(c, "walk: " + w.error());
     }
   }
 #else
@@ -209,7 +208,8 @@ bool ScriptRunner::expectMission(const ScriptCommand& c) {
     if (c.word == slot.word) {
       const int v = m->*slot.counter;
       if (v == 1) return true;
-      return fail(c, "mission " + c.word + " is not done (its counter is " + std::to_string(v) + ")");
+      return fail(c,
+                  "mission " + c.word + " is not done (its counter is " + std::to_string(v) + ")");
     }
   return fail(c, "no mission \"" + c.word + "\"");
 }

@@ -34,7 +34,8 @@ struct ScriptCommand {
 
 // Parses one line. Returns false with `error` set when it is malformed; `isCommand` is false for
 // blank and comment lines.
-bool parseScriptLine(const std::string& text, int line, ScriptCommand& out, bool& isCommand, std::string& error);
+bool parseScriptLine(const std::string& text, int line, ScriptCommand& out, bool& isCommand,
+                     std::string& error);
 
 class ScriptRunner {
  public:

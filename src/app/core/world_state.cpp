@@ -15,7 +15,9 @@ namespace {
 using OJson = nlohmann::ordered_json;
 
 // Positions to a thousandth: enough to tell tiles and steps apart, short to read.
-double rounded(float v) { return std::round(double(v) * 1000.0) / 1000.0; }
+double rounded(float v) {
+  return std::round(double(v) * 1000.0) / 1000.0;
+}
 
 OJson tileName(const Ref<Hex>& tile) {
   const Hex* h = tile.get();
@@ -51,8 +53,9 @@ OJson worldState(const Scene& scene, const Manager* m) {
   // Units: the registries in the save's order, then the dead still lying in the scene.
   std::vector<const Unit*> units;
   if (m) {
-    for (const auto* registry : {&m->slotUnitList草食動物, &m->slotUnitList肉食動物, &m->slotUnitListマンモス,
-                                 &m->slotUnitList天候, &m->slotUnitList人類})
+    for (const auto* registry :
+         {&m->slotUnitList草食動物, &m->slotUnitList肉食動物, &m->slotUnitListマンモス,
+          &m->slotUnitList天候, &m->slotUnitList人類})
       for (const Ref<Unit>& ref : *registry)
         if (const Unit* u = ref.get(); u && !u->bool死亡) units.push_back(u);
   }
@@ -60,7 +63,8 @@ OJson worldState(const Scene& scene, const Manager* m) {
     if (const Unit* u = obj.get<Unit>(); u && u->bool死亡) units.push_back(u);
   });
 
-  state["controlled"] = m ? indexOf(units, static_cast<const Unit*>(m->slotUnit選択.get())) : OJson(nullptr);
+  state["controlled"] =
+      m ? indexOf(units, static_cast<const Unit*>(m->slotUnit選択.get())) : OJson(nullptr);
   state["flags"] = {
       {"boolゲーム開始", m && m->boolゲーム開始},
       {"boolHexOut", m && m->boolHexOut},
@@ -87,11 +91,12 @@ OJson worldState(const Scene& scene, const Manager* m) {
     for (const Ref<Hex>& ref : m->SlotHexList) {
       const Hex* h = ref.get();
       if (!h) continue;
-      tiles.push_back({{"name", h->gameObject().name},
-                       {"code", h->stringMapNum},
-                       {"stage", h->int段階},
-                       {"class", h->terrainClass()},
-                       {"based", indexOf(units, static_cast<const Unit*>(h->SlotUnit拠点済.get()))}});
+      tiles.push_back(
+          {{"name", h->gameObject().name},
+           {"code", h->stringMapNum},
+           {"stage", h->int段階},
+           {"class", h->terrainClass()},
+           {"based", indexOf(units, static_cast<const Unit*>(h->SlotUnit拠点済.get()))}});
     }
   }
   state["tiles"] = tiles;
