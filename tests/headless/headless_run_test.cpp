@@ -1,4 +1,5 @@
 // tavuli-headless end to end, through the same entry point as the executable.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -196,6 +197,28 @@ TEST_F(HeadlessTest, TheStoreInTheDataFolderIsUsedAndADamagedOneDoesNotStopTheGa
   EXPECT_GE(files, 1) << "the damaged file is kept aside";
   auto state = nlohmann::json::parse(r.outLines().back());
   EXPECT_EQ(state["units"].size(), 1u);  // a fresh start
+}
+
+// The bench's main use: play a little, then a second run in the same folder goes on from the save.
+TEST_F(HeadlessTest, AScriptedGameIsSavedAndTheNextRunGoesOnFromIt) {
+  // Seeds over three tiles round the origin: the third grass tile brings the first cloud.
+  const std::string play =
+      "walk 5,14\nwalk 4,14\nwalk 5,15\nwalk 4,14\nwalk 3,14\nwait 1\nexpect mission 草３\n";
+  RunResult first = run({"--data-dir", data(), "--script", script(play)});
+  ASSERT_EQ(first.status, 0) << first.err;
+  auto lines = first.outLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "switch 草食動物 -> 天候"), lines.end())
+      << first.out;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "save"), lines.end()) << first.out;
+
+  RunResult second = run({"--data-dir", data(), "--state"});
+  ASSERT_EQ(second.status, 0) << second.err;
+  auto state = nlohmann::json::parse(second.outLines().back());
+  int grass = 0;
+  for (const auto& t : state["tiles"]) grass += t["class"] == "緑地" && t["stage"] == 1;
+  EXPECT_GE(grass, 3);
+  ASSERT_EQ(state["units"].size(), 2u);
+  EXPECT_EQ(state["units"][state["controlled"].get<int>()]["kind"], "天候");
 }
 
 }  // namespace
