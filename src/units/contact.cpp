@@ -47,9 +47,12 @@ bool propIn(const std::string& prop, std::initializer_list<const char*> names) {
 }
 const AmbientLine kAmbient[] = {
     {[](const Hex& t, const std::string&) { return t.stringMapNum == "10"; }, "", "海"},
-    {[](const Hex& t, const std::string&) { return t.stringMapNum == "30" && t.int段階 == 1; }, "水滴", "荒野"},
+    {[](const Hex& t, const std::string&) { return t.stringMapNum == "30" && t.int段階 == 1; },
+     "水滴", "荒野"},
     {[](const Hex& t, const std::string&) { return t.stringMapNum == "40"; }, "草", "密林"},
-    {[](const Hex&, const std::string& p) { return propIn(p, {"Obj_草(Clone)", "Obj_樹木(Clone)", "Obj_穀物(Clone)"}); },
+    {[](const Hex&, const std::string& p) {
+       return propIn(p, {"Obj_草(Clone)", "Obj_樹木(Clone)", "Obj_穀物(Clone)"});
+     },
      "草", "緑地"},
     {[](const Hex&, const std::string& p) {
        return propIn(p, {"Obj_焚き火(Clone)", "Obj_屋根(Clone)", "Obj_屋根マンモス(Clone)"});
@@ -73,7 +76,8 @@ void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
   // 3. Footsteps, or the cloud's own sound.
   if (audio) audio->audioPlay(unit.kind() == "天候" ? "天候" : "足音");
   // 4. The ambient loop of the ground.
-  const std::string prop = tile.SlotTransform追加OBJ ? tile.SlotTransform追加OBJ->name : std::string();
+  const std::string prop =
+      tile.SlotTransform追加OBJ ? tile.SlotTransform追加OBJ->name : std::string();
   for (const AmbientLine& line : kAmbient) {
     if (!line.matches(tile, prop)) continue;
     if (audio && *line.oneShot) audio->audioPlay(line.oneShot);
@@ -82,8 +86,8 @@ void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
   }
   // 5. The prop hops.
   if (tile.SlotTransform追加OBJ)
-    unit.engine().tweens.DOLocalJump(tile.SlotTransform追加OBJ, glm::vec3(0.0f), kPropHopHeight, kPropHops,
-                                     kPropHopSeconds);
+    unit.engine().tweens.DOLocalJump(tile.SlotTransform追加OBJ, glm::vec3(0.0f), kPropHopHeight,
+                                     kPropHops, kPropHopSeconds);
   // 6. The switch button names whoever is based here now.
   if (ui) ui->BtmSwich表示();
 }

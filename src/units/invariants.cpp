@@ -16,14 +16,14 @@ struct Registry {
   std::vector<Ref<Unit>> Manager::*list;
 };
 const Registry kRegistries[] = {
-    {"人類", &Manager::slotUnitList人類},
-    {"草食動物", &Manager::slotUnitList草食動物},
-    {"肉食動物", &Manager::slotUnitList肉食動物},
-    {"マンモス", &Manager::slotUnitListマンモス},
+    {"人類", &Manager::slotUnitList人類},         {"草食動物", &Manager::slotUnitList草食動物},
+    {"肉食動物", &Manager::slotUnitList肉食動物}, {"マンモス", &Manager::slotUnitListマンモス},
     {"天候", &Manager::slotUnitList天候},
 };
 
-std::string tileName(const Hex& tile) { return "tile " + tile.gameObject().name; }
+std::string tileName(const Hex& tile) {
+  return "tile " + tile.gameObject().name;
+}
 
 std::string unitName(const Unit& unit) {
   const glm::vec3 p = unit.gameObject().position();
@@ -34,8 +34,8 @@ bool isTemplate(const Manager& m, const Unit& u) {
   const Map* map = m.Map.get();
   if (!map) return false;
   const Ref<Unit> me(&u);
-  return me == map->Unit人類 || me == map->Unit草食動物 || me == map->Unit肉食動物 || me == map->Unitマンモス ||
-         me == map->Unit天候;
+  return me == map->Unit人類 || me == map->Unit草食動物 || me == map->Unit肉食動物 ||
+         me == map->Unitマンモス || me == map->Unit天候;
 }
 
 size_t countIn(const std::vector<Ref<Unit>>& list, const Ref<Unit>& u) {
@@ -49,7 +49,8 @@ void checkBaseLinks(const Manager& m, std::vector<std::string>& out) {
     const Unit* based = tile->SlotUnit拠点済.get();
     if (!based) continue;
     if (based->SlotHex拠点 != ref)
-      out.push_back(tileName(*tile) + " names " + unitName(*based) + " as based, but its base tile is " +
+      out.push_back(tileName(*tile) + " names " + unitName(*based) +
+                    " as based, but its base tile is " +
                     (based->SlotHex拠点 ? tileName(*based->SlotHex拠点) : std::string("empty")));
     if (based->bool死亡) out.push_back(tileName(*tile) + " names the dead " + unitName(*based));
     if (m.slotUnit選択 && tile->SlotUnit拠点済 == m.slotUnit選択)
@@ -69,7 +70,8 @@ void checkRegistries(const Manager& m, std::vector<std::string>& out) {
       }
       if (u->kind() != reg.kind) out.push_back(where + " is " + unitName(*u));
       if (u->bool死亡) out.push_back(where + " is the dead " + unitName(*u));
-      if (countIn(list, list[i]) > 1 && std::find(list.begin(), list.end(), list[i]) == list.begin() + long(i))
+      if (countIn(list, list[i]) > 1 &&
+          std::find(list.begin(), list.end(), list[i]) == list.begin() + long(i))
         out.push_back(where + " is listed more than once: " + unitName(*u));
     }
   }

@@ -16,8 +16,12 @@ namespace {
 constexpr int kEmpty = 0, kWood = 1, kClub = 2, kMeat = 3, kHarvest = 4, kAxe = 5, kMammothMeat = 6,
               kSpear = 7;
 
-Cond Carrying() { return StateIn({kWood, kClub, kMeat, kHarvest, kAxe, kMammothMeat, kSpear}); }
-Cond Armed() { return StateIn({kClub, kAxe, kSpear}); }
+Cond Carrying() {
+  return StateIn({kWood, kClub, kMeat, kHarvest, kAxe, kMammothMeat, kSpear});
+}
+Cond Armed() {
+  return StateIn({kClub, kAxe, kSpear});
+}
 
 // X1, the based side: drops its load, becomes drought-resistant and turns to its partner.
 Step BasedGainsDroughtResistance() {
@@ -28,14 +32,21 @@ Step BasedGainsDroughtResistance() {
     o->int外見 = 1;
     o->int一時変化 = kEmpty;
     o->Setビジュアル();
-    if (o->ThisTransform && e.unit.ThisTransform) o->ThisTransform->LookAt(e.unit.ThisTransform->position());
+    if (o->ThisTransform && e.unit.ThisTransform)
+      o->ThisTransform->LookAt(e.unit.ThisTransform->position());
   };
 }
 
 // D2, D4, D5: the wood becomes a weapon at a fire or a hut.
 Steps MakeWeapon(int weapon, const char* mission) {
-  return {Acquire(),     SetStateOnly(weapon), Effect(ItemNode, TileNode), Visual(),
-          Effect(TileNode, ItemNode), Mission(mission), Message("木材使用武器"), SoundName(),
+  return {Acquire(),
+          SetStateOnly(weapon),
+          Effect(ItemNode, TileNode),
+          Visual(),
+          Effect(TileNode, ItemNode),
+          Mission(mission),
+          Message("木材使用武器"),
+          SoundName(),
           Sound("作成")};
 }
 
@@ -94,7 +105,8 @@ Step GroupHunt() {
     Attack()(e);
     Acquire()(e);
     for (const HuntOutcome& row : HuntOutcomes()) {
-      if ((row.hunter != kAny && row.hunter != e.unit.int外見) || (row.prey != kAny && row.prey != preyGrade))
+      if ((row.hunter != kAny && row.hunter != e.unit.int外見) ||
+          (row.prey != kAny && row.prey != preyGrade))
         continue;
       for (const Step& step : row.then) step(e);
       break;
@@ -103,7 +115,8 @@ Step GroupHunt() {
     Effect(SelfNode, BasedNode)(e);
 
     const std::vector<Ref<Hex>> partners = e.tile.Check周囲(PartnerQuery(preyGrade));
-    Unit* partner = partners.empty() || !partners.front() ? nullptr : partners.front()->SlotUnit拠点済.get();
+    Unit* partner =
+        partners.empty() || !partners.front() ? nullptr : partners.front()->SlotUnit拠点済.get();
     ObjectRef preyNode = BasedNode(e);
     if (partner) {
       partner->bool攻撃 = true;
@@ -128,12 +141,15 @@ Step GroupHunt() {
 const RuleSet& HumanRules() {
   static const RuleSet kRules = {
       // --- empty-handed
-      {"E1", State(kEmpty) && At("20", 2),
+      {"E1",
+       State(kEmpty) && At("20", 2),
        {SetState(kWood), Effect(TileNode, ItemNode), SetStage(1), Icon("破壊"), Message("樹木伐採"),
         Sound("打撃"), SoundName(), Sound("作成")}},
-      {"E2", State(kEmpty) && At("21", 1),
+      {"E2",
+       State(kEmpty) && At("21", 1),
        {SetState(kHarvest), SetStage(0), Icon("破壊"), Message("獲得"), Sound("草")}},
-      {"E3", State(kEmpty) && At("21", 4),
+      {"E3",
+       State(kEmpty) && At("21", 4),
        {SetState(kWood), SetStage(2), Icon("破壊"), Message("樹木伐採"), Sound("打撃"), SoundName(),
         Sound("作成")}},
 
@@ -141,36 +157,43 @@ const RuleSet& HumanRules() {
       {"X1",
        Carrying() && BasedKind("人類") && BasedGrade(0) &&
            ((BasedState(kMeat) && State(kWood)) || (BasedState(kWood) && State(kMeat))),
-       {SetStateOnly(kEmpty), Effect(ItemNode, BasedNode), Effect(BasedItemNode, SelfNode), Visual(),
-        BasedGainsDroughtResistance(), Mission("乾燥耐性"), MessageAboutBased("耐性獲得"), SoundName(),
-        Sound("進化")}},
+       {SetStateOnly(kEmpty), Effect(ItemNode, BasedNode), Effect(BasedItemNode, SelfNode),
+        Visual(), BasedGainsDroughtResistance(), Mission("乾燥耐性"), MessageAboutBased("耐性獲得"),
+        SoundName(), Sound("進化")}},
 
       // --- wood
-      {"D1", State(kWood) && At("20", 0) && Free(),
+      {"D1",
+       State(kWood) && At("20", 0) && Free(),
        {SetStateOnly(kEmpty), Effect(ItemNode, TileNode), Visual(), SetStage(3), Mission("焚き火"),
         Message("木材使用"), SoundName(), Sound("作成")}},
       {"D2", State(kWood) && (At("20", 3) || At("21", 3)), MakeWeapon(kClub, "こん棒")},
-      {"D3", State(kWood) && At("21", 0) && Free(),
+      {"D3",
+       State(kWood) && At("21", 0) && Free(),
        {SetState(kEmpty), SetStage(3), Message("木材使用"), SoundName(), Sound("作成")}},
       {"D4", State(kWood) && At("21", 5), MakeWeapon(kAxe, "斧")},
       {"D5", State(kWood) && At("21", 6), MakeWeapon(kSpear, "槍")},
-      {"D6", State(kWood) && At("90", 0),
-       {SetState(kEmpty), SetStage(1), Mission("岬"), Message("木材使用"), SoundName(), Sound("作成")}},
+      {"D6",
+       State(kWood) && At("90", 0),
+       {SetState(kEmpty), SetStage(1), Mission("岬"), Message("木材使用"), SoundName(),
+        Sound("作成")}},
       {"D7", State(kWood) && Code("30"), {Vanish()}},
 
       // --- club, axe or spear
-      {"F1a", Armed() && BasedKind("人類") && State(kSpear),
-       {Attack(), SetState(kEmpty), Icon("ヒット", BasedNode), BasedDies(), Message("争い"), SoundName(),
-        Sound("打撃")}},
+      {"F1a",
+       Armed() && BasedKind("人類") && State(kSpear),
+       {Attack(), SetState(kEmpty), Icon("ヒット", BasedNode), BasedDies(), Message("争い"),
+        SoundName(), Sound("打撃")}},
       {"F1b", Armed() && BasedKind("人類") && StateIn({kClub, kAxe}), {Flee()}},
-      {"F2", Armed() && UnitsAtLeast(&Manager::slotUnitList草食動物, 3) && BasedKind("草食動物"),
-       {Attack(), SetStateOnly(kMeat), Effect(ItemNode, BasedNode), Visual(), Effect(BasedNode, ItemNode),
-        Icon("ヒット", BasedNode), BasedDies(), Message("狩り成功"), Sound("打撃"), SoundName(),
-        Sound("草食動物")}},
+      {"F2",
+       Armed() && UnitsAtLeast(&Manager::slotUnitList草食動物, 3) && BasedKind("草食動物"),
+       {Attack(), SetStateOnly(kMeat), Effect(ItemNode, BasedNode), Visual(),
+        Effect(BasedNode, ItemNode), Icon("ヒット", BasedNode), BasedDies(), Message("狩り成功"),
+        Sound("打撃"), SoundName(), Sound("草食動物")}},
       // A spear brings down a plain mammoth alone, quietly.
-      {"F3", Armed() && State(kSpear) && BasedKind("マンモス") && BasedGrade(0),
-       {SetStateOnly(kMammothMeat), Effect(ItemNode, BasedNode), Visual(), Effect(BasedNode, ItemNode),
-        Icon("ヒット", BasedNode), BasedDies()}},
+      {"F3",
+       Armed() && State(kSpear) && BasedKind("マンモス") && BasedGrade(0),
+       {SetStateOnly(kMammothMeat), Effect(ItemNode, BasedNode), Visual(),
+        Effect(BasedNode, ItemNode), Icon("ヒット", BasedNode), BasedDies()}},
       {"F4",
        Armed() && BasedKind("マンモス") &&
            ((State(kAxe) && BasedGrade(0) && NeighbourQuery("人類斧")) ||
@@ -180,10 +203,12 @@ const RuleSet& HumanRules() {
       {"F5", Armed() && (BasedKind("マンモス") || BasedKind("草食動物")), {Flee()}},
 
       // --- meat
-      {"G1", State(kMeat) && At("20", 3) && Free(),
+      {"G1",
+       State(kMeat) && At("20", 3) && Free(),
        {SetStateOnly(kEmpty), Effect(ItemNode, TileNode), Visual(), Place("人類"), Mission("人類"),
         Message("肉使用"), SoundName()}},
-      {"G2", State(kMeat) && CodeAtStages("21", {3, 5, 6}),
+      {"G2",
+       State(kMeat) && CodeAtStages("21", {3, 5, 6}),
        {SetState(kEmpty), If(Free(), {PlaceByStage({{6, "人類2"}}, "人類1")})}},
       {"G3", State(kMeat) && Code("30"), {Vanish()}},
 
@@ -195,7 +220,9 @@ const RuleSet& HumanRules() {
       {"K5", State(kHarvest) && Code("30"), {Vanish()}},
 
       // --- mammoth meat (lost in the desert without a word)
-      {"L1", State(kMammothMeat) && At("21", 5), {SetState(kEmpty), SetStage(6), Mission("マンモスハウス")}},
+      {"L1",
+       State(kMammothMeat) && At("21", 5),
+       {SetState(kEmpty), SetStage(6), Mission("マンモスハウス")}},
       {"L2", State(kMammothMeat) && Code("30"), {AppearAtHand(), SetState(kEmpty)}},
   };
   return kRules;

@@ -7,14 +7,16 @@ namespace tavuli::rules {
 
 const RuleSet& MammothRules() {
   static const RuleSet kRules = {
-      {"M1", Code("21") && State(1) && At("21", 1) && !NeighbourQuery("マンモス") && Free(),
+      {"M1",
+       Code("21") && State(1) && At("21", 1) && !NeighbourQuery("マンモス") && Free(),
        {SetState(0), SetStage(0), Icon("破壊"), Place("マンモス")}},
       {"M2", Code("21") && State(0) && At("21", 1), {SetState(1), SetStage(0), Icon("破壊")}},
       {"M3",
        At("60", 2) && Free() && FlagIs(&Manager::bool神聖な力, true) &&
            FlagIs(&Manager::bool神聖なマンモス, false) && Grade(1),
        {Place("マンモス2"), Mission("神聖なマンモス"), Sound("進化"), SetStage(1), Icon("破壊")}},
-      {"M4", At("60", 2) && Free(),
+      {"M4",
+       At("60", 2) && Free(),
        {Place("マンモス1"), Mission("大きいマンモス"), SetStage(1), Icon("破壊")}},
   };
   return kRules;

@@ -34,12 +34,24 @@ int* missionCounter(Manager& m, const std::string& word) {
 
 Entry::Entry(Unit& u, Hex& t, Manager& m) : unit(u), tile(t), manager(m), O(t.SlotUnit拠点済) {}
 
-Ref<Unit> Entry::self() const { return Ref<Unit>(&unit); }
-Ref<Hex> Entry::T() const { return Ref<Hex>(&tile); }
-Unit* Entry::based() const { return tile.SlotUnit拠点済.get(); }
-Ui* Entry::ui() const { return manager.Ui.get(); }
-Audio* Entry::audio() const { return manager.Audio.get(); }
-Map* Entry::map() const { return manager.Map.get(); }
+Ref<Unit> Entry::self() const {
+  return Ref<Unit>(&unit);
+}
+Ref<Hex> Entry::T() const {
+  return Ref<Hex>(&tile);
+}
+Unit* Entry::based() const {
+  return tile.SlotUnit拠点済.get();
+}
+Ui* Entry::ui() const {
+  return manager.Ui.get();
+}
+Audio* Entry::audio() const {
+  return manager.Audio.get();
+}
+Map* Entry::map() const {
+  return manager.Map.get();
+}
 
 Cond operator&&(Cond a, Cond b) {
   return {[a = std::move(a), b = std::move(b)](const Entry& e) { return a(e) && b(e); }};
@@ -61,7 +73,9 @@ const char* ApplyFirst(const RuleSet& rules, Entry& e) {
   return nullptr;
 }
 
-void SetRuleObserver(RuleObserver o) { observer() = std::move(o); }
+void SetRuleObserver(RuleObserver o) {
+  observer() = std::move(o);
+}
 
 // ---------------------------------------------------------------- conditions
 
@@ -69,7 +83,9 @@ Cond Always() {
   return {[](const Entry&) { return true; }};
 }
 Cond At(const char* code, int stage) {
-  return {[code, stage](const Entry& e) { return e.tile.stringMapNum == code && e.tile.int段階 == stage; }};
+  return {[code, stage](const Entry& e) {
+    return e.tile.stringMapNum == code && e.tile.int段階 == stage;
+  }};
 }
 Cond Code(const char* code) {
   return {[code](const Entry& e) { return e.tile.stringMapNum == code; }};
@@ -77,11 +93,14 @@ Cond Code(const char* code) {
 Cond CodeAtStages(const char* code, std::initializer_list<int> stages) {
   std::vector<int> list(stages);
   return {[code, list](const Entry& e) {
-    return e.tile.stringMapNum == code && std::find(list.begin(), list.end(), e.tile.int段階) != list.end();
+    return e.tile.stringMapNum == code &&
+           std::find(list.begin(), list.end(), e.tile.int段階) != list.end();
   }};
 }
 Cond CodeNotAtStage(const char* code, int stage) {
-  return {[code, stage](const Entry& e) { return e.tile.stringMapNum == code && e.tile.int段階 != stage; }};
+  return {[code, stage](const Entry& e) {
+    return e.tile.stringMapNum == code && e.tile.int段階 != stage;
+  }};
 }
 Cond Free() {
   return {[](const Entry& e) { return e.based() == nullptr; }};
@@ -131,12 +150,24 @@ Cond BasedState(int n) {
 
 // ---------------------------------------------------------------- node selectors
 
-ObjectRef TileNode(const Entry& e) { return e.tile.ThisTransform ? e.tile.ThisTransform : e.tile.object(); }
-ObjectRef SelfNode(const Entry& e) { return nodeOf(&e.unit); }
-ObjectRef ItemNode(const Entry& e) { return e.unit.SlotTransform追加OBJ; }
-ObjectRef SeedSignNode(const Entry& e) { return e.unit.SlotSign一時所有物; }
-ObjectRef BasedNode(const Entry& e) { return nodeOf(e.O.get()); }
-ObjectRef BasedItemNode(const Entry& e) { return e.O ? e.O->SlotTransform追加OBJ : ObjectRef{}; }
+ObjectRef TileNode(const Entry& e) {
+  return e.tile.ThisTransform ? e.tile.ThisTransform : e.tile.object();
+}
+ObjectRef SelfNode(const Entry& e) {
+  return nodeOf(&e.unit);
+}
+ObjectRef ItemNode(const Entry& e) {
+  return e.unit.SlotTransform追加OBJ;
+}
+ObjectRef SeedSignNode(const Entry& e) {
+  return e.unit.SlotSign一時所有物;
+}
+ObjectRef BasedNode(const Entry& e) {
+  return nodeOf(e.O.get());
+}
+ObjectRef BasedItemNode(const Entry& e) {
+  return e.O ? e.O->SlotTransform追加OBJ : ObjectRef{};
+}
 
 // ---------------------------------------------------------------- effects
 
@@ -182,7 +213,8 @@ void place(Entry& e, const char* name) {
 Step Place(const char* name) {
   return [name](Entry& e) { place(e, name); };
 }
-Step PlaceByStage(std::initializer_list<std::pair<int, const char*>> byStage, const char* otherwise) {
+Step PlaceByStage(std::initializer_list<std::pair<int, const char*>> byStage,
+                  const char* otherwise) {
   std::vector<std::pair<int, const char*>> table(byStage);
   return [table, otherwise](Entry& e) {
     const char* name = otherwise;

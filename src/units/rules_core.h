@@ -28,10 +28,10 @@ namespace rules {
 struct Entry {
   Entry(Unit& unit, Hex& tile, Manager& manager);
 
-  Unit& unit;         // the entering unit
-  Hex& tile;          // T, the entered tile
+  Unit& unit;  // the entering unit
+  Hex& tile;   // T, the entered tile
   Manager& manager;
-  Ref<Unit> O;        // T's based unit as the entry found it (it may flee or die during the row)
+  Ref<Unit> O;  // T's based unit as the entry found it (it may flee or die during the row)
 
   Ref<Unit> self() const;
   Ref<Hex> T() const;
@@ -71,57 +71,58 @@ void SetRuleObserver(RuleObserver observer);
 // ---------------------------------------------------------------- conditions
 
 Cond Always();
-Cond At(const char* code, int stage);              // (c, s)
-Cond Code(const char* code);                       // code c, any stage
+Cond At(const char* code, int stage);  // (c, s)
+Cond Code(const char* code);           // code c, any stage
 Cond CodeAtStages(const char* code, std::initializer_list<int> stages);
 Cond CodeNotAtStage(const char* code, int stage);  // code c at any stage but s
 Cond Free();                                       // O empty
 Cond Occupied();                                   // T has a based unit
 Cond State(int n);                                 // the unit's int一時変化
 Cond StateIn(std::initializer_list<int> states);
-Cond Grade(int n);                                 // the unit's int外見
+Cond Grade(int n);  // the unit's int外見
 Cond NoUnits(std::vector<Ref<Unit>> Manager::*registry);
 Cond UnitsAtLeast(std::vector<Ref<Unit>> Manager::*registry, size_t n);
 Cond TilesAtLeast(std::vector<Ref<Hex>> Manager::*list, size_t n);
 Cond FlagIs(bool Manager::*flag, bool value);
-Cond CountHexAtLeast(const char* query, int n);   // Manager.CountHex(query) >= n
-Cond NeighbourQuery(const char* query);            // Hex.Check周囲(query) on T returns a tile
-Cond BasedKind(const char* kind);                  // O is of that kind
+Cond CountHexAtLeast(const char* query, int n);  // Manager.CountHex(query) >= n
+Cond NeighbourQuery(const char* query);          // Hex.Check周囲(query) on T returns a tile
+Cond BasedKind(const char* kind);                // O is of that kind
 Cond BasedGrade(int n);
 Cond BasedState(int n);
 
 // ---------------------------------------------------------------- node selectors for signs
 
 using NodeOf = ObjectRef (*)(const Entry&);
-ObjectRef TileNode(const Entry& e);      // T's node
-ObjectRef SelfNode(const Entry& e);      // the entering unit's node ("self", or "cloud")
-ObjectRef ItemNode(const Entry& e);      // its carried object, as it is when the step runs
-ObjectRef SeedSignNode(const Entry& e);  // its carried-item sign, as it is when the step runs
-ObjectRef BasedNode(const Entry& e);     // O's node
-ObjectRef BasedItemNode(const Entry& e); // O's carried object
+ObjectRef TileNode(const Entry& e);       // T's node
+ObjectRef SelfNode(const Entry& e);       // the entering unit's node ("self", or "cloud")
+ObjectRef ItemNode(const Entry& e);       // its carried object, as it is when the step runs
+ObjectRef SeedSignNode(const Entry& e);   // its carried-item sign, as it is when the step runs
+ObjectRef BasedNode(const Entry& e);      // O's node
+ObjectRef BasedItemNode(const Entry& e);  // O's carried object
 
 // ---------------------------------------------------------------- effects
 
-Step SetState(int n);          // state := n (then Setビジュアル)
-Step SetStateOnly(int n);      // int一時変化 := n, look rebuilt later by Visual()
-Step Visual();                 // the unit's own Setビジュアル
-Step SetStage(int n);          // stage := n (then Hex.Setビジュアル)
+Step SetState(int n);      // state := n (then Setビジュアル)
+Step SetStateOnly(int n);  // int一時変化 := n, look rebuilt later by Visual()
+Step Visual();             // the unit's own Setビジュアル
+Step SetStage(int n);      // stage := n (then Hex.Setビジュアル)
 Step Icon(const char* word, NodeOf at = TileNode);  // icon "破壊" / "ヒット"
 Step Effect(NodeOf from, NodeOf to);                // effect A -> B
-Step Place(const char* name);  // place X: the new unit takes control
-Step PlaceByStage(std::initializer_list<std::pair<int, const char*>> byStage, const char* otherwise);
-Step Mission(const char* word);          // only while its counter is 0
-Step Message(const char* word);          // about the entering unit
+Step Place(const char* name);                       // place X: the new unit takes control
+Step PlaceByStage(std::initializer_list<std::pair<int, const char*>> byStage,
+                  const char* otherwise);
+Step Mission(const char* word);                 // only while its counter is 0
+Step Message(const char* word);                 // about the entering unit
 Step MessageNewlyControlled(const char* word);  // about the unit controlled after the switch
 Step MessageAboutBased(const char* word);       // about O
 Step Sound(const char* name);
-Step SoundName();              // the entering unit's kind word
-Step Flee();                   // O flees from the entering unit
-Step Attack();                 // the entering unit's bool攻撃
-Step Acquire();                // the entering unit's bool獲得
-Step BasedDies();              // O's This死亡処理
-Step AppearAtHand();           // the appearance sign at the right hand
-Step Vanish();                 // the carried item is lost, with "消失"
+Step SoundName();     // the entering unit's kind word
+Step Flee();          // O flees from the entering unit
+Step Attack();        // the entering unit's bool攻撃
+Step Acquire();       // the entering unit's bool獲得
+Step BasedDies();     // O's This死亡処理
+Step AppearAtHand();  // the appearance sign at the right hand
+Step Vanish();        // the carried item is lost, with "消失"
 Step If(Cond when, Steps then);
 
 }  // namespace rules

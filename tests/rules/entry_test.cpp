@@ -81,6 +81,7 @@ TEST(Entry, TheAutomaticSwitchHappensOncePerLeavingATile) {
 
   w.stepOnto(c, t);  // without leaving a tile first
   EXPECT_EQ(w.manager->slotUnit選択, c) << "the switch is not armed";
+  EXPECT_EQ(t->SlotUnit拠点済, b);
 
   w.walkOnto(c, t2);
   EXPECT_EQ(w.manager->slotUnit選択, d);
@@ -205,7 +206,8 @@ TEST(Entry, APlacedUnitTakesInItsTileAtTheNextPhysicsStep) {
   EXPECT_EQ(cloud->SlotHexEnter, t);
   const std::vector<std::string> trace = w.trace();
   ASSERT_FALSE(trace.empty());
-  EXPECT_EQ(trace.front(), "sound 天候") << "the cloud's after-steps ran (no plain-cloud row on grass)";
+  EXPECT_EQ(trace.front(), "sound 天候")
+      << "the cloud's after-steps ran (no plain-cloud row on grass)";
   EXPECT_EQ(t->SlotUnit拠点済, herb);
   EXPECT_EQ(herb->SlotHex拠点, t);
   EXPECT_EQ(w.manager->slotUnit選択, cloud);

@@ -1,7 +1,7 @@
 // The world invariant check: silent on a consistent world, and naming each kind of break.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "rules_world.h"
 
@@ -42,7 +42,8 @@ struct BreakCase {
 
 TEST(Invariants, EachBreakIsNamed) {
   const BreakCase cases[] = {
-      {"a tile names a unit based elsewhere", [](Small& s) { s.t2->SlotUnit拠点済 = s.herb; }, "its base tile is"},
+      {"a tile names a unit based elsewhere", [](Small& s) { s.t2->SlotUnit拠点済 = s.herb; },
+       "its base tile is"},
       {"a tile names the controlled unit",
        [](Small& s) {
          s.t2->SlotUnit拠点済 = s.human;
@@ -70,12 +71,14 @@ TEST(Invariants, EachBreakIsNamed) {
        },
        "destroyed unit"},
       {"a dead controlled unit", [](Small& s) { s.human->bool死亡 = true; }, "the controlled unit"},
-      {"cold land missing from the cold-tile list", [](Small& s) { s.w.manager->slotHexList寒冷地.clear(); },
-       "not in the cold-tile list"},
-      {"frozen land left in the cold-tile list", [](Small& s) { s.cold->int段階 = 0; }, "(code 60, stage 0)"},
-      {"another code in the cold-tile list", [](Small& s) { s.w.manager->slotHexList寒冷地.push_back(s.t2); },
-       "(code 21"},
-      {"a cold tile listed twice", [](Small& s) { s.w.manager->slotHexList寒冷地.push_back(s.cold); }, "repeats"},
+      {"cold land missing from the cold-tile list",
+       [](Small& s) { s.w.manager->slotHexList寒冷地.clear(); }, "not in the cold-tile list"},
+      {"frozen land left in the cold-tile list", [](Small& s) { s.cold->int段階 = 0; },
+       "(code 60, stage 0)"},
+      {"another code in the cold-tile list",
+       [](Small& s) { s.w.manager->slotHexList寒冷地.push_back(s.t2); }, "(code 21"},
+      {"a cold tile listed twice",
+       [](Small& s) { s.w.manager->slotHexList寒冷地.push_back(s.cold); }, "repeats"},
   };
   for (const BreakCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -14,17 +14,17 @@ namespace tavuli::rulestest {
 
 struct Fx {
   RulesWorld w;
-  Ref<Hex> A;  // where the controlled unit comes from
-  Ref<Hex> T;  // the tile it walks onto
-  Ref<Unit> u;  // the controlled, entering unit
-  Ref<Unit> O;  // T's based unit, when the case has one
-  Ref<Unit> other;  // a further unit the case needs
+  Ref<Hex> A;                  // where the controlled unit comes from
+  Ref<Hex> T;                  // the tile it walks onto
+  Ref<Unit> u;                 // the controlled, entering unit
+  Ref<Unit> O;                 // T's based unit, when the case has one
+  Ref<Unit> other;             // a further unit the case needs
   std::vector<Ref<Hex>> near;  // tiles next to T
 };
 
 struct RowCase {
   const char* name;
-  const char* rule;  // the row that must apply; "" when none may
+  const char* rule;                // the row that must apply; "" when none may
   std::function<void(Fx&)> setup;  // builds tiles and units; the game starts after it
   std::vector<std::string> trace;
   std::function<void(Fx&)> check;
@@ -42,18 +42,20 @@ struct RowSigns {
   int destroy, hit, effects;
 };
 inline const RowSigns kRowSigns[] = {
-    {"H1", 1, 0, 0},  {"H2", 0, 0, 0},  {"H3", 0, 0, 1},  {"H4", 0, 0, 1},  {"H5", 0, 0, 0},  {"H6", 1, 0, 0},
-    {"H7", 1, 0, 0},  {"H8", 1, 0, 0},  {"C1", 0, 0, 0},  {"M1", 1, 0, 0},  {"M2", 1, 0, 0},  {"M3", 1, 0, 0},
-    {"M4", 1, 0, 0},  {"W0a", 0, 0, 1}, {"W0b", 0, 0, 0}, {"W0c", 0, 0, 1}, {"W0d", 0, 0, 1}, {"W0e", 0, 0, 1},
-    {"W1a", 0, 0, 0}, {"W1b", 1, 0, 0}, {"W1c", 0, 0, 0}, {"W1d", 0, 0, 1}, {"W1e", 0, 0, 0}, {"W1f", 0, 0, 1},
-    {"W1g", 0, 0, 1}, {"W1h", 0, 0, 1}, {"W1i", 0, 0, 1}, {"W1j", 0, 0, 1}, {"W1k", 0, 0, 1}, {"W2a", 0, 0, 1},
-    {"W2b", 1, 0, 1}, {"W2c", 0, 0, 0}, {"W3a", 0, 0, 1}, {"W3b", 0, 0, 1}, {"W3c", 0, 0, 0}, {"W3d", 0, 0, 1},
-    {"W4a", 0, 0, 1}, {"W4b", 0, 0, 0}, {"W4c", 0, 0, 1}, {"W4d", 1, 0, 1}, {"W4e", 0, 0, 1}, {"E1", 1, 0, 1},
-    {"E2", 1, 0, 0},  {"E3", 1, 0, 0},  {"X1", 0, 0, 2},  {"D1", 0, 0, 1},  {"D2", 0, 0, 2},  {"D3", 0, 0, 0},
-    {"D4", 0, 0, 2},  {"D5", 0, 0, 2},  {"D6", 0, 0, 0},  {"D7", 0, 0, 0},  {"F1a", 0, 1, 0}, {"F1b", 0, 0, 0},
-    {"F2", 0, 1, 2},  {"F3", 0, 1, 2},  {"F4", 0, 1, -1}, {"F5", 0, 0, 0},  {"G1", 0, 0, 1},  {"G2", 0, 0, 0},
-    {"G3", 0, 0, 0},  {"K1", 0, 0, 0},  {"K2", 0, 0, 0},  {"K3", 0, 0, 0},  {"K4", 0, 0, 0},  {"K5", 0, 0, 0},
-    {"L1", 0, 0, 0},  {"L2", 0, 0, 0},  {"", 0, 0, 0},
+    {"H1", 1, 0, 0},  {"H2", 0, 0, 0},  {"H3", 0, 0, 1},  {"H4", 0, 0, 1},  {"H5", 0, 0, 0},
+    {"H6", 1, 0, 0},  {"H7", 1, 0, 0},  {"H8", 1, 0, 0},  {"C1", 0, 0, 0},  {"M1", 1, 0, 0},
+    {"M2", 1, 0, 0},  {"M3", 1, 0, 0},  {"M4", 1, 0, 0},  {"W0a", 0, 0, 1}, {"W0b", 0, 0, 0},
+    {"W0c", 0, 0, 1}, {"W0d", 0, 0, 1}, {"W0e", 0, 0, 1}, {"W1a", 0, 0, 0}, {"W1b", 1, 0, 0},
+    {"W1c", 0, 0, 0}, {"W1d", 0, 0, 1}, {"W1e", 0, 0, 0}, {"W1f", 0, 0, 1}, {"W1g", 0, 0, 1},
+    {"W1h", 0, 0, 1}, {"W1i", 0, 0, 1}, {"W1j", 0, 0, 1}, {"W1k", 0, 0, 1}, {"W2a", 0, 0, 1},
+    {"W2b", 1, 0, 1}, {"W2c", 0, 0, 0}, {"W3a", 0, 0, 1}, {"W3b", 0, 0, 1}, {"W3c", 0, 0, 0},
+    {"W3d", 0, 0, 1}, {"W4a", 0, 0, 1}, {"W4b", 0, 0, 0}, {"W4c", 0, 0, 1}, {"W4d", 1, 0, 1},
+    {"W4e", 0, 0, 1}, {"E1", 1, 0, 1},  {"E2", 1, 0, 0},  {"E3", 1, 0, 0},  {"X1", 0, 0, 2},
+    {"D1", 0, 0, 1},  {"D2", 0, 0, 2},  {"D3", 0, 0, 0},  {"D4", 0, 0, 2},  {"D5", 0, 0, 2},
+    {"D6", 0, 0, 0},  {"D7", 0, 0, 0},  {"F1a", 0, 1, 0}, {"F1b", 0, 0, 0}, {"F2", 0, 1, 2},
+    {"F3", 0, 1, 2},  {"F4", 0, 1, -1}, {"F5", 0, 0, 0},  {"G1", 0, 0, 1},  {"G2", 0, 0, 0},
+    {"G3", 0, 0, 0},  {"K1", 0, 0, 0},  {"K2", 0, 0, 0},  {"K3", 0, 0, 0},  {"K4", 0, 0, 0},
+    {"K5", 0, 0, 0},  {"L1", 0, 0, 0},  {"L2", 0, 0, 0},  {"", 0, 0, 0},
 };
 
 inline void ExpectRowSigns(RulesWorld& w, const std::string& rule) {
@@ -61,7 +63,9 @@ inline void ExpectRowSigns(RulesWorld& w, const std::string& rule) {
     if (rule != r.rule) continue;
     EXPECT_EQ(w.count("Sign破壊(Clone)"), size_t(r.destroy)) << "destruction icons of " << rule;
     EXPECT_EQ(w.count("Signヒット(Clone)"), size_t(r.hit)) << "hit icons of " << rule;
-    if (r.effects >= 0) EXPECT_EQ(w.effects().size(), size_t(r.effects)) << "effect signs of " << rule;
+    if (r.effects >= 0) {
+      EXPECT_EQ(w.effects().size(), size_t(r.effects)) << "effect signs of " << rule;
+    }
     return;
   }
   ADD_FAILURE() << "no sign entry for row " << rule;
@@ -92,7 +96,11 @@ inline glm::vec3 standing(Ref<Hex> t) {
   return p;
 }
 
-inline ObjectRef node(Ref<Unit> u) { return u->ThisTransform; }
-inline ObjectRef node(Ref<Hex> t) { return t.object(); }
+inline ObjectRef node(Ref<Unit> u) {
+  return u->ThisTransform;
+}
+inline ObjectRef node(Ref<Hex> t) {
+  return t.object();
+}
 
 }  // namespace tavuli::rulestest

@@ -6,12 +6,12 @@
 // messages, missions, switches and sounds.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "gamestate/manager.h"
 #include "map/grid.h"
@@ -31,9 +31,9 @@
 namespace tavuli::rulestest {
 
 // Offsets that tell the carried things apart by where their signs start.
-inline const glm::vec3 kHandOffset{0.5f, 1.0f, 0.0f};    // right hand under the unit
-inline const glm::vec3 kHeldOffset{0.0f, 0.2f, 0.0f};    // a held object under the hand
-inline const glm::vec3 kWoodOffset{0.0f, 1.5f, 0.5f};    // wood (and weather effects) on the unit
+inline const glm::vec3 kHandOffset{0.5f, 1.0f, 0.0f};  // right hand under the unit
+inline const glm::vec3 kHeldOffset{0.0f, 0.2f, 0.0f};  // a held object under the hand
+inline const glm::vec3 kWoodOffset{0.0f, 1.5f, 0.5f};  // wood (and weather effects) on the unit
 inline const glm::vec3 kCarrySignOffset{0.0f, 2.5f, 0.0f};  // seed / grain sign over the unit
 
 inline MaterialPtr material(const std::string& name) {
@@ -50,8 +50,12 @@ inline ClipPtr clip(const std::string& name) {
 }
 
 // The colour mark-up and a coloured name as messages show them.
-inline std::string coloured(const std::string& name) { return "<color=#6F514C>" + name + "</color>"; }
-inline std::string term(int line) { return "T" + std::to_string(line); }
+inline std::string coloured(const std::string& name) {
+  return "<color=#6F514C>" + name + "</color>";
+}
+inline std::string term(int line) {
+  return "T" + std::to_string(line);
+}
 // The event line of a two-line message: the event words, then the coloured name.
 inline std::string msg(const std::string& head, const std::string& name) {
   return "message " + head + "\\n" + coloured(name);
@@ -159,7 +163,8 @@ struct RulesWorld {
     ObjectRef btnIcon = scene.create("IcomBtmSwich");
     btnIcon->add<UiImage>();
     ui->IcomBtmSwich = Ref<UiImage>(btnIcon);
-    for (const char* name : {"TextMission", "TextMissionDis", "TextAchievement", "TextAchievement達成率"}) {
+    for (const char* name :
+         {"TextMission", "TextMissionDis", "TextAchievement", "TextAchievement達成率"}) {
       ObjectRef o = scene.create(name);
       o->add<UiText>();
       if (std::string(name) == "TextMission") ui->TextMission = Ref<UiText>(o);
@@ -261,7 +266,8 @@ struct RulesWorld {
     ObjectRef body = scene.create(bodyName, root);
     body->add<MeshRenderer>().material = material(kind + "0");
     Animator& anim = body->add<Animator>();
-    anim.stateLengths = {{"Idle", 0}, {"Walk", 0}, {"Run", 0}, {"攻撃", 0.6}, {"獲得", 0.8}, {"死亡", 0}, {"運搬", 0}};
+    anim.stateLengths = {{"Idle", 0},   {"Walk", 0}, {"Run", 0}, {"攻撃", 0.6},
+                         {"獲得", 0.8}, {"死亡", 0}, {"運搬", 0}};
     body->add<IKController>();
     ObjectRef hand = scene.create("RightHand", root);
     hand->node().localPosition = kHandOffset;
@@ -326,9 +332,12 @@ struct RulesWorld {
     map->MaterialCold = material("MaterialCold");
     map->Material氷河 = material("Material氷河");
     map->MaterialSpecial = material("MaterialSpecial");
-    for (int g = 0; g < 4; ++g) map->Material人類.push_back(material("Material人類" + std::to_string(g)));
-    for (int g = 0; g < 2; ++g) map->Material草食動物.push_back(material("Material草食動物" + std::to_string(g)));
-    for (int g = 0; g < 3; ++g) map->Materialマンモス.push_back(material("Materialマンモス" + std::to_string(g)));
+    for (int g = 0; g < 4; ++g)
+      map->Material人類.push_back(material("Material人類" + std::to_string(g)));
+    for (int g = 0; g < 2; ++g)
+      map->Material草食動物.push_back(material("Material草食動物" + std::to_string(g)));
+    for (int g = 0; g < 3; ++g)
+      map->Materialマンモス.push_back(material("Materialマンモス" + std::to_string(g)));
 
     ObjectRef sign = scene.create("SignEnterHex");
     sign->SetActive(false);
@@ -351,7 +360,8 @@ struct RulesWorld {
     h.Manager = Ref<Manager>(manager->object());
     o->add<MeshRenderer>();
     h.ThisRenderer = Ref<MeshRenderer>(o);
-    const std::array<glm::vec2, 6> corners = {glm::vec2{2, -1}, {2, 1}, {0, 2}, {-2, 1}, {-2, -1}, {0, -2}};
+    const std::array<glm::vec2, 6> corners = {glm::vec2{2, -1}, {2, 1},   {0, 2},
+                                              {-2, 1},          {-2, -1}, {0, -2}};
     o->add<HexCollider>().corners = corners;
     ObjectRef trig = scene.create("ColHexTile", o);
     HexCollider& t = trig->add<HexCollider>();
@@ -424,7 +434,8 @@ struct RulesWorld {
   // ------------------------------------------------------------------ what happened
 
   void takeSounds() {
-    for (; soundsSeen_ < sound->plays.size(); ++soundsSeen_) trace_.push_back("sound " + sound->plays[soundsSeen_].clip);
+    for (; soundsSeen_ < sound->plays.size(); ++soundsSeen_)
+      trace_.push_back("sound " + sound->plays[soundsSeen_].clip);
   }
   void clearTrace() {
     takeSounds();
@@ -436,7 +447,9 @@ struct RulesWorld {
     takeSounds();
     return trace_;
   }
-  std::string lastRule() const { return rulesApplied.empty() ? std::string() : rulesApplied.back(); }
+  std::string lastRule() const {
+    return rulesApplied.empty() ? std::string() : rulesApplied.back();
+  }
 
   struct EffectSign {
     glm::vec3 from;
@@ -465,9 +478,9 @@ struct RulesWorld {
 };
 
 // Fails the test with the broken invariants, if any.
-#define EXPECT_WORLD_CONSISTENT(w)                                    \
-  do {                                                                \
-    const std::vector<std::string> broken_ = (w).invariants();       \
+#define EXPECT_WORLD_CONSISTENT(w)                                     \
+  do {                                                                 \
+    const std::vector<std::string> broken_ = (w).invariants();         \
     EXPECT_TRUE(broken_.empty()) << ::testing::PrintToString(broken_); \
   } while (0)
 
