@@ -89,6 +89,22 @@ TEST(Escape, EveryRefugeIsEquallyLikely) {
   EXPECT_GT(toRight, 140);
 }
 
+TEST(Escape, ATileStillNamingADestroyedUnitOffersNoOneToChase) {
+  EscapeWorld w;
+  w.tile(6, 5, "21", "緑地");
+  Ref<Unit> o = w.based("草食動物");
+  Ref<Hex> elsewhere = w.tile(2, 2, "21", "緑地");
+  o->SlotHexEnter = elsewhere;
+  w.manager->Set拠点(o);  // a new base; T still names it, as an earlier base does
+  o->This死亡処理();
+  w.run(4.1);
+  ASSERT_FALSE(o);
+  EXPECT_FALSE(w.t->SlotUnit拠点済);  // reads empty once destroyed
+  Ref<Unit> a = w.aggressor("肉食動物");
+  EXPECT_FALSE(a->Check逃避先());
+  EXPECT_FALSE(a->bool攻撃);
+}
+
 struct DeathCase {
   const char* name;
   double delay;

@@ -107,6 +107,31 @@ TEST(Walk, RefusesAnUnreachableTileAndAnUnknownName) {
   EXPECT_EQ(w.drive(nowhere, 2.0), walk::TileWalk::Status::UnknownTile);
 }
 
+TEST(Walk, PlansAgainWhenATileOnTheRouteChangesItsClass) {
+  WalkWorld w;
+  Ref<Unit> u = w.place("草食動物", w.at("1,1"));
+  w.control(u);
+  walk::TileWalk walker({"7,1"});
+  EXPECT_EQ(w.drive(walker, 0.5), walk::TileWalk::Status::Walking);
+  w.at("6,1")->gameObject().layer = "海";  // the straight way along the top row floods
+  ASSERT_EQ(w.drive(walker, 30.0), walk::TileWalk::Status::Done) << walker.error();
+  EXPECT_EQ(walk::TileAt(w.manager->SlotHexList, u->gameObject().position()), w.at("7,1"));
+}
+
+TEST(Walk, FailsWhenTheUnitStopsArriving) {
+  WalkWorld w;
+  w.control(w.place("草食動物", w.at("1,1")));
+  walk::TileWalk walker({"7,1"});
+  Joystick stick;
+  // Time passes but the unit never moves (no frames run): the walk gives up, releasing the stick.
+  for (double t = 0; t < walk::TileWalk::kStuckSeconds - 0.5; t += 0.5)
+    ASSERT_EQ(walker.update(*w.manager, w.engine.physics.layers(), t, stick), walk::TileWalk::Status::Walking);
+  EXPECT_EQ(walker.update(*w.manager, w.engine.physics.layers(), walk::TileWalk::kStuckSeconds + 0.1, stick),
+            walk::TileWalk::Status::Stuck);
+  EXPECT_EQ(stick.Horizontal, 0.0f);
+  EXPECT_FALSE(walker.error().empty());
+}
+
 TEST(Walk, EndsEarlyWhenControlPasses) {
   WalkWorld w;
   Ref<Unit> u = w.place("草食動物", w.at("1,1"));
