@@ -82,6 +82,16 @@ TEST(MapConstruction, FirstStartBuilds400TilesAndOneHerbivoreOnTheOrigin) {
   EXPECT_FLOAT_EQ(p.z, origin->gameObject().position().z - 1.0f);
 }
 
+TEST(MapConstruction, AnEmptyMapTableStillGivesAGameToPlay) {
+  GameWorld w({}, {{"MapRemake - 1", ""}});
+  w.start();
+  EXPECT_EQ(w.manager->SlotHexList.size(), 400u);
+  EXPECT_EQ(w.warningsMentioning("MapRemake - 1"), 1u);  // the missing cells, named once
+  EXPECT_GE(w.warningsMentioning("origin"), 1u);
+  ASSERT_TRUE(w.manager->slotUnit選択);  // a unit to steer all the same
+  EXPECT_TRUE(w.manager->boolゲーム開始);
+}
+
 TEST(MapConstruction, TheShippedMapHasOneOriginAndASacredPlace) {
   GameWorld w;
   w.start();
