@@ -1,0 +1,142 @@
+// Frame cost of the desktop game: the full map with 40 units, drawn by the GL ES renderer in a
+// hidden window (run under `xvfb-run -a` on a machine without a screen; llvmpipe here).
+// Reports the frame time (game frame, gathering and drawing, finished on the GPU), the draw
+// calls per frame and the heap allocations per steady frame, split into game and drawing.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "app/core/game.h"
+#include "persistence/pref_arrays.h"
+#include "platform/desktop/desktop_window.h"
+#include "platform/desktop/glyph_atlas.h"
+#include "platform/desktop/presenter.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+// Counting replacements of the global allocation functions (GCC cannot tell a replacement from
+// a mismatch, hence the pragma).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace tavuli;
+using namespace tavuli::desktop;
+
+// 40 units spread over the land around the origin, the herbivore at the origin in control.
+void writeWorld(const std::string& dir) {
+  std::vector<std::string> names;
+  std::vector<int> xs, zs;
+  const char* kinds[] = {"草食動物", "人類", "肉食動物", "マンモス", "天候"};
+  for (int i = 0; i < 39; ++i) {
+    names.push_back(kinds[i % 5]);
+    xs.push_back(2 + (i % 8));     // tile columns 2..9 (1-based names)
+    zs.push_back(10 + (i / 8));    // rows 10..14
+  }
+  names.push_back("草食動物");
+  xs.push_back(-66);
+  zs.push_back(20);
+  Log log;
+  JsonFilePrefStore store(dir + "/prefs.json", log);
+  PrefArrays::WriteStringArray(store, log, "SAVEUNITNAMELIST", names);
+  PrefArrays::WriteIntArray(store, log, "SAVEUNITXLIST", xs);
+  PrefArrays::WriteIntArray(store, log, "SAVEUNITZLIST", zs);
+  PrefArrays::WriteStringArray(store, log, "SAVEUNIT変化LIST", std::vector<std::string>(names.size(), "00"));
+  store.SetInt("intUnit選択Num", int(names.size()) - 1);
+  store.flush();
+  store.waitIdle();
+}
+
+// state.range(0): 1 = the controlled unit runs all the time (signs, puffs, camera moving),
+// 0 = nobody is steered (the steady state: nothing should be allocated per frame).
+void BM_DesktopFrame(benchmark::State& state) {
+  const bool running = state.range(0) != 0;
+  DesktopWindow window;
+  WindowOptions wo;
+  wo.vsync = false;
+  wo.visible = false;
+  std::string error;
+  if (!window.open(wo, &error)) {
+    state.SkipWithError(("no window (run under xvfb-run -a): " + error).c_str());
+    return;
+  }
+  Presenter presenter;
+  if (!presenter.init(GlyphAtlas::findDefaultFont(), &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const std::string dir = (std::filesystem::temp_directory_path() / "tavuli-bench-frame").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  writeWorld(dir);
+  GameOptions go;
+  go.dataDir = dir;
+  go.resourcesDir = TAVULI_SOURCE_RESOURCES;
+  std::unique_ptr<Game> game = Game::start(std::move(go), error);
+  if (!game) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Engine& engine = game->engine();
+  const glm::ivec2 fb = window.framebufferSize();
+  Overlay overlay;
+  overlay.stick = window.stickView();
+  constexpr double kFrame = 1.0 / 60.0;
+  auto frame = [&](long long* gameAllocs, long long* drawAllocs) {
+    long long a0 = gAllocations.load();
+    // keep the controlled unit running so bodies, puffs and the camera all move
+    engine.input.joystick = running ? Joystick{0.6f, 0.8f} : Joystick{};
+    game->frame(kFrame);
+    long long a1 = gAllocations.load();
+    presenter.present(engine, fb, float(engine.clock.alpha()), float(kFrame), overlay);
+    glFinish();
+    long long a2 = gAllocations.load();
+    if (gameAllocs) *gameAllocs += a1 - a0;
+    if (drawAllocs) *drawAllocs += a2 - a1;
+  };
+  for (int i = 0; i < 240; ++i) frame(nullptr, nullptr);  // warm: glyphs, shapes, buffers
+
+  long long gameAllocs = 0, drawAllocs = 0, frames = 0;
+  for (auto _ : state) {
+    frame(&gameAllocs, &drawAllocs);
+    ++frames;
+  }
+  state.counters["draw_calls"] = presenter.stats().drawCalls;
+  state.counters["instances"] = double(presenter.stats().instances);
+  state.counters["game_allocs_per_frame"] = double(gameAllocs) / double(frames ? frames : 1);
+  state.counters["draw_allocs_per_frame"] = double(drawAllocs) / double(frames ? frames : 1);
+  state.counters["units"] = 40;
+  if (!presenter.takeError().empty()) state.SkipWithError("GL error while drawing");
+}
+
+BENCHMARK(BM_DesktopFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

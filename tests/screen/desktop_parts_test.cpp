@@ -1,0 +1,349 @@
+// The desktop back ends' logic that needs no screen: primitive meshes, text layout, the stick,
+// the services, and what the gatherer makes of a scene (draw lists, interface layout, clicks).
+#if TAVULI_HAVE_DESKTOP
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/draw_lists.h"
+#include "platform/desktop/glyph_atlas.h"
+#include "platform/desktop/mesh_builder.h"
+#include "platform/desktop/stick.h"
+#include "platform/desktop/text_layout.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/ui_model.h"
+
+namespace tavuli::desktop {
+namespace {
+
+Mesh mesh(Primitive p, glm::vec3 size, float bevel = 0.0f, int segments = 12) {
+  Mesh m;
+  m.primitive = p;
+  m.size = size;
+  m.bevel = bevel;
+  m.segments = segments;
+  return m;
+}
+
+// ---------- meshes ----------
+
+struct ShapeCase {
+  const char* name;
+  Mesh mesh;
+  glm::vec3 lo, hi;  // expected bounds of the unit shape
+};
+
+class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeTest, ClosedAroundItsCentreFacingOutAndWhereDocumented) {
+  const ShapeCase& c = GetParam();
+  MeshData d = buildShape(c.mesh);
+  ASSERT_FALSE(d.indices.empty());
+  ASSERT_EQ(d.indices.size() % 3, 0u);
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  for (const auto& v : d.vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+    EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+  }
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(lo[k], c.lo[k], 1e-3f) << c.name << " axis " << k;
+    EXPECT_NEAR(hi[k], c.hi[k], 1e-3f) << c.name << " axis " << k;
+  }
+  // Every primitive is convex: each real triangle faces away from the middle of the shape.
+  const glm::vec3 middle = (lo + hi) * 0.5f;
+  for (size_t i = 0; i < d.indices.size(); i += 3) {
+    glm::vec3 a = d.vertices[d.indices[i]].position, b = d.vertices[d.indices[i + 1]].position,
+              e = d.vertices[d.indices[i + 2]].position;
+    glm::vec3 n = glm::cross(b - a, e - a);
+    if (glm::length(n) < 1e-7f) continue;  // the degenerate pole triangles
+    glm::vec3 centroid = (a + b + e) / 3.0f;
+    EXPECT_GT(glm::dot(n, centroid - middle), -1e-6f) << c.name << " triangle " << i / 3 << " faces in";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Primitives, ShapeTest,
+    ::testing::Values(
+        ShapeCase{"hex", mesh(Primitive::HexPrism, {4, 1, 4}, 0.1f), {-0.5f, -0.25f, -0.5f}, {0.5f, 0.0f, 0.5f}},
+        ShapeCase{"box", mesh(Primitive::Box, {2, 3, 4}), glm::vec3(-0.5f), glm::vec3(0.5f)},
+        ShapeCase{"cylinder", mesh(Primitive::Cylinder, {1, 2, 1}), glm::vec3(-0.5f), glm::vec3(0.5f)},
+        ShapeCase{"cone", mesh(Primitive::Cone, {1, 1, 1}), glm::vec3(-0.5f), glm::vec3(0.5f)},
+        ShapeCase{"sphere", mesh(Primitive::Sphere, {1, 1, 1}), glm::vec3(-0.5f), glm::vec3(0.5f)},
+        ShapeCase{"capsule", mesh(Primitive::Capsule, {0.5f, 2, 0.5f}), {-0.5f, -2.0f, -0.5f}, {0.5f, 2.0f, 0.5f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Shapes, SizesShareGeometryButProportionsDoNot) {
+  EXPECT_EQ(shapeKey(mesh(Primitive::Sphere, {1, 1, 1})), shapeKey(mesh(Primitive::Sphere, {0.2f, 3, 1})));
+  EXPECT_NE(shapeKey(mesh(Primitive::Sphere, {1, 1, 1}, 0, 12)), shapeKey(mesh(Primitive::Sphere, {1, 1, 1}, 0, 20)));
+  EXPECT_NE(shapeKey(mesh(Primitive::HexPrism, {4, 1, 4}, 0.1f)), shapeKey(mesh(Primitive::HexPrism, {4, 1, 4}, 0.3f)));
+  EXPECT_NE(shapeKey(mesh(Primitive::Capsule, {1, 2, 1})), shapeKey(mesh(Primitive::Capsule, {1, 3, 1})));
+  // the unit shape times its scale is the declared size
+  Mesh hex = mesh(Primitive::HexPrism, {3.92f, 1.2f, 3.92f}, 0.12f);
+  glm::vec3 s = shapeScale(hex);
+  EXPECT_FLOAT_EQ(s.x, 3.92f);
+  MeshData d = buildShape(hex);
+  float bottom = 0;
+  for (auto& v : d.vertices) bottom = std::min(bottom, v.position.y * s.y);
+  EXPECT_NEAR(bottom, -1.2f, 1e-4f);
+}
+
+// ---------- text ----------
+
+class TextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string font = GlyphAtlas::findDefaultFont();
+    if (font.empty()) GTEST_SKIP() << "no Japanese font installed";
+    std::string error;
+    ASSERT_TRUE(atlas_.load(font, &error)) << error;
+  }
+  // The plain characters of each laid-out line, by the glyphs' baselines.
+  GlyphAtlas atlas_;
+};
+
+TEST_F(TextTest, JapaneseWrapsWithoutPunctuationStartingALine) {
+  TextLayouter layouter(atlas_);
+  TextBlock block;
+  // Width chosen so a naive break would put "。" or "、" first on a line at several widths.
+  const std::string text = "種を持って荒れ地を歩こう。草原を３つ広げよう、そして森へ。";
+  std::vector<uint32_t> cps;
+  for (size_t i = 0; i < text.size();) cps.push_back(nextCodepoint(text, i));
+  for (float width = 60; width <= 300; width += 10) {
+    layouter.layout(text, Color{}, 20, width, TextAlign::Left, true, block);
+    ASSERT_EQ(block.glyphs.size(), cps.size()) << "width " << width;
+    EXPECT_GT(block.lines, 1) << "width " << width;
+    // glyphs are in text order; a new line starts where the pen goes back to the left
+    for (size_t k = 1; k < block.glyphs.size(); ++k)
+      if (block.glyphs[k].p0.x < block.glyphs[k - 1].p0.x) {
+        EXPECT_FALSE(noLineStart(cps[k])) << "width " << width << " line starts with a closing mark";
+        EXPECT_FALSE(noLineEnd(cps[k - 1])) << "width " << width;
+      }
+    // and every line fits, give or take the one carried-down mark
+    for (const auto& g : block.glyphs) EXPECT_LE(g.p1.x, width + 25.0f);
+  }
+}
+
+TEST_F(TextTest, BreaksColoursAndAlignment) {
+  TextLayouter layouter(atlas_);
+  TextBlock block;
+  const Color base{0, 0, 0, 1};
+  layouter.layout("あ<color=#FF0000>い</color>\nう", base, 30, 200, TextAlign::Center, false, block);
+  ASSERT_EQ(block.glyphs.size(), 3u);
+  EXPECT_EQ(block.lines, 2);
+  EXPECT_EQ(block.glyphs[0].color, base);
+  EXPECT_FLOAT_EQ(block.glyphs[1].color.r, 1.0f);
+  EXPECT_GT(block.glyphs[2].p0.y, block.glyphs[0].p1.y - 5);  // on the second line
+  // centred: the lone "う" sits in the middle of the 200-wide box
+  float mid = (block.glyphs[2].p0.x + block.glyphs[2].p1.x) * 0.5f;
+  EXPECT_NEAR(mid, 100.0f, 6.0f);
+  // no wrapping asked: one long line stays one line
+  layouter.layout(std::string(40, 'a'), base, 30, 50, TextAlign::Left, false, block);
+  EXPECT_EQ(block.lines, 1);
+  // Latin words wrap at spaces, whole
+  layouter.layout("alpha beta gamma delta", base, 20, 80, TextAlign::Left, true, block);
+  EXPECT_GE(block.lines, 2);
+  EXPECT_EQ(block.glyphs.size(), 19u);  // spaces are not drawn
+}
+
+TEST(Utf8, DecodesAndReplacesDamage) {
+  std::string s = "a草\xff" "b";
+  size_t i = 0;
+  EXPECT_EQ(nextCodepoint(s, i), uint32_t('a'));
+  EXPECT_EQ(nextCodepoint(s, i), 0x8349u);
+  EXPECT_EQ(nextCodepoint(s, i), 0xFFFDu);
+  EXPECT_EQ(nextCodepoint(s, i), uint32_t('b'));
+  std::string cut = "\xe8\x8d";  // a three-byte character cut short
+  i = 0;
+  EXPECT_EQ(nextCodepoint(cut, i), 0xFFFDu);
+  EXPECT_LE(i, cut.size());
+}
+
+// ---------- input ----------
+
+TEST(Stick, PressDragClampAndRecentre) {
+  VirtualStick s;
+  s.place({100, 100}, 50);
+  EXPECT_FALSE(s.press({300, 300}));  // far from the ring: not the stick
+  EXPECT_FALSE(s.held());
+  ASSERT_TRUE(s.press({125, 100}));
+  EXPECT_NEAR(s.axes().x, 0.5f, 1e-6f);
+  s.drag({100, 400});  // beyond the ring: the thumb stops at its edge
+  EXPECT_NEAR(s.axes().y, 1.0f, 1e-6f);
+  EXPECT_NEAR(glm::length(s.axes()), 1.0f, 1e-6f);
+  s.release();
+  EXPECT_FALSE(s.held());
+  EXPECT_EQ(s.thumb(), s.centre());
+  EXPECT_EQ(s.axes(), glm::vec2(0.0f));
+}
+
+TEST(Stick, KeysGamepadAndWhoWins) {
+  KeyState k;
+  EXPECT_EQ(keyAxes(k), glm::vec2(0.0f));
+  k.up = k.right = true;
+  EXPECT_NEAR(glm::length(keyAxes(k)), 1.0f, 1e-6f);  // diagonals are no faster
+  k.walk = true;
+  EXPECT_NEAR(glm::length(keyAxes(k)), kWalkDeflection, 1e-6f);
+  EXPECT_EQ(gamepadAxes(0.1f, 0.1f), glm::vec2(0.0f));  // resting drift
+  EXPECT_GT(gamepadAxes(0.0f, -1.0f).y, 0.99f);         // pushed up reads as forward
+  EXPECT_EQ(gamepadAxes(NAN, 0.0f), glm::vec2(0.0f));
+  VirtualStick s;
+  s.place({100, 100}, 50);
+  Joystick j = combine(s, {1, 0}, {0, 1});
+  EXPECT_EQ(j.Horizontal, 1.0f);  // keys before the pad
+  j = combine(s, {0, 0}, {0, 1});
+  EXPECT_EQ(j.Vertical, 1.0f);
+  s.press({100, 75});
+  j = combine(s, {1, 0}, {0, 1});
+  EXPECT_NEAR(j.Vertical, -0.5f, 1e-6f);  // the held stick before both
+}
+
+// ---------- services ----------
+
+TEST(Services, OnlyPlainHttpsLinksReachTheOpenerWithoutAShell) {
+  Log log;
+  DesktopServices s("/tmp/tavuli-data", log);
+  std::vector<std::vector<std::string>> launched;
+  s.launch = [&](const std::vector<std::string>& argv) {
+    launched.push_back(argv);
+    return true;
+  };
+  struct Case {
+    const char* url;
+    bool opens;
+  } cases[] = {{"https://example.com/app?id=1", true}, {"http://example.com", false},
+               {"javascript:alert(1)", false},         {"https://", false},
+               {"https://a.b/x y", false},             {"https://a.b/\n--flag", false},
+               {"file:///etc/passwd", false},          {"HTTPS://EXAMPLE.COM", false}};
+  for (const auto& c : cases) EXPECT_EQ(s.openURL(c.url), c.opens) << c.url;
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "https://example.com/app?id=1"}));
+  EXPECT_GE(log.warnings(), 7u);
+}
+
+TEST(Services, ScreenshotsLandInTheDataFolderAndShareFillsTheClipboard) {
+  Log log;
+  DesktopServices s("/tmp/tavuli-data", log);
+  EXPECT_FALSE(s.takeScreenshotRequest());
+  s.captureScreenshot("image.png");
+  auto shot = s.takeScreenshotRequest();
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(*shot, "/tmp/tavuli-data/image.png");
+  EXPECT_FALSE(s.takeScreenshotRequest());  // taken once
+  std::string clipboard;
+  s.setClipboard = [&](const std::string& t) { clipboard = t; };
+  s.setNoticeClock(10.0);
+  s.share("草原が広がった", "https://example.com", "image.png");
+  EXPECT_EQ(clipboard, "草原が広がった\nhttps://example.com");
+  EXPECT_FALSE(s.notice().empty());
+  EXPECT_GT(s.noticeUntil(), 10.0);
+}
+
+// ---------- gathering ----------
+
+class GatherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string font = GlyphAtlas::findDefaultFont();
+    if (!font.empty()) atlas_.load(font, nullptr);
+  }
+  ObjectRef uiObject(const std::string& name, ObjectRef parent, glm::vec2 anchor, glm::vec2 pivot,
+                     glm::vec2 pos, glm::vec2 size) {
+    ObjectRef o = engine_.scene.create(name, parent);
+    auto& rt = o->add<RectTransform>();
+    rt.anchor = anchor;
+    rt.pivot = pivot;
+    rt.anchoredPosition = pos;
+    rt.sizeDelta = size;
+    return o;
+  }
+  Engine engine_;
+  GlyphAtlas atlas_;
+  DrawLists lists_;
+};
+
+TEST_F(GatherTest, InterfaceLayoutClicksAndTopmostWins) {
+  ObjectRef canvas = engine_.scene.create("Canvas");
+  canvas->add<Canvas>().referenceSize = {1280, 720};
+  // the menu button of the scene: top right, 24 in from the corner
+  ObjectRef menu = uiObject("Btmメニュー", canvas, {1, 1}, {1, 1}, {-24, -24}, {150, 60});
+  menu->add<UiImage>().color = Color{1, 1, 1, 1};
+  menu->add<UiButton>();
+  // a panel over the lower left, and a button on it
+  ObjectRef panel = uiObject("Panel", canvas, {0, 0}, {0, 0}, {0, 0}, {400, 300});
+  panel->add<UiImage>().color = Color{1, 1, 1, 0.9f};
+  ObjectRef ok = uiObject("BtmOK", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+  ok->add<UiButton>();
+  ObjectRef hidden = uiObject("BtmHidden", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  hidden->add<UiButton>();
+  hidden->SetActive(false);
+
+  SceneGatherer g(atlas_);
+  g.gather(engine_, {1280, 720}, 0, 0, Overlay{}, lists_);
+  bool onUi = false;
+  // window pixels, origin bottom-left: the menu spans x 1106..1256, y 636..696
+  EXPECT_EQ(SceneGatherer::hitTest(lists_, {1180, 666}, &onUi), menu);
+  EXPECT_TRUE(onUi);
+  EXPECT_FALSE(SceneGatherer::hitTest(lists_, {1100, 666}, &onUi));
+  EXPECT_FALSE(onUi);
+  EXPECT_EQ(SceneGatherer::hitTest(lists_, {200, 150}, &onUi), ok);  // on top of its panel
+  EXPECT_FALSE(SceneGatherer::hitTest(lists_, {30, 30}, &onUi));     // the panel blocks...
+  EXPECT_TRUE(onUi);                                                  // ...but is no button
+  EXPECT_FALSE(SceneGatherer::hitTest(lists_, {640, 360}, &onUi));   // inactive: not there
+  EXPECT_FALSE(onUi);
+  // twice the window: the same place on the layout, twice the pixels
+  g.gather(engine_, {2560, 1440}, 0, 0, Overlay{}, lists_);
+  EXPECT_EQ(SceneGatherer::hitTest(lists_, {2360, 1332}, &onUi), menu);
+}
+
+TEST_F(GatherTest, MeshesBySharedShapeShadowsAndTheCamera) {
+  auto sphere = std::make_shared<Mesh>(mesh(Primitive::Sphere, {1, 1, 1}));
+  auto ball = std::make_shared<Mesh>(mesh(Primitive::Sphere, {2, 1, 2}));
+  auto solid = std::make_shared<Material>();
+  auto glass = std::make_shared<Material>();
+  glass->color.a = 0.5f;
+  for (int i = 0; i < 5; ++i) {
+    ObjectRef o = engine_.scene.create("Ball");
+    auto& r = o->add<MeshRenderer>();
+    r.mesh = i % 2 ? sphere : ball;
+    r.material = i == 4 ? glass : solid;
+  }
+  ObjectRef off = engine_.scene.create("Off");
+  auto& r = off->add<MeshRenderer>();
+  r.mesh = sphere;
+  r.material = solid;
+  r.enabled = false;
+  ObjectRef unit = engine_.scene.create("Unit");
+  unit->add<Rigidbody>();
+  ObjectRef cam = engine_.scene.create("Camera");
+  cam->add<Camera>();
+  cam->node().localPosition = {0, 10, -10};
+
+  SceneGatherer g(atlas_);
+  g.gather(engine_, {1280, 720}, 0, 0, Overlay{}, lists_);
+  ASSERT_TRUE(lists_.camera.found);
+  EXPECT_EQ(lists_.camera.position, glm::vec3(0, 10, -10));
+  size_t opaque = 0, seeThrough = 0, kinds = 0;
+  for (auto& v : lists_.opaque) {
+    opaque += v.size();
+    kinds += !v.empty();
+  }
+  for (auto& v : lists_.transparent) seeThrough += v.size();
+  EXPECT_EQ(opaque, 4u);
+  EXPECT_EQ(seeThrough, 1u);
+  EXPECT_EQ(kinds, 1u);  // both sphere sizes share one shape, so one draw call
+  EXPECT_EQ(lists_.shadows.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavuli::desktop
+
+#endif
