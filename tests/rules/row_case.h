@@ -87,6 +87,27 @@ inline void RunRowCases(const std::vector<RowCase>& cases) {
     if (c.check) c.check(f);
     EXPECT_WORLD_CONSISTENT(f.w);
   }
+  // Once achieved, a mission is never called again: the same entries with every counter at 1 run
+  // the same rows and show the same, without the announcements.
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", with every mission done");
+    Fx f;
+    c.setup(f);
+    for (size_t k = 0; k < Manager::missions().size(); ++k) f.w.manager->mission(k) = 1;
+    f.w.start();
+    f.w.walkOnto(f.u, f.T);
+    EXPECT_EQ(f.w.lastRule(), c.rule);
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < c.trace.size(); ++i) {
+      if (c.trace[i].rfind("mission ", 0) == 0) {
+        if (i + 1 < c.trace.size() && c.trace[i + 1] == "sound 達成") ++i;
+        continue;
+      }
+      expected.push_back(c.trace[i]);
+    }
+    EXPECT_EQ(f.w.trace(), expected);
+    EXPECT_WORLD_CONSISTENT(f.w);
+  }
 }
 
 // The standing point of a tile.
