@@ -209,6 +209,18 @@ TEST(HerbivoreRows, EachRowAndItsNearMisses) {
        [](Fx& f) { Basic(f, "20", 0, "草食動物", 0); },
        {"sound 足音"},
        [](Fx& f) { EXPECT_EQ(f.T->int段階, 0); }},
+      {"no row: empty-handed onto bare ground based by humans; control passes to them",
+       "",
+       [](Fx& f) {
+         Basic(f, "20", 0, "草食動物", 0);
+         f.O = f.w.based("人類", f.T);
+       },
+       {"switch 草食動物 -> 人類", "sound 人類", msg("操作ユニット切り替え", term(48)),
+        "sound 足音"},
+       [](Fx& f) {
+         EXPECT_EQ(Controlled(f), f.O);
+         EXPECT_EQ(f.w.message(), "操作ユニット切り替え\n" + coloured(term(48)));
+       }},
       {"H5 on plain green land",
        "H5",
        [](Fx& f) { Basic(f, "21", 0, "草食動物", 1); },

@@ -73,6 +73,27 @@ TEST(Scenario, FromTheFirstSeedToTheFirstClub) {
   EXPECT_EQ(g2->SlotUnit拠点済, human);
 }
 
+TEST(Scenario, AnOasisComesAndGoes) {
+  RulesWorld w;
+  Ref<Hex> start = w.tile(1, 1, "20", 0);
+  Ref<Hex> sea = w.tile(3, 3, "10");
+  Ref<Hex> desert = w.tile(5, 5, "30", 0);
+  Ref<Unit> cloud = w.controlled("天候", start);
+  cloud.object()->setPosition(standing(start));
+  w.start();
+  Play(w, {{sea, "W0a"}, {desert, "W1g"}});
+  EXPECT_EQ(desert->int段階, 1);
+  EXPECT_EQ(cloud->int一時変化, 2) << "the rain cloud left as a drought cloud";
+  // The sea ends the drought; stepping off and back onto the same sea tile is no new entry.
+  Play(w, {{sea, "W2a"}, {sea, ""}});
+  EXPECT_EQ(cloud->int一時変化, 0);
+  // Back with a fresh drought: the oasis dries up, and the cloud keeps its drought.
+  Play(w, {{start, "W0b"}, {desert, "W2c"}});
+  EXPECT_EQ(desert->int段階, 0);
+  EXPECT_EQ(cloud->int一時変化, 2);
+  EXPECT_EQ(w.manager->intMissionオアシス, 1);
+}
+
 TEST(Scenario, FightsAndTheGroupHunt) {
   RulesWorld w;
   Ref<Hex> start = w.tile(1, 1, "20", 0);
