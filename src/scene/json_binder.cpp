@@ -121,22 +121,24 @@ bool JsonBinder::field(const std::string& name, std::string& out, bool optional)
 bool JsonBinder::field(const std::string& name, int& out, bool optional) {
   const Json* v = lookup(name, optional);
   if (!v) return false;
-  if (!v->is_number_integer()) {
+  int i = 0;
+  if (!asInt(*v, i)) {
     fail(name, "expected a whole number, found " + brief(*v));
     return false;
   }
-  out = v->get<int>();
+  out = i;
   return true;
 }
 
 bool JsonBinder::field(const std::string& name, float& out, bool optional) {
   const Json* v = lookup(name, optional);
   if (!v) return false;
-  if (!v->is_number()) {
+  float f = 0;
+  if (!asFloat(*v, f)) {
     fail(name, "expected a number, found " + brief(*v));
     return false;
   }
-  out = v->get<float>();
+  out = f;
   return true;
 }
 
@@ -154,11 +156,12 @@ bool JsonBinder::field(const std::string& name, bool& out, bool optional) {
 bool JsonBinder::field(const std::string& name, glm::vec2& out, bool optional) {
   const Json* v = lookup(name, optional);
   if (!v) return false;
-  if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) {
+  glm::vec2 p;
+  if (!v->is_array() || v->size() != 2 || !asFloat((*v)[0], p.x) || !asFloat((*v)[1], p.y)) {
     fail(name, "expected [x, y], found " + brief(*v));
     return false;
   }
-  out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
+  out = p;
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "scene/json_entry.h"
 
 #include <cctype>
+#include <cfloat>
+#include <climits>
 
 namespace tavuli {
 
@@ -12,6 +14,27 @@ bool parseColor(const std::string& text, Color& out) {
   float alpha = 1.0f;
   if (hex.size() == 8) alpha = float(std::stoi(hex.substr(6, 2), nullptr, 16)) / 255.0f;
   out = Color::fromHex(hex.substr(0, 6), alpha);
+  return true;
+}
+
+bool asFloat(const Json& v, float& out) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!(d >= -double(FLT_MAX) && d <= double(FLT_MAX))) return false;
+  out = float(d);
+  return true;
+}
+
+bool asInt(const Json& v, int& out) {
+  if (v.is_number_unsigned()) {
+    if (v.get<uint64_t>() > uint64_t(INT_MAX)) return false;
+  } else if (v.is_number_integer()) {
+    const int64_t i = v.get<int64_t>();
+    if (i < INT_MIN || i > INT_MAX) return false;
+  } else {
+    return false;
+  }
+  out = int(v.get<int64_t>());
   return true;
 }
 
@@ -55,22 +78,20 @@ bool JsonEntry::text(const char* key, std::string& out, bool required) {
 bool JsonEntry::number(const char* key, float& out, bool required) {
   const Json* v = get(key, required);
   if (!v) return false;
-  if (!v->is_number()) {
+  if (!asFloat(*v, out)) {
     fail(key, "expected a number, found " + brief(*v));
     return false;
   }
-  out = v->get<float>();
   return true;
 }
 
 bool JsonEntry::integer(const char* key, int& out, bool required) {
   const Json* v = get(key, required);
   if (!v) return false;
-  if (!v->is_number_integer()) {
+  if (!asInt(*v, out)) {
     fail(key, "expected a whole number, found " + brief(*v));
     return false;
   }
-  out = v->get<int>();
   return true;
 }
 
@@ -88,10 +109,8 @@ bool JsonEntry::boolean(const char* key, bool& out, bool required) {
 namespace {
 bool numbers(const Json& v, size_t n, float* out) {
   if (!v.is_array() || v.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (!asFloat(v[i], out[i])) return false;
   return true;
 }
 }  // namespace

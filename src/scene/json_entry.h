@@ -26,6 +26,9 @@ struct SceneErrors {
 
 // "#RRGGBB" or "#RRGGBBAA" (the leading '#' may be left out). False when malformed.
 bool parseColor(const std::string& text, Color& out);
+// A number that fits a float / a whole number that fits an int (the file may hold 1e300).
+bool asFloat(const Json& v, float& out);
+bool asInt(const Json& v, int& out);
 // A JSON value shown briefly in a message (strings quoted, long values cut).
 std::string brief(const Json& value);
 // A name in quotes for messages.

@@ -1,5 +1,7 @@
 // The builder's second pass: objects, their built-in components and their game components
 // (created now, filled later through bind()).
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/animator.h"
@@ -42,8 +44,8 @@ bool addBuiltIn(BuildContext& ctx, GameObject& obj, const std::string& type, Jso
     bool ok = corners && corners->is_array() && corners->size() == 6;
     for (size_t i = 0; ok && i < 6; ++i) {
       const Json& p = (*corners)[i];
-      ok = p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number();
-      if (ok) c.corners[i] = {p[0].get<float>(), p[1].get<float>()};
+      ok = p.is_array() && p.size() == 2 && asFloat(p[0], c.corners[i].x) &&
+           asFloat(p[1], c.corners[i].y);
     }
     if (!ok)
       e.fail("corners",
@@ -59,7 +61,7 @@ bool addBuiltIn(BuildContext& ctx, GameObject& obj, const std::string& type, Jso
         e.fail("states", "expected {\"STATE\": seconds, ...}, found " + brief(*states));
       else
         for (auto s = states->begin(); s != states->end(); ++s) {
-          if (s->is_number())
+          if (s->is_number() && std::isfinite(s->get<double>()))
             c.stateLengths[s.key()] = s->get<double>();
           else
             e.fail("states." + s.key(), "expected a length in seconds, found " + brief(*s));
