@@ -18,6 +18,15 @@ constexpr int kLayerCacheSize = 64;
 constexpr float kTouchSlack = 1e-3f;
 // Push-out passes per step: enough for a body wedged into the corner of two or three tiles.
 constexpr int kPushPasses = 4;
+// Solids are looked up this far beyond the circle, for the push-outs that move it.
+constexpr float kQueryMargin = 0.1f;
+// A body keeps the statics around it this much further out, and looks again once it has moved
+// that far: a walking unit consults the grid every dozen steps or so instead of twice a step.
+constexpr float kNearReach = 1.0f;
+
+bool boxHits(const glm::vec4& b, glm::vec2 c, float r) {
+  return !(c.x + r < b.x || c.x - r > b.z || c.y + r < b.y || c.y - r > b.w);
+}
 
 enum Event { kBump, kBegin, kEnd };
 
@@ -59,15 +68,24 @@ Static shapeOf(const Scene& scene, const GameObject& obj, const HexCollider& hc)
   return s;
 }
 
+// The largest signed distance of `c` beyond an edge line: <= 0 inside, and a lower bound of the
+// distance to the polygon outside. The cheap first test of every contact.
+float maxSeparation(const Static& s, glm::vec2 c) {
+  float m = -std::numeric_limits<float>::max();
+  for (int i = 0; i < 6; ++i) m = std::max(m, s.normals[i].x * c.x + s.normals[i].y * c.y - s.offsets[i]);
+  return m;
+}
+
 // How far a circle at `c` of radius `r` sinks into the polygon and which way is out.
 // Returns false when they do not overlap (or only touch within `slack`).
 bool penetration(const Static& s, glm::vec2 c, float r, float slack, glm::vec2& push) {
+  float sep[6];
   float maxSep = -std::numeric_limits<float>::max();
   int best = 0;
   for (int i = 0; i < 6; ++i) {
-    const float d = glm::dot(s.normals[i], c) - s.offsets[i];
-    if (d > maxSep) {
-      maxSep = d;
+    sep[i] = s.normals[i].x * c.x + s.normals[i].y * c.y - s.offsets[i];
+    if (sep[i] > maxSep) {
+      maxSep = sep[i];
       best = i;
     }
   }
@@ -77,24 +95,36 @@ bool penetration(const Static& s, glm::vec2 c, float r, float slack, glm::vec2& 
     push = s.normals[best] * (r - maxSep);
     return true;
   }
-  // Centre outside: the nearest point of the outline decides.
+  // Centre outside: the nearest point of the outline lies on an edge the centre is beyond.
   float bestDist2 = std::numeric_limits<float>::max();
   glm::vec2 nearest{0.0f};
   for (int i = 0; i < 6; ++i) {
+    if (sep[i] <= 0) continue;
     const glm::vec2 a = s.corners[i], b = s.corners[(i + 1) % 6];
     const glm::vec2 e = b - a;
-    const float len2 = glm::dot(e, e);
-    const float t = len2 > 0 ? std::clamp(glm::dot(c - a, e) / len2, 0.0f, 1.0f) : 0.0f;
+    const float len2 = e.x * e.x + e.y * e.y;
+    const float t = len2 > 0 ? std::clamp(((c.x - a.x) * e.x + (c.y - a.y) * e.y) / len2, 0.0f, 1.0f) : 0.0f;
     const glm::vec2 q = a + e * t;
-    const float d2 = glm::dot(c - q, c - q);
+    const float d2 = (c.x - q.x) * (c.x - q.x) + (c.y - q.y) * (c.y - q.y);
     if (d2 < bestDist2) {
       bestDist2 = d2;
       nearest = q;
     }
   }
+  if (bestDist2 >= (r + slack) * (r + slack)) return false;
   const float dist = std::sqrt(bestDist2);
-  if (dist >= r + slack) return false;
   push = dist > 0 ? (c - nearest) / dist * (r - dist) : s.normals[best] * r;
+  return true;
+}
+
+// Layer names are short; this stays inline where std::string's != calls out to memcmp.
+bool sameText(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  for (size_t i = 0; i < n; ++i)
+    if (x[i] != y[i]) return false;
   return true;
 }
 
@@ -106,6 +136,7 @@ glm::vec3 Rigidbody::position() const { return gameObject().position(); }
 
 void PhysicsWorld::rebuildStatics() {
   staticDirty_ = false;
+  ++staticsEpoch_;
   seenColliders_ = scene_.collidersVersion();
   statics_.clear();
   for (ObjectId id : scene_.colliders()) {
@@ -116,8 +147,12 @@ void PhysicsWorld::rebuildStatics() {
   }
   stamp_.assign(statics_.size(), 0);
   stampNow_ = 0;
-  cellStart_.clear();
-  cellItems_.clear();
+  boxes_.clear();
+  for (const Static& s : statics_) boxes_.emplace_back(s.min.x, s.min.y, s.max.x, s.max.y);
+  for (int k = 0; k < 2; ++k) {
+    cellStart_[k].clear();
+    cellItems_[k].clear();
+  }
   gridW_ = gridH_ = 0;
   if (statics_.empty()) return;
   glm::vec2 lo = statics_[0].min, hi = statics_[0].max;
@@ -129,7 +164,6 @@ void PhysicsWorld::rebuildStatics() {
   gridW_ = int((hi.x - lo.x) / cell_) + 1;
   gridH_ = int((hi.y - lo.y) / cell_) + 1;
   const size_t cells = size_t(gridW_) * size_t(gridH_);
-  cellStart_.assign(cells + 1, 0);
   auto span = [&](const Static& s, int& x0, int& x1, int& z0, int& z1) {
     x0 = std::clamp(int((s.min.x - lo.x) / cell_), 0, gridW_ - 1);
     x1 = std::clamp(int((s.max.x - lo.x) / cell_), 0, gridW_ - 1);
@@ -137,18 +171,25 @@ void PhysicsWorld::rebuildStatics() {
     z1 = std::clamp(int((s.max.y - lo.y) / cell_), 0, gridH_ - 1);
   };
   int x0, x1, z0, z1;
-  for (const Static& s : statics_) {
-    span(s, x0, x1, z0, z1);
-    for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x) ++cellStart_[size_t(z) * gridW_ + x + 1];
-  }
-  for (size_t i = 0; i < cells; ++i) cellStart_[i + 1] += cellStart_[i];
-  cellItems_.resize(cellStart_[cells]);
-  std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-  for (uint32_t i = 0; i < statics_.size(); ++i) {
-    span(statics_[i], x0, x1, z0, z1);
-    for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x) cellItems_[fill[size_t(z) * gridW_ + x]++] = i;
+  for (int k = 0; k < 2; ++k) {
+    std::vector<uint32_t>& start = cellStart_[k];
+    std::vector<uint32_t>& items = cellItems_[k];
+    start.assign(cells + 1, 0);
+    for (const Static& s : statics_) {
+      if (s.trigger != (k == 1)) continue;
+      span(s, x0, x1, z0, z1);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) ++start[size_t(z) * gridW_ + x + 1];
+    }
+    for (size_t i = 0; i < cells; ++i) start[i + 1] += start[i];
+    items.resize(start[cells]);
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (uint32_t i = 0; i < statics_.size(); ++i) {
+      if (statics_[i].trigger != (k == 1)) continue;
+      span(statics_[i], x0, x1, z0, z1);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) items[fill[size_t(z) * gridW_ + x]++] = i;
+    }
   }
 }
 
@@ -173,12 +214,9 @@ int PhysicsWorld::layerId(const std::string& name) {
 }
 
 bool PhysicsWorld::blocked(Rigidbody& body, const GameObject& bodyObject, Static& s) {
-  if (body.layerId_ < 0 || body.layerName_ != bodyObject.layer) {
-    body.layerName_ = bodyObject.layer;
-    body.layerId_ = layerId(bodyObject.layer);
-  }
+  // The body's layer id is brought up to date once per step (stepBody).
   // Tiles change class as they grow: the layer is compared every time, looked up only on change.
-  if (s.layerId < 0 || s.layerName != s.object->layer) {
+  if (s.layerId < 0 || !sameText(s.layerName, s.object->layer)) {
     s.layerName = s.object->layer;
     s.layerId = layerId(s.object->layer);
   }
@@ -192,27 +230,56 @@ bool PhysicsWorld::blocked(Rigidbody& body, const GameObject& bodyObject, Static
 void PhysicsWorld::query(glm::vec2 c, float r, bool trigger) {
   candidates_.clear();
   if (gridW_ == 0) return;
-  if (++stampNow_ == 0) {
+  // Truncation equals floor here: anything below zero is clamped to the first cell anyway.
+  const float inv = 1.0f / cell_;
+  const int x0 = std::clamp(int((c.x - r - gridOrigin_.x) * inv), 0, gridW_ - 1);
+  const int x1 = std::clamp(int((c.x + r - gridOrigin_.x) * inv), 0, gridW_ - 1);
+  const int z0 = std::clamp(int((c.y - r - gridOrigin_.y) * inv), 0, gridH_ - 1);
+  const int z1 = std::clamp(int((c.y + r - gridOrigin_.y) * inv), 0, gridH_ - 1);
+  const bool several = x0 != x1 || z0 != z1;  // only then can a static turn up twice
+  if (several && ++stampNow_ == 0) {
     std::fill(stamp_.begin(), stamp_.end(), 0);
     stampNow_ = 1;
   }
-  const int x0 = std::clamp(int(std::floor((c.x - r - gridOrigin_.x) / cell_)), 0, gridW_ - 1);
-  const int x1 = std::clamp(int(std::floor((c.x + r - gridOrigin_.x) / cell_)), 0, gridW_ - 1);
-  const int z0 = std::clamp(int(std::floor((c.y - r - gridOrigin_.y) / cell_)), 0, gridH_ - 1);
-  const int z1 = std::clamp(int(std::floor((c.y + r - gridOrigin_.y) / cell_)), 0, gridH_ - 1);
+  const std::vector<uint32_t>& start = cellStart_[trigger ? 1 : 0];
+  const std::vector<uint32_t>& items = cellItems_[trigger ? 1 : 0];
+  const glm::vec4 q(c.x - r, c.y - r, c.x + r, c.y + r);
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x) {
       const size_t cell = size_t(z) * gridW_ + x;
-      for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-        const uint32_t i = cellItems_[k];
-        if (stamp_[i] == stampNow_) continue;
-        stamp_[i] = stampNow_;
-        const Static& s = statics_[i];
-        if (s.trigger != trigger) continue;
-        if (c.x + r < s.min.x || c.x - r > s.max.x || c.y + r < s.min.y || c.y - r > s.max.y) continue;
+      for (uint32_t k = start[cell]; k < start[cell + 1]; ++k) {
+        const uint32_t i = items[k];
+        const glm::vec4& b = boxes_[i];
+        if (q.z < b.x || q.x > b.z || q.w < b.y || q.y > b.w) continue;
+        if (several) {
+          if (stamp_[i] == stampNow_) continue;
+          stamp_[i] = stampNow_;
+        }
         candidates_.push_back(i);
       }
     }
+}
+
+void PhysicsWorld::nearby(Rigidbody& rb, glm::vec2 p) {
+  // The push-outs move the body by up to kQueryMargin before its triggers are tested.
+  const float need = std::max(rb.solidRadius, rb.triggerRadius) + 2 * kQueryMargin;
+  const glm::vec2 d = glm::abs(p - rb.nearAnchor_);
+  if (rb.nearEpoch_ == staticsEpoch_ && rb.nearReach_ == need + kNearReach && std::max(d.x, d.y) + need <= rb.nearReach_)
+    return;
+  if (rb.nearSolids_.capacity() == 0) {
+    // Room for a crowded corner, so that walking on never needs more.
+    rb.nearSolids_.reserve(32);
+    rb.nearTriggers_.reserve(32);
+    rb.triggers_.reserve(8);
+    rb.solids_.reserve(8);
+  }
+  rb.nearAnchor_ = p;
+  rb.nearReach_ = need + kNearReach;
+  rb.nearEpoch_ = staticsEpoch_;
+  query(p, rb.nearReach_, false);
+  rb.nearSolids_.assign(candidates_.begin(), candidates_.end());
+  query(p, rb.nearReach_, true);
+  rb.nearTriggers_.assign(candidates_.begin(), candidates_.end());
 }
 
 void PhysicsWorld::dispatch(ObjectId bodyId, ObjectId otherId, int what) {
@@ -241,6 +308,8 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     rb.triggers_.clear();
     rb.solids_.clear();
     rb.hasTarget_ = false;
+    rb.lastTriggerEpoch_ = 0;
+    rb.nearEpoch_ = 0;
     return;
   }
   const glm::vec3 before = g->position();
@@ -256,42 +325,66 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   oldSet_.assign(rb.solids_.begin(), rb.solids_.end());
   newSet_.clear();
   const float r = rb.solidRadius;
+  nearby(rb, p);
+  bool moved = false;
   if (r > 0) {
-    query(p, r + kTouchSlack + 0.5f, false);
-    for (int pass = 0; pass < kPushPasses; ++pass) {
-      bool moved = false;
-      for (uint32_t i : candidates_) {
-        Static& s = statics_[i];
-        glm::vec2 push;
-        if (!penetration(s, p, r, 0.0f, push)) continue;
-        if (!blocked(rb, *g, s)) continue;
-        p += push;
-        moved = true;
-      }
-      if (!moved) break;
+    // Only the blocked ones matter; most tiles let a unit pass and cost one layer check.
+    if (rb.layerId_ < 0 || !sameText(rb.layerName_, g->layer)) {
+      rb.layerName_ = g->layer;
+      rb.layerId_ = layerId(g->layer);
     }
+    candidates_.clear();
+    for (uint32_t i : rb.nearSolids_)
+      if (boxHits(boxes_[i], p, r + kQueryMargin) && maxSeparation(statics_[i], p) < r + kQueryMargin &&
+          blocked(rb, *g, statics_[i]))
+        candidates_.push_back(i);
+    const size_t n = candidates_.size();
+    const glm::vec2 unpushed = p;
+    for (int pass = 0; pass < kPushPasses && n; ++pass) {
+      bool pushed = false;
+      for (uint32_t i : candidates_) {
+        glm::vec2 push;
+        if (!penetration(statics_[i], p, r, 0.0f, push)) continue;
+        p += push;
+        pushed = true;
+      }
+      if (!pushed) break;
+    }
+    const glm::vec2 d = glm::abs(p - unpushed);
+    moved = std::max(d.x, d.y) > kQueryMargin;
     for (uint32_t i : candidates_) {
-      Static& s = statics_[i];
+      const Static& s = statics_[i];
       glm::vec2 push;
-      if (penetration(s, p, r, kTouchSlack, push) && blocked(rb, *g, s) && !contains(newSet_, s.obj))
-        newSet_.push_back(s.obj);
+      if (penetration(s, p, r, kTouchSlack, push) && !contains(newSet_, s.obj)) newSet_.push_back(s.obj);
     }
   }
   if (p.x != before.x || p.y != before.z) g->setPosition({p.x, before.y, p.y});
   rb.solids_.assign(newSet_.begin(), newSet_.end());
+  bool called = false;
   for (ObjectId id : newSet_)
-    if (!contains(oldSet_, id)) dispatch(e.id, id, kBump);
+    if (!contains(oldSet_, id)) {
+      dispatch(e.id, id, kBump);
+      called = true;
+    }
 
   // Triggers: ends first, then begins, so a unit crossing a border leaves one tile, then enters.
-  g = scene_.resolve(e.id);
-  if (!g || !g->activeInHierarchy()) return;
+  if (called) {
+    g = scene_.resolve(e.id);
+    if (!g || !g->activeInHierarchy()) return;
+  }
+  // Which triggers a body touches depends only on where it is and where they are.
+  if (p == rb.lastTriggerPos_ && rb.lastTriggerEpoch_ == staticsEpoch_ && rb.triggerRadius == rb.lastTriggerRadius_)
+    return;
+  rb.lastTriggerPos_ = p;
+  rb.lastTriggerEpoch_ = staticsEpoch_;
+  rb.lastTriggerRadius_ = rb.triggerRadius;
   oldSet_.assign(rb.triggers_.begin(), rb.triggers_.end());
   newSet_.clear();
   const float tr = rb.triggerRadius;
-  query(p, tr, true);
-  for (uint32_t i : candidates_) {
+  if (moved) nearby(rb, p);  // a long push-out (a wedged body): make sure the list still covers it
+  for (uint32_t i : rb.nearTriggers_) {
     glm::vec2 push;
-    if (penetration(statics_[i], p, tr, 0.0f, push) && !contains(newSet_, statics_[i].obj))
+    if (boxHits(boxes_[i], p, tr) && penetration(statics_[i], p, tr, 0.0f, push) && !contains(newSet_, statics_[i].obj))
       newSet_.push_back(statics_[i].obj);
   }
   rb.triggers_.assign(newSet_.begin(), newSet_.end());

@@ -41,6 +41,16 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   std::vector<ObjectId> solids_;    // blocked solids currently touched
   std::string layerName_;           // the object's layer when layerId_ was looked up
   int layerId_ = -1;
+  // Where the triggers were last looked up, against which statics: unchanged, nothing to do.
+  glm::vec2 lastTriggerPos_{0.0f};
+  float lastTriggerRadius_ = 0.0f;
+  uint64_t lastTriggerEpoch_ = 0;
+  // The statics around `nearAnchor_` (solids and triggers apart), looked up again only when the
+  // body has gone further than the margin they were gathered with, or the statics changed.
+  std::vector<uint32_t> nearSolids_, nearTriggers_;
+  glm::vec2 nearAnchor_{0.0f};
+  float nearReach_ = 0.0f;
+  uint64_t nearEpoch_ = 0;
 };
 
 // A static convex hexagon (any convex polygon of six corners) in the object's local x, z.
@@ -112,12 +122,15 @@ class PhysicsWorld {
     Rigidbody* body;
   };
   std::vector<Static> statics_;
-  std::vector<uint32_t> cellStart_;  // per cell, into cellItems_ (one past the end at [cells])
-  std::vector<uint32_t> cellItems_;
+  // Two grids, [0] solids and [1] triggers: per cell, a range of cellItems_ (CSR layout).
+  std::vector<uint32_t> cellStart_[2];
+  std::vector<uint32_t> cellItems_[2];
+  std::vector<glm::vec4> boxes_;  // per static: min x, min z, max x, max z (kept apart: hot)
   glm::vec2 gridOrigin_{0.0f};
   int gridW_ = 0, gridH_ = 0;
-  float cell_ = 4.0f;
+  float cell_ = 2.0f;  // half a tile: a unit's query touches one to four cells of two or three hexagons
   uint64_t seenColliders_ = 0;
+  uint64_t staticsEpoch_ = 0;  // counts rebuilds; never 0 after the first
   std::vector<uint32_t> stamp_;
   uint32_t stampNow_ = 0;
   std::vector<uint32_t> candidates_;
@@ -132,6 +145,7 @@ class PhysicsWorld {
   int layerId(const std::string& name);
   bool blocked(Rigidbody& body, const GameObject& bodyObject, Static& s);
   void query(glm::vec2 c, float r, bool trigger);
+  void nearby(Rigidbody& rb, glm::vec2 p);
   void dispatch(ObjectId bodyId, ObjectId otherId, int what);
   void stepBody(BodyEntry& e, float dt);
 };
