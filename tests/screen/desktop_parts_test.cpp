@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/desktop/draw_lists.h"
 #include "platform/desktop/glyph_atlas.h"
 #include "platform/desktop/mesh_builder.h"
+#include "platform/desktop/openal_audio.h"
 #include "platform/desktop/stick.h"
 #include "platform/desktop/text_layout.h"
 #include "platform/engine.h"
@@ -40,6 +42,8 @@ struct ShapeCase {
   Mesh mesh;
   glm::vec3 lo, hi;  // expected bounds of the unit shape
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -245,6 +249,35 @@ TEST(Services, ScreenshotsLandInTheDataFolderAndShareFillsTheClipboard) {
   EXPECT_EQ(clipboard, "草原が広がった\nhttps://example.com");
   EXPECT_FALSE(s.notice().empty());
   EXPECT_GT(s.noticeUntil(), 10.0);
+}
+
+// ---------- sound ----------
+
+TEST(OpenAL, OneShotsOverlapAndLoopsFollowTheirFlag) {
+  // OpenAL Soft's null output: a real device that plays into nothing, so this runs anywhere.
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  OpenALAudio audio;
+  if (!audio.hasDevice()) GTEST_SKIP() << "OpenAL has no output here";
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "打撃";
+  clip->samples.assign(22050, 0.25f);  // one second
+  clip->samples[10] = NAN;              // damaged recipes must not reach the device as NaN
+  audio.playOnce(clip, 0.8f);
+  audio.playOnce(clip, 1.5f);
+  EXPECT_EQ(audio.voicesPlaying(), 2);
+  audio.playOnce(std::make_shared<AudioClip>(), 1.0f);  // an empty clip plays nothing
+  audio.playOnce(nullptr, 1.0f);
+  EXPECT_EQ(audio.voicesPlaying(), 2);
+  auto rain = std::make_shared<AudioClip>(*clip);
+  rain->loop = true;
+  audio.setLoop(7, rain, 0.5f, true);
+  EXPECT_EQ(audio.voicesPlaying(), 3);
+  audio.setLoop(7, rain, 0.5f, true);  // called every frame: still one voice
+  EXPECT_EQ(audio.voicesPlaying(), 3);
+  audio.setLoop(7, rain, 0.5f, false);
+  EXPECT_EQ(audio.voicesPlaying(), 2);
+  audio.setLoop(8, rain, 0.5f, false);  // a loop that never sounded costs nothing
+  EXPECT_EQ(audio.voicesPlaying(), 2);
 }
 
 // ---------- gathering ----------

@@ -5,6 +5,9 @@
 namespace tavuli::desktop {
 namespace {
 
+// Japanese fonts often set no line gap; a little air between lines reads much easier.
+constexpr float kLineSpacing = 1.15f;
+
 bool inList(uint32_t cp, const char32_t* list) {
   for (const char32_t* p = list; *p; ++p)
     if (uint32_t(*p) == cp) return true;
@@ -90,7 +93,7 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
     width += it.advance;
   }
 
-  const float lineStep = atlas_.lineHeight() * fontSize;
+  const float lineStep = atlas_.lineHeight() * fontSize * kLineSpacing;
   const float ascent = atlas_.ascent() * fontSize;
   for (size_t line = 0; line < lineStarts_.size(); ++line) {
     size_t begin = lineStarts_[line];
