@@ -55,7 +55,7 @@ Ref<Hex> Unit::Check逃避先() {
   if (!SlotHexEnter || !Manager) return {};
   Hex& tile = *SlotHexEnter;
   Unit* other = tile.SlotUnit拠点済.get();
-  if (!other) return {};
+  if (!other || other == this) return {};  // nobody to chase off; a unit never flees from itself
   const std::string name = escapeName(other->kind(), other->int外見);
   if (name.empty()) return {};
   const std::vector<Ref<Hex>> refuges = tile.Check周囲(name);

@@ -59,6 +59,16 @@ TEST(Escape, NoRefugeMeansNoAttackAndNoMessage) {
   EXPECT_FALSE(w.played("逃避"));
 }
 
+TEST(Escape, AUnitBackOnItsOwnBaseDoesNotChaseItselfOff) {
+  EscapeWorld w;
+  w.tile(6, 5, "21", "緑地");
+  Ref<Unit> o = w.based("肉食動物");
+  w.control(o);
+  EXPECT_FALSE(o->Check逃避先());
+  EXPECT_FALSE(o->bool攻撃);
+  EXPECT_EQ(o->SlotHex拠点, w.t);
+}
+
 TEST(Escape, ACloudNeverFlees) {
   EscapeWorld w;
   w.tile(6, 5, "21", "緑地");
