@@ -74,12 +74,14 @@ void writeWorld(const std::string& dir) {
 
 // state.range(0): 1 = the controlled unit runs all the time (signs, puffs, camera moving),
 // 0 = nobody is steered (the steady state: nothing should be allocated per frame).
+// state.range(1): multisampling (4 as the game opens its window; 0 shows what it costs).
 void BM_DesktopFrame(benchmark::State& state) {
   const bool running = state.range(0) != 0;
   DesktopWindow window;
   WindowOptions wo;
   wo.vsync = false;
   wo.visible = false;
+  wo.samples = int(state.range(1));
   std::string error;
   if (!window.open(wo, &error)) {
     state.SkipWithError(("no window (run under xvfb-run -a): " + error).c_str());
@@ -134,7 +136,7 @@ void BM_DesktopFrame(benchmark::State& state) {
   if (!presenter.takeError().empty()) state.SkipWithError("GL error while drawing");
 }
 
-BENCHMARK(BM_DesktopFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300)->Repetitions(5)
+BENCHMARK(BM_DesktopFrame)->Args({0, 4})->Args({1, 4})->Args({0, 0})->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -22,6 +22,7 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool visible = true;
+  int samples = 4;  // multisampling for smooth edges; 0 where fill rate is short (software GL)
   std::string title = "tavuli";
 };
 
