@@ -86,5 +86,19 @@ TEST_F(ScriptRunnerTest, StatePrintsOneLineOfJson) {
   EXPECT_EQ(count, 2);
 }
 
+TEST_F(ScriptRunnerTest, AFrameCheckRunsAfterEveryFrameAndFailsTheLine) {
+  long long checks = 0;
+  runner().setFrameCheck([&]() -> std::string {
+    ++checks;
+    return game->engine().clock.now() > 0.25 ? "the world broke" : "";
+  });
+  EXPECT_TRUE(runText("wait 0.2\n")) << runner().error();
+  EXPECT_EQ(checks, runner().frames());
+  EXPECT_EQ(checks, 12);
+  EXPECT_FALSE(runText("wait 1\n"));
+  EXPECT_EQ(runner().error().rfind("line 1 (wait 1): the world broke (after 0.26", 0), 0u)
+      << runner().error();
+}
+
 }  // namespace
 }  // namespace tavuli

@@ -161,6 +161,14 @@ bool ScriptRunner::frame(const ScriptCommand& c) {
   }
   game_.frame(kScriptFrame);
   ++frames_;
+  if (frameCheck_) {
+    const std::string why = frameCheck_();
+    if (!why.empty()) {
+      std::ostringstream s;
+      s << why << " (after " << game_.engine().clock.now() << " game seconds)";
+      return fail(c, s.str());
+    }
+  }
   return true;
 }
 

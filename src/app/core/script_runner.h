@@ -10,6 +10,7 @@
 // Frames advance at 1/60 s of game time; the engine steps physics at 0.02 s inside them.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -52,6 +53,12 @@ class ScriptRunner {
   const std::string& error() const { return error_; }
   void printState();
 
+  // Called after every frame (a frame of 1/60 s holds at most one physics step, so this follows
+  // every step too): an empty answer lets the run go on, any other fails the command with it.
+  // Tests hang invariant checks here.
+  void setFrameCheck(std::function<std::string()> check) { frameCheck_ = std::move(check); }
+  long long frames() const { return frames_; }
+
  private:
   bool fail(const ScriptCommand& c, const std::string& why);
   // Advances `seconds` of game time with the stick held at (h, v); false past --max-seconds.
@@ -65,6 +72,7 @@ class ScriptRunner {
   double maxSeconds_;
   long long frames_ = 0;
   std::string error_;
+  std::function<std::string()> frameCheck_;
 };
 
 }  // namespace tavuli
