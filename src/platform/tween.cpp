@@ -47,7 +47,7 @@ TweenSystem::Tween* TweenSystem::find(uint32_t id) {
 }
 
 TweenHandle TweenSystem::add(TweenKind kind, ObjectRef obj, glm::vec3 to, double seconds, Ease ease) {
-  if (!obj) return {};
+  if (!obj || obj.scene() != &scene_) return {};
   Tween t{};
   t.id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
@@ -114,7 +114,7 @@ void TweenSystem::update(double dt) {
   for (size_t i = 0; i < count; ++i) {
     Tween* t = &tweens_[i];
     if (t->dead) continue;
-    GameObject* g = t->obj.get();
+    GameObject* g = scene_.resolve(t->obj.id());
     if (!g) {
       t->dead = true;  // its object is gone: end without a word
       continue;
