@@ -1,6 +1,7 @@
 // tavuli: the desktop game. A GLFW window with the OpenGL ES 3.0 renderer, OpenAL sound, the
 // on-screen stick, keys and gamepad; the same start-up as tavuli-headless (app/core/game.h).
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -31,6 +32,10 @@ constexpr double kLongestFrame = 0.1;
 constexpr double kFixedFrame = 1.0 / 60.0;
 // How long the share notice fades out at its end, in seconds.
 constexpr double kNoticeFade = 0.5;
+
+// Ctrl+C or a polite kill closes the window the normal way, so the store is written out.
+volatile std::sig_atomic_t gStop = 0;
+extern "C" void onStopSignal(int) { gStop = 1; }
 
 struct Options {
   bool fullscreen = false;
@@ -111,7 +116,9 @@ int run(const Options& opt, const char* argv0) {
   double last = glfwGetTime();
   int frame = 0;
   std::string glError;
-  while (!window.shouldClose()) {
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
+  while (!window.shouldClose() && !gStop) {
     window.poll();
     double dt = kFixedFrame;
     if (opt.frames <= 0) {
@@ -131,6 +138,10 @@ int run(const Options& opt, const char* argv0) {
       overlay.noticeAlpha = float(std::min(1.0, left / kNoticeFade));
     }
     const glm::ivec2 fb = window.framebufferSize();
+    if (fb.x <= 0 || fb.y <= 0) {
+      glfwWaitEventsTimeout(0.1);  // minimised: the world goes on, slowly and without drawing
+      continue;
+    }
     presenter.present(engine, fb, float(engine.clock.alpha()), float(dt), overlay);
     std::string e = presenter.takeError();
     if (!e.empty() && glError.empty()) {

@@ -12,6 +12,7 @@ bool Presenter::init(const std::string& fontPath, std::string* error) {
 }
 
 void Presenter::present(Engine& engine, glm::ivec2 fb, float alpha, float dt, const Overlay& overlay) {
+  if (fb.x <= 0 || fb.y <= 0) return;  // minimised: nothing to draw into
   gatherer_.gather(engine, glm::vec2(fb), alpha, dt, overlay, lists_);
   renderer_.draw(lists_, gatherer_.shapes(), atlas_, fb);
   std::string e = takeGlError();

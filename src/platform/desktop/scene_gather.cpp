@@ -521,6 +521,19 @@ void gatherUi(SceneGatherer::Impl& s, DrawLists& out, const Overlay& overlay) {
     for (size_t j = i; j > 0 && cs[j - 1]->get<Canvas>()->sortOrder > cs[j]->get<Canvas>()->sortOrder; --j)
       std::swap(cs[j - 1], cs[j]);
   UiWalk walk{s, out, QuadSink(out.ui)};
+  // The stick lies under the interface: an open menu covers it as it covers the world.
+  if (stick.visible) {
+    glm::vec3 c[4];
+    glm::vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    glm::mat3 id(1.0f);
+    UiWalk::corners(id, stick.centre - stick.radius, stick.centre + stick.radius, c);
+    walk.sink.quad(c, uv, {1.0f, 0.97f, 0.9f, stick.held ? 0.75f : 0.5f}, {4, 0.8f, 0, 0});
+    UiWalk::corners(id, stick.centre - stick.radius, stick.centre + stick.radius, c);
+    walk.sink.quad(c, uv, {1.0f, 0.97f, 0.9f, 0.18f}, {2, 0, 0, 0});
+    float tr = stick.radius * 0.45f;
+    UiWalk::corners(id, stick.thumb - tr, stick.thumb + tr, c);
+    walk.sink.quad(c, uv, {0.55f, 0.38f, 0.26f, stick.held ? 0.9f : 0.7f}, {2, 0, 0, 0});
+  }
   for (GameObject* o : cs) {
     const Canvas& canvas = *o->get<Canvas>();
     glm::vec2 ref = glm::max(canvas.referenceSize, glm::vec2(1.0f));
@@ -542,18 +555,6 @@ void gatherUi(SceneGatherer::Impl& s, DrawLists& out, const Overlay& overlay) {
     const TextBlock& tb = s.layout(ObjectId{0xFFFFFFFFu, 1}, overlay.notice, Color{1.0f, 0.97f, 0.9f, 1.0f}, 22,
                                    size.x - 40, TextAlign::Center, true);
     walk.text(m, tb, lo + glm::vec2(20, 0), lo + size - glm::vec2(20, 0), 0.0f, overlay.noticeAlpha);
-  }
-  if (stick.visible) {
-    glm::vec3 c[4];
-    glm::vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    glm::mat3 id(1.0f);
-    UiWalk::corners(id, stick.centre - stick.radius, stick.centre + stick.radius, c);
-    walk.sink.quad(c, uv, {1.0f, 0.97f, 0.9f, stick.held ? 0.75f : 0.5f}, {4, 0.8f, 0, 0});
-    UiWalk::corners(id, stick.centre - stick.radius, stick.centre + stick.radius, c);
-    walk.sink.quad(c, uv, {1.0f, 0.97f, 0.9f, 0.18f}, {2, 0, 0, 0});
-    float tr = stick.radius * 0.45f;
-    UiWalk::corners(id, stick.thumb - tr, stick.thumb + tr, c);
-    walk.sink.quad(c, uv, {0.55f, 0.38f, 0.26f, stick.held ? 0.9f : 0.7f}, {2, 0, 0, 0});
   }
 }
 
