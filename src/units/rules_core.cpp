@@ -79,9 +79,6 @@ void SetRuleObserver(RuleObserver o) {
 
 // ---------------------------------------------------------------- conditions
 
-Cond Always() {
-  return {[](const Entry&) { return true; }};
-}
 Cond At(const char* code, int stage) {
   return {[code, stage](const Entry& e) {
     return e.tile.stringMapNum == code && e.tile.int段階 == stage;

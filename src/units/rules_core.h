@@ -70,7 +70,6 @@ void SetRuleObserver(RuleObserver observer);
 
 // ---------------------------------------------------------------- conditions
 
-Cond Always();
 Cond At(const char* code, int stage);  // (c, s)
 Cond Code(const char* code);           // code c, any stage
 Cond CodeAtStages(const char* code, std::initializer_list<int> stages);
