@@ -117,11 +117,4 @@ inline glm::vec3 standing(Ref<Hex> t) {
   return p;
 }
 
-inline ObjectRef node(Ref<Unit> u) {
-  return u->ThisTransform;
-}
-inline ObjectRef node(Ref<Hex> t) {
-  return t.object();
-}
-
 }  // namespace tavuli::rulestest

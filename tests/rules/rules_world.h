@@ -380,7 +380,7 @@ struct RulesWorld {
 
   // ------------------------------------------------------------------ units
 
-  // Places a unit; with `stage` other than -1 nothing else. The unit is not based anywhere.
+  // Places a unit carrying `state`. It is neither based nor controlled and has entered no tile.
   Ref<Unit> spawn(const std::string& placement, Ref<Hex> on, int state = 0) {
     Ref<Unit> u = map->Unit配置(placement, on);
     if (u) {
