@@ -53,6 +53,15 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   app.add_flag("--state", printState, "print the JSON state at the end");
   app.add_option("--max-seconds", maxSeconds, "stop (as a failure) after this much game time")
       ->check(CLI::PositiveNumber);
+  app.footer(
+      "Script commands, one a line (# starts a comment):\n"
+      "  stick H V SECONDS     hold the joystick at (H, V), each -1..1, then release\n"
+      "  walk C,R [C,R ...]    steer the controlled unit onto each named tile in turn\n"
+      "  press NAME            press the button whose object name is NAME\n"
+      "  wait SECONDS          let game time pass\n"
+      "  expect mission WORD   fail unless that mission is done\n"
+      "  state                 print the JSON state\n"
+      "Exit status 0 when the script ran to its end, 1 otherwise.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
