@@ -6,7 +6,8 @@ state printed by `tavuli-headless --state`.
 
 LAYER is a unit layer of resources/scene/engine.json ("人類_1", "天候", ...). --free keeps off
 tiles with a based unit (walking onto one hands control to it); --cloud keeps a cloud off the
-tiles that change its weather or are changed by it (only sea, origin, and tiles given by --ok); --nosea keeps a plain cloud off the sea, straits and extreme cold."""
+tiles that change its weather or are changed by it (only sea, origin, and tiles given by --ok); --nosea keeps a plain cloud off the sea, straits and extreme cold; --wood keeps
+wood-carriers off the tiles where they would lay or lose it."""
 import json, os, sys
 from collections import deque
 
@@ -37,7 +38,7 @@ def main(argv):
     for w in argv[5:]:
         if w.startswith('--'):
             mode = w
-            if w in ('--cloud', '--free', '--nosea'): flags.add(w)
+            if w in ('--cloud', '--free', '--nosea', '--wood'): flags.add(w)
         elif mode == '--avoid': avoid.add(w)
         elif mode == '--ok': ok.add(w)
     blocked = json.load(open(os.path.join(ROOT, 'resources/scene/engine.json')))['layers']['blocked'][layer]
@@ -49,6 +50,7 @@ def main(argv):
         if t['class'] in blocked: return False
         if '--free' in flags and t['based'] is not None: return False
         if '--nosea' in flags and t['code'] in ('10', '70') : return False
+        if '--wood' in flags and ((t['code'] in ('20', '21') and t['stage'] == 0) or t['code'] == '30' or t['class'] == '焚き火'): return False
         if '--nosea' in flags and t['code'] == '60' and t['stage'] == 0: return False
         if '--cloud' in flags and not (t['code'] in ('10', '92') or n in ok): return False
         return True
