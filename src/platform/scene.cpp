@@ -53,7 +53,10 @@ void GameObject::SetActive(bool active) {
   const bool was = activeInHierarchy();
   active_ = active;
   if (scene_->subtreeHas(*this, 1u << Scene::kTrackCollider)) ++scene_->collidersVersion_;
-  if (!was && activeInHierarchy()) scene_->callShown(id_);
+  if (!was && activeInHierarchy()) {
+    scene_->startsDue_ = true;
+    scene_->callShown(id_);
+  }
 }
 
 glm::vec3 GameObject::position() const {
@@ -133,6 +136,7 @@ void GameObject::setParent(ObjectRef parent, bool keepWorld) {
   }
   node_.parent = np ? np->id_ : ObjectId{};
   if (np) np->node_.children.push_back(id_);
+  scene_->startsDue_ = true;  // it may have come out from under an inactive parent
   if (keepWorld) {
     node_.localScale = np ? safeDivide(ws, lossyScale(*scene_, *np)) : ws;
     setRotation(wr);
@@ -244,6 +248,7 @@ void Scene::onAttach(GameObject& obj, Component& c) {
   if (c.hooks_ != kHookNone && std::find(hooked_.begin(), hooked_.end(), obj.id_) == hooked_.end())
     hooked_.push_back(obj.id_);
   if (unstarted_.empty() || unstarted_.back() != obj.id_) unstarted_.push_back(obj.id_);
+  startsDue_ = true;
   auto track = [&](Track t) {
     const uint8_t bit = uint8_t(1u << t);
     if (!(obj.tracked_ & bit)) {
@@ -422,7 +427,9 @@ void Scene::forEachHooked(Hook hook, const std::function<void(Component&)>& fn) 
 }
 
 void Scene::startPending() {
-  if (unstarted_.empty()) return;
+  // Objects waiting here are inactive; only an attach or a SetActive can change that.
+  if (!startsDue_ || unstarted_.empty()) return;
+  startsDue_ = false;
   std::vector<ObjectId> waiting;
   std::vector<ObjectId> batch;
   batch.swap(unstarted_);

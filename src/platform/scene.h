@@ -312,6 +312,7 @@ class Scene {
   uint64_t collidersVersion_ = 1;
   uint64_t nextSerial_ = 1;
   int walkDepth_ = 0;
+  bool startsDue_ = false;  // something was attached or shown since the last startPending()
   double now_ = 0.0;  // set by the engine, used by destroyAfter
   Engine* engine_ = nullptr;
  public:
