@@ -61,6 +61,7 @@ class Engine {
 
   // One frame of `dt` game seconds, in this order:
   //  1. due fixed physics steps: PhysicsStep hooks, then physics.step (contacts), then flush
+  //     (components not started yet get their Start() before each step, so none steps unstarted)
   //  2. Start() of components not started yet; button presses from `input.pressed` (ButtonPush on
   //     the components of every active object of that name), then cleared
   //  3. FrameStep hooks; tweens; due delayed actions, routines and delayed destroys

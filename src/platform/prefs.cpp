@@ -152,11 +152,15 @@ JsonFilePrefStore::JsonFilePrefStore(std::string path, Log& log) : path_(std::mo
           const auto& v = it.value();
           if (v.is_string()) {
             values_[it.key()] = v.get<std::string>();
+          } else if (v.is_number_unsigned()) {
+            // Checked before the signed case: a huge unsigned number must not wrap round.
+            if (v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max()))
+              values_[it.key()] = int(v.get<uint64_t>());
+            else
+              ++bad;
           } else if (v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
                      v.get<int64_t>() <= std::numeric_limits<int>::max()) {
             values_[it.key()] = int(v.get<int64_t>());
-          } else if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())) {
-            values_[it.key()] = int(v.get<uint64_t>());
           } else {
             ++bad;
           }

@@ -93,10 +93,12 @@ TEST_F(PrefsTest, FlushWritesInTheBackgroundAndWaitIdleFinishesIt) {
 }
 
 TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
+  const fs::path tmp = file.string() + ".tmp";  // exists while a save is being written
   std::mt19937 rng(20261223);
-  std::uniform_int_distribution<int> pause(0, 30000);  // microseconds
-  int lastN = 0;
+  std::uniform_int_distribution<int> pause(0, 3000);  // microseconds into a save
+  int lastN = 0, killedMidWrite = 0;
   for (int round = 0; round < 12; ++round) {
+    fs::remove(tmp);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -111,15 +113,16 @@ TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
       }
       ::_exit(0);
     }
-    if (round == 0) {
-      // The first round lets the child finish one save, so later rounds have an old file to keep.
-      for (int i = 0; i < 5000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Wait for a save to be under way (the first round: for the first save to land), then kill
+    // somewhere inside it.
+    for (int i = 0; i < 50000 && !fs::exists(round == 0 ? file : tmp); ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!fs::exists(file)) continue;  // killed before its first save
+    if (fs::exists(tmp)) ++killedMidWrite;
+    ASSERT_TRUE(fs::exists(file)) << "round " << round;
     const auto doc = nlohmann::json::parse(readAll(file), nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << "round " << round << ": the file is damaged";
     ASSERT_TRUE(doc.is_object());
@@ -131,7 +134,7 @@ TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
     JsonFilePrefStore reread(file.string(), check);
     EXPECT_EQ(check.warnings(), 0u);
   }
-  EXPECT_GE(lastN, 2) << "the children hardly saved: the test proved little";
+  EXPECT_GT(killedMidWrite, 0) << "no kill landed inside a save: the test proved nothing";
   EXPECT_TRUE(damagedCopies().empty());
 }
 
@@ -170,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"NotAnObject", "[1, 2, 3]", {}},
                       DamageCase{"WrongTypes",
                                  "{\"a\": \"テキスト\", \"b\": 1.5, \"c\": true, \"d\": 3, \"e\": null, "
-                                 "\"f\": 99999999999}",
-                                 {"a", "d"}}),
+                                 "\"f\": 99999999999, \"g\": 18446744073709551615, \"h\": -7}",
+                                 {"a", "d", "h"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoryPrefsTest, KeepsTypesApart) {
