@@ -7,6 +7,9 @@ void IKController::Start() { animator = Ref<Animator>(object()); }
 void IKController::IKPass() {
   Animator* a = animator.get();
   if (!a) return;
+  // Every pass starts from no IK, as the animation system's own pass does: a hand whose anchor
+  // was cleared goes back to its animation instead of holding a stale pose.
+  a->clearIK();
   if (GameObject* t = targetAnchor.get()) {
     // Look mostly with the head, a little with the body, never rolling the eyes.
     a->SetLookAtWeight(1.0f, 0.25f, 0.75f, 0.0f, 0.5f);

@@ -75,6 +75,20 @@ INSTANTIATE_TEST_SUITE_P(Items, HandTest,
                                            HandCase{3, true, false}, HandCase{4, true, true},
                                            HandCase{6, true, false}, HandCase{7, false, false}));
 
+TEST(IK, DroppingTheWoodFreesBothHands) {
+  UnitWorld w;
+  Ref<Unit> u = w.place("人類", w.tile(3, 3, "20", "pass"));
+  u->int一時変化 = 1;
+  u->Setビジュアル();
+  w.engine.frame(1.0 / 60);
+  ASSERT_EQ(u->ThisAnimator->hands[0].positionWeight, 1.0f);
+  u->int一時変化 = 0;
+  u->Setビジュアル();
+  w.engine.frame(1.0 / 60);
+  EXPECT_EQ(u->ThisAnimator->hands[0].positionWeight, 0.0f);
+  EXPECT_EQ(u->ThisAnimator->hands[1].positionWeight, 0.0f);
+}
+
 TEST(IK, LookTargetSetsTheLookWeights) {
   UnitWorld w;
   ObjectRef body = w.scene.create("Body");
