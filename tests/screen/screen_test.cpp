@@ -6,6 +6,7 @@
 #include <stb_image.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,7 +98,11 @@ class ScreenTest : public ::testing::Test {
     const std::string png = (dir_ / (name + ".png")).string();
     // GL drivers keep allocations for the life of the process; leak checking belongs to the
     // unit tests, memory errors are still caught here.
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0:$ASAN_OPTIONS xvfb-run -a -s '-screen 0 1280x720x24' '" +
+    // Each run starts looking for a free display at its own number, so that tests running in
+    // parallel do not race for the same one.
+    const std::string display = std::to_string(100 + (::getpid() * 7 + int(name.size())) % 800);
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0:$ASAN_OPTIONS xvfb-run -a -n " + display +
+                            " -s '-screen 0 1280x720x24' '" +
                             tavuliProgram() + "' --data-dir '" + dir_.string() + "' --frames " +
                             std::to_string(frames) + " --screenshot '" + png + "' > '" + png +
                             ".log' 2>&1";
