@@ -1,0 +1,145 @@
+// The shipped map played from an empty data folder to the closing line by full_game.txt, as a player
+// would (walk, press, wait), whole and interrupted: the world's consistency is checked after every
+// command, and the JSON state at the end.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/core/game.h"
+#include "app/core/script_runner.h"
+#include "app/core/world_state.h"
+#include "gamestate/manager.h"
+#include "units/invariants.h"
+
+namespace tavuli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kScript = std::string(TAVULI_SOURCE_RESOURCES) + "/../tests/walkthrough/full_game.txt";
+
+// A comment line of this text in the script marks a cut: there the run is stopped, the game closed
+// and started again from its data folder. Each follows a hand-over of control (the game saves
+// there) at a moment when the unit taking over stands where its own tile does nothing to it.
+const std::string kCutMark = "# cut:";
+
+std::vector<ScriptCommand> readScript(std::vector<size_t>& cuts) {
+  std::ifstream in(kScript);
+  EXPECT_TRUE(in) << "cannot read " << kScript;
+  std::vector<ScriptCommand> commands;
+  std::string text, why;
+  for (int line = 1; std::getline(in, text); ++line) {
+    ScriptCommand c;
+    bool isCommand = false;
+    EXPECT_TRUE(parseScriptLine(text, line, c, isCommand, why)) << kScript << ":" << line << ": " << why;
+    if (isCommand) commands.push_back(c);
+    if (text.rfind(kCutMark, 0) == 0) cuts.push_back(commands.size());
+  }
+  return commands;
+}
+
+// A game on a data folder, with its script runner; closing it writes the store out.
+struct Session {
+  std::ostringstream out;
+  std::unique_ptr<Game> game;
+  std::unique_ptr<ScriptRunner> runner;
+
+  Session(const std::string& dataDir, uint64_t seed) {
+    GameOptions options;
+    options.dataDir = dataDir;
+    options.resourcesDir = TAVULI_SOURCE_RESOURCES;
+    options.seed = seed;
+    options.onEvent = [this](const std::string& line) { out << line << '\n'; };
+    std::string error;
+    game = Game::start(std::move(options), error);
+    EXPECT_TRUE(game) << error;
+    if (game) runner = std::make_unique<ScriptRunner>(*game, out);
+  }
+};
+
+class Walkthrough : public ::testing::TestWithParam<uint64_t> {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tavuli-walkthrough-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    commands_ = readScript(cuts_);
+    ASSERT_FALSE(commands_.empty());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string data() const { return (dir_ / "data").string(); }
+
+  // Runs commands [from, to) and checks the world after each one; false at the first fault.
+  bool play(Session& s, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const ScriptCommand& c = commands_[i];
+      if (!s.runner->run(c)) {
+        ADD_FAILURE() << kScript << ": " << s.runner->error();
+        return false;
+      }
+      const std::vector<std::string> broken = CheckInvariants(*s.game->manager());
+      if (!broken.empty()) {
+        std::string all;
+        for (const auto& b : broken) all += "\n  " + b;
+        ADD_FAILURE() << kScript << ":" << c.line << " (" << c.text << ") leaves the world inconsistent:" << all;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void expectFinished(Session& s) {
+    const nlohmann::ordered_json state = worldState(s.game->engine().scene, s.game->manager());
+    ASSERT_EQ(state["missions"].size(), 21u);
+    for (const auto& [word, counter] : state["missions"].items()) EXPECT_EQ(counter, 1) << word;
+    EXPECT_EQ(state["completion"], 100);
+    EXPECT_EQ(state["goal"], 69);
+    EXPECT_TRUE(state["flags"]["bool神聖な力"]);
+    EXPECT_TRUE(state["flags"]["bool神聖なマンモス"]);
+  }
+
+  fs::path dir_;
+  std::vector<ScriptCommand> commands_;
+  std::vector<size_t> cuts_;
+};
+
+TEST_P(Walkthrough, WholeGameFromAnEmptyFolder) {
+  Session s(data(), GetParam());
+  ASSERT_TRUE(s.game);
+  ASSERT_TRUE(play(s, 0, commands_.size()));
+  expectFinished(s);
+  // The closing announcement came with the last goal.
+  EXPECT_NE(s.out.str().find("mission 草食動物極寒耐性 100"), std::string::npos);
+}
+
+TEST_P(Walkthrough, InterruptedThreeTimesComesBackWhole) {
+  ASSERT_EQ(cuts_.size(), 3u) << "the script marks three cuts";
+  std::vector<size_t> cuts = cuts_;
+  cuts.push_back(commands_.size());
+  size_t from = 0;
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    auto s = std::make_unique<Session>(data(), GetParam());
+    ASSERT_TRUE(s->game);
+    if (i > 0) {
+      // What the folder brought back: the missions done before the cut.
+      const nlohmann::ordered_json state = worldState(s->game->engine().scene, s->game->manager());
+      EXPECT_GT(state["completion"].get<int>(), 0) << "restart " << i;
+    }
+    ASSERT_TRUE(play(*s, from, cuts[i])) << "piece " << i + 1;
+    if (i + 1 == cuts.size()) expectFinished(*s);
+    from = cuts[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Walkthrough, ::testing::Values(1u, 2u, 3u));
+
+}  // namespace
+}  // namespace tavuli
