@@ -95,9 +95,11 @@ TEST_F(PrefsTest, FlushWritesInTheBackgroundAndWaitIdleFinishesIt) {
 TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
   const fs::path tmp = file.string() + ".tmp";  // exists while a save is being written
   std::mt19937 rng(20261223);
-  std::uniform_int_distribution<int> pause(0, 3000);  // microseconds into a save
+  std::uniform_int_distribution<int> pause(0, 1000);  // microseconds into a save
+  // A payload large enough that a save takes a while even on a memory-backed /tmp.
+  constexpr size_t kPayload = 200000;
   int lastN = 0, killedMidWrite = 0;
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 30 && (round < 8 || killedMidWrite < 2); ++round) {
     fs::remove(tmp);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -107,7 +109,7 @@ TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
       JsonFilePrefStore store(file.string(), quiet);
       for (int i = store.GetInt("n") + 1; i < 1000000; ++i) {
         store.SetInt("n", i);
-        store.SetString("payload", std::string(50000, char('a' + i % 26)));
+        store.SetString("payload", std::string(kPayload, char('a' + i % 26)));
         store.flush();
         store.waitIdle();
       }
@@ -127,7 +129,7 @@ TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
     ASSERT_FALSE(doc.is_discarded()) << "round " << round << ": the file is damaged";
     ASSERT_TRUE(doc.is_object());
     const int n = doc.at("n").get<int>();
-    EXPECT_EQ(doc.at("payload").get<std::string>(), std::string(50000, char('a' + n % 26)));
+    EXPECT_EQ(doc.at("payload").get<std::string>(), std::string(kPayload, char('a' + n % 26)));
     EXPECT_GE(n, lastN) << "round " << round << ": a finished save was lost";
     lastN = n;
     Log check;
