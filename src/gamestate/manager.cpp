@@ -152,16 +152,16 @@ int Manager::CountHex(const std::string& CASE) const {
 }
 
 void Manager::csvSet(const std::string& CASE) {
-  const tables::Spec* spec = nullptr;
-  if (CASE == tables::kMap.caseName) spec = &tables::kMap;
-  if (CASE == tables::kText.caseName) spec = &tables::kText;
-  if (!spec) return;
+  const tables::Shape* shape = nullptr;
+  if (CASE == tables::kMap.caseName) shape = &tables::kMap;
+  if (CASE == tables::kText.caseName) shape = &tables::kText;
+  if (!shape) return;
   Engine& eng = engine();
-  const auto text = eng.resources().load(spec->resource);
+  const auto text = eng.resources().load(shape->resource);
   if (!text)
-    eng.log.error(std::string("table \"") + spec->resource + "\" is missing; its cells are empty");
-  tables::Table table = tables::read(text ? *text : std::string(), *spec, eng.log);
-  if (spec == &tables::kMap) {
+    eng.log.error(std::string("table \"") + shape->resource + "\" is missing; its cells are empty");
+  tables::Table table = tables::read(text ? *text : std::string(), *shape, eng.log);
+  if (shape == &tables::kMap) {
     if (Map) Map->DataMapArray = std::move(table);
   } else {
     tavuli::Ui* ui = Ui.get();

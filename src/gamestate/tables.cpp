@@ -55,25 +55,25 @@ std::string unquote(std::string_view text) {
   return out;
 }
 
-Table read(std::string_view text, const Spec& spec, Log& log) {
-  Table table(size_t(spec.fields), std::vector<std::string>(size_t(spec.lines)));
+Table read(std::string_view text, const Shape& shape, Log& log) {
+  Table table(size_t(shape.fields), std::vector<std::string>(size_t(shape.lines)));
   const std::string plain = unquote(text);
   const auto lines = splitLines(plain);
   int shortLines = 0;
-  for (int i = 0; i < spec.lines; ++i) {
+  for (int i = 0; i < shape.lines; ++i) {
     if (size_t(i) >= lines.size()) {
       ++shortLines;
       continue;
     }
     const auto fields = splitFields(lines[size_t(i)]);
-    if (fields.size() < size_t(spec.fields)) ++shortLines;
-    for (int j = 0; j < spec.fields && size_t(j) < fields.size(); ++j)
+    if (fields.size() < size_t(shape.fields)) ++shortLines;
+    for (int j = 0; j < shape.fields && size_t(j) < fields.size(); ++j)
       table[size_t(j)][size_t(i)] = std::string(fields[size_t(j)]);
   }
   if (shortLines > 0)
-    log.warn(std::string("table \"") + spec.resource + "\": " + std::to_string(shortLines) +
-             " of its " + std::to_string(spec.lines) + " lines lack cells (expected " +
-             std::to_string(spec.fields) + " fields each); the missing cells are empty");
+    log.warn(std::string("table \"") + shape.resource + "\": " + std::to_string(shortLines) +
+             " of its " + std::to_string(shape.lines) + " lines lack cells (expected " +
+             std::to_string(shape.fields) + " fields each); the missing cells are empty");
   return table;
 }
 

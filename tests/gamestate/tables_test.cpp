@@ -7,7 +7,7 @@
 namespace tavuli::tables {
 namespace {
 
-constexpr Spec kSmall{"small", "Small", 2, 3};
+constexpr Shape kSmall{"small", "Small", 2, 3};
 
 TEST(TableReader, UnquotesAndTurnsQuotedCommasFullwidth) {
   struct Case {
@@ -56,7 +56,7 @@ TEST(TableReader, MissingCellsStayEmptyWithADiagnosticNamingTheResource) {
 
 TEST(TableReader, AQuotedTermWithACommaReachesItsCellFullwidth) {
   Log log;
-  constexpr Spec two{"t", "T", 1, 2};
+  constexpr Shape two{"t", "T", 1, 2};
   Table t = read("\"草,木\",緑が広がる。\n", two, log);
   EXPECT_EQ(t[0][0], "草，木");
   EXPECT_EQ(t[1][0], "緑が広がる。");
