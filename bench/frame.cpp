@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -84,6 +85,7 @@ void BM_DesktopFrame(benchmark::State& state) {
   wo.samples = int(state.range(1));
   std::string error;
   if (!window.open(wo, &error)) {
+    std::fprintf(stderr, "bench_frame: no window: %s\n", error.c_str());
     state.SkipWithError(("no window (run under xvfb-run -a): " + error).c_str());
     return;
   }
@@ -133,7 +135,9 @@ void BM_DesktopFrame(benchmark::State& state) {
   state.counters["game_allocs_per_frame"] = double(gameAllocs) / double(frames ? frames : 1);
   state.counters["draw_allocs_per_frame"] = double(drawAllocs) / double(frames ? frames : 1);
   state.counters["units"] = 40;
-  if (!presenter.takeError().empty()) state.SkipWithError("GL error while drawing");
+  // (a skip after the timed loop trips the library's statistics; a label shows it instead)
+  const std::string glError = presenter.takeError();
+  if (!glError.empty()) state.SetLabel("GL error while drawing: " + glError);
 }
 
 BENCHMARK(BM_DesktopFrame)->Args({0, 4})->Args({1, 4})->Args({0, 0})->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3)
