@@ -5,6 +5,7 @@
 #include "gamestate/manager.h"
 #include "map/hex.h"
 #include "map/map.h"
+#include "platform/scene.h"
 #include "units/unit.h"
 
 namespace tavuli {
@@ -42,10 +43,24 @@ size_t countIn(const std::vector<Ref<Unit>>& list, const Ref<Unit>& u) {
   return size_t(std::count(list.begin(), list.end(), u));
 }
 
-void checkBaseLinks(const Manager& m, std::vector<std::string>& out) {
+// A "60" tile at stage 1 to 3 must be in the cold-tile list.
+void checkColdTile(const Manager& m, const Ref<Hex>& ref, const Hex& tile,
+                   std::vector<std::string>& out) {
+  if (tile.stringMapNum != "60" || tile.int段階 < 1 || tile.int段階 > 3) return;
+  const std::vector<Ref<Hex>>& cold = m.slotHexList寒冷地;
+  if (std::find(cold.begin(), cold.end(), ref) == cold.end())
+    out.push_back(tileName(tile) + " is cold land at stage " + std::to_string(tile.int段階) +
+                  " but not in the cold-tile list");
+}
+
+// One pass over the tiles: base links, and cold land in the cold-tile list.
+void checkTiles(const Manager& m, std::vector<std::string>& out) {
   for (const Ref<Hex>& ref : m.SlotHexList) {
+    // Most tiles name no one: read the based unit only where a link is stored.
     const Hex* tile = ref.get();
     if (!tile) continue;
+    checkColdTile(m, ref, *tile, out);
+    if (!tile->SlotUnit拠点済.object().id()) continue;
     const Unit* based = tile->SlotUnit拠点済.get();
     if (!based) continue;
     if (based->SlotHex拠点 != ref)
@@ -75,31 +90,38 @@ void checkRegistries(const Manager& m, std::vector<std::string>& out) {
         out.push_back(where + " is listed more than once: " + unitName(*u));
     }
   }
-  // Every live unit in the scene is in the registry of its kind, and in no other.
-  const Scene& scene = m.scene();
-  for (const Registry& reg : kRegistries) {
-    for (const ObjectRef& obj : scene.findAll(reg.kind)) {
-      const Unit* u = obj->get<Unit>();
-      if (!u || isTemplate(m, *u) || !obj->activeInHierarchy()) continue;
-      const Ref<Unit> me(u);
-      size_t elsewhere = 0;
-      for (const Registry& other : kRegistries)
-        if (other.list != reg.list) elsewhere += countIn(m.*(other.list), me);
-      if (elsewhere) out.push_back(unitName(*u) + " is in the registry of another kind");
-      const size_t own = countIn(m.*(reg.list), me);
-      if (!u->bool死亡 && own == 0) out.push_back(unitName(*u) + " is live but in no registry");
+  // Every live unit in the scene is in the registry of its kind, and in no other. Units take part
+  // in contacts, so the scene's contact list names them all (templates are inactive, so not).
+  m.scene().forEachHooked(kHookContacts, [&](Component& c) {
+    const Unit* u = dynamic_cast<const Unit*>(&c);
+    if (!u || isTemplate(m, *u)) return;
+    const Ref<Unit> me(u);
+    const Registry* own = nullptr;
+    size_t elsewhere = 0;
+    for (const Registry& reg : kRegistries) {
+      if (u->kind() == reg.kind)
+        own = &reg;
+      else
+        elsewhere += countIn(m.*(reg.list), me);
     }
-  }
+    if (!own) {
+      out.push_back(unitName(*u) + " is a unit of no kind");
+      return;
+    }
+    if (elsewhere) out.push_back(unitName(*u) + " is in the registry of another kind");
+    if (!u->bool死亡 && countIn(m.*(own->list), me) == 0)
+      out.push_back(unitName(*u) + " is live but in no registry");
+  });
   if (const Unit* c = m.slotUnit選択.get()) {
     if (c->bool死亡) out.push_back("the controlled unit " + unitName(*c) + " is dead");
   }
 }
 
-void checkColdLand(const Manager& m, std::vector<std::string>& out) {
+void checkColdList(const Manager& m, std::vector<std::string>& out) {
   const std::vector<Ref<Hex>>& cold = m.slotHexList寒冷地;
   for (size_t i = 0; i < cold.size(); ++i) {
     const Hex* tile = cold[i].get();
-    const std::string where = "cold-tile list entry " + std::to_string(i);
+    const std::string where = "cold-tile list entry " + std::to_string(i);  // a few entries only
     if (!tile) {
       out.push_back(where + " is a destroyed tile");
       continue;
@@ -110,22 +132,15 @@ void checkColdLand(const Manager& m, std::vector<std::string>& out) {
     if (std::find(cold.begin(), cold.end(), cold[i]) != cold.begin() + long(i))
       out.push_back(where + " repeats " + tileName(*tile));
   }
-  for (const Ref<Hex>& ref : m.SlotHexList) {
-    const Hex* tile = ref.get();
-    if (!tile || tile->stringMapNum != "60" || tile->int段階 < 1 || tile->int段階 > 3) continue;
-    if (std::find(cold.begin(), cold.end(), ref) == cold.end())
-      out.push_back(tileName(*tile) + " is cold land at stage " + std::to_string(tile->int段階) +
-                    " but not in the cold-tile list");
-  }
 }
 
 }  // namespace
 
 std::vector<std::string> CheckInvariants(const Manager& manager) {
   std::vector<std::string> out;
-  checkBaseLinks(manager, out);
+  checkTiles(manager, out);
   checkRegistries(manager, out);
-  checkColdLand(manager, out);
+  checkColdList(manager, out);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The played game keeps the world consistent: the walkthrough script, run through the headless
 // script runner on the shipped game, with the invariant check after every command. Whether the
-// walkthrough reaches its goals is its own test's business; this one reads the world as it goes.
+// walkthrough reaches its goals is its own test's business; this one reads the world after every
+// frame and every command.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +36,12 @@ TEST(WalkthroughInvariants, HoldAfterEveryCommand) {
 
   std::ostringstream out;
   ScriptRunner runner(*game, out);
+  // After every frame, so after every physics step: a break fails the command that caused it.
+  runner.setFrameCheck([manager]() -> std::string {
+    const auto broken = CheckInvariants(*manager);
+    return broken.empty() ? std::string()
+                          : "world inconsistent: " + ::testing::PrintToString(broken);
+  });
   std::string text;
   int line = 0, ran = 0;
   while (std::getline(file, text)) {
@@ -43,7 +50,11 @@ TEST(WalkthroughInvariants, HoldAfterEveryCommand) {
     bool isCommand = false;
     std::string parseError;
     if (!parseScriptLine(text, line, c, isCommand, parseError) || !isCommand) continue;
-    if (!runner.run(c)) break;  // the walkthrough's own test reports where it stops
+    if (!runner.run(c)) {
+      // The walkthrough's own test reports where it stops; a broken world is this test's.
+      EXPECT_EQ(runner.error().find("world inconsistent"), std::string::npos) << runner.error();
+      break;
+    }
     ++ran;
     const auto broken = CheckInvariants(*manager);
     ASSERT_TRUE(broken.empty()) << "after line " << line << " (" << text
