@@ -1,5 +1,5 @@
 // The played game keeps the world consistent: the walkthrough script, run through the headless
-// script runner on the shipped game, with the invariant check after every command. Whether the
+// script runner on the shipped game, with the invariant check after every frame. Whether the
 // walkthrough reaches its goals is its own test's business; this one reads the world after every
 // frame and every command.
 #include <filesystem>
@@ -17,7 +17,7 @@
 namespace tavuli {
 namespace {
 
-TEST(WalkthroughInvariants, HoldAfterEveryCommand) {
+TEST(WalkthroughInvariants, HoldAfterEveryFrame) {
   const std::string script =
       std::string(TAVULI_SOURCE_RESOURCES) + "/../tests/walkthrough/full_game.txt";
   std::ifstream file(script);
