@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include <glm/geometric.hpp>
@@ -23,10 +25,6 @@ constexpr float kQueryMargin = 0.1f;
 // A body keeps the statics around it this much further out, and looks again once it has moved
 // that far: a walking unit consults the grid every dozen steps or so instead of twice a step.
 constexpr float kNearReach = 1.0f;
-
-bool boxHits(const glm::vec4& b, glm::vec2 c, float r) {
-  return !(c.x + r < b.x || c.x - r > b.z || c.y + r < b.y || c.y - r > b.w);
-}
 
 enum Event { kBump, kBegin, kEnd };
 
@@ -123,7 +121,14 @@ bool sameText(const std::string& a, const std::string& b) {
   if (n != b.size()) return false;
   const char* x = a.data();
   const char* y = b.data();
-  for (size_t i = 0; i < n; ++i)
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t u, v;
+    std::memcpy(&u, x + i, 8);
+    std::memcpy(&v, y + i, 8);
+    if (u != v) return false;
+  }
+  for (; i < n; ++i)
     if (x[i] != y[i]) return false;
   return true;
 }
@@ -276,10 +281,19 @@ void PhysicsWorld::nearby(Rigidbody& rb, glm::vec2 p) {
   rb.nearAnchor_ = p;
   rb.nearReach_ = need + kNearReach;
   rb.nearEpoch_ = staticsEpoch_;
-  query(p, rb.nearReach_, false);
-  rb.nearSolids_.assign(candidates_.begin(), candidates_.end());
-  query(p, rb.nearReach_, true);
-  rb.nearTriggers_.assign(candidates_.begin(), candidates_.end());
+  rb.lastTriggerEpoch_ = 0;  // the clearance was measured against the old list
+  auto gather = [&](std::vector<Rigidbody::NearStatic>& list, bool trigger) {
+    query(p, rb.nearReach_, trigger);
+    list.clear();
+    for (uint32_t i : candidates_) {
+      const Rigidbody::NearStatic n{maxSeparation(statics_[i], p), i};
+      // Insertion keeps the short list sorted without touching the heap.
+      list.push_back(n);
+      for (size_t k = list.size() - 1; k > 0 && list[k - 1].separation > n.separation; --k) std::swap(list[k], list[k - 1]);
+    }
+  };
+  gather(rb.nearSolids_, false);
+  gather(rb.nearTriggers_, true);
 }
 
 void PhysicsWorld::dispatch(ObjectId bodyId, ObjectId otherId, int what) {
@@ -334,10 +348,14 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
       rb.layerId_ = layerId(g->layer);
     }
     candidates_.clear();
-    for (uint32_t i : rb.nearSolids_)
-      if (boxHits(boxes_[i], p, r + kQueryMargin) && maxSeparation(statics_[i], p) < r + kQueryMargin &&
-          blocked(rb, *g, statics_[i]))
-        candidates_.push_back(i);
+    // The separation from a point changes no faster than the point moves: a static that was
+    // further from the anchor than the body's reach plus its way since cannot be touched now.
+    const float reach = r + kQueryMargin + glm::length(p - rb.nearAnchor_);
+    for (const Rigidbody::NearStatic& ns : rb.nearSolids_) {
+      if (ns.separation >= reach) break;
+      const uint32_t i = ns.index;
+      if (maxSeparation(statics_[i], p) < r + kQueryMargin && blocked(rb, *g, statics_[i])) candidates_.push_back(i);
+    }
     const size_t n = candidates_.size();
     const glm::vec2 unpushed = p;
     for (int pass = 0; pass < kPushPasses && n; ++pass) {
@@ -372,21 +390,34 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     g = scene_.resolve(e.id);
     if (!g || !g->activeInHierarchy()) return;
   }
-  // Which triggers a body touches depends only on where it is and where they are.
-  if (p == rb.lastTriggerPos_ && rb.lastTriggerEpoch_ == staticsEpoch_ && rb.triggerRadius == rb.lastTriggerRadius_)
+  // Which triggers a body touches depends only on where it is and where they are: until it has
+  // gone further than its clearance from the last full test, nothing can begin or end.
+  if (moved) nearby(rb, p);  // a long push-out (a wedged body): make sure the list still covers it
+  const float tr = rb.triggerRadius;
+  if (rb.lastTriggerEpoch_ == staticsEpoch_ && tr == rb.lastTriggerRadius_ &&
+      glm::length(p - rb.lastTriggerPos_) < rb.triggerClear_)
     return;
   rb.lastTriggerPos_ = p;
   rb.lastTriggerEpoch_ = staticsEpoch_;
-  rb.lastTriggerRadius_ = rb.triggerRadius;
+  rb.lastTriggerRadius_ = tr;
   oldSet_.assign(rb.triggers_.begin(), rb.triggers_.end());
   newSet_.clear();
-  const float tr = rb.triggerRadius;
-  if (moved) nearby(rb, p);  // a long push-out (a wedged body): make sure the list still covers it
-  for (uint32_t i : rb.nearTriggers_) {
+  const float fromAnchor = glm::length(p - rb.nearAnchor_);
+  // Beyond the list everything is at least this far (the list covers the body's reach).
+  float clear = rb.nearReach_ - std::max(std::abs(p.x - rb.nearAnchor_.x), std::abs(p.y - rb.nearAnchor_.y)) - tr;
+  for (const Rigidbody::NearStatic& ns : rb.nearTriggers_) {
+    if (ns.separation - fromAnchor >= tr) {
+      clear = std::min(clear, ns.separation - fromAnchor - tr);  // sorted: the rest are further
+      break;
+    }
+    const uint32_t i = ns.index;
+    const float sep = maxSeparation(statics_[i], p);
+    clear = std::min(clear, std::abs(sep) - tr);
     glm::vec2 push;
-    if (boxHits(boxes_[i], p, tr) && penetration(statics_[i], p, tr, 0.0f, push) && !contains(newSet_, statics_[i].obj))
+    if (sep < tr && penetration(statics_[i], p, tr, 0.0f, push) && !contains(newSet_, statics_[i].obj))
       newSet_.push_back(statics_[i].obj);
   }
+  rb.triggerClear_ = clear;
   rb.triggers_.assign(newSet_.begin(), newSet_.end());
   for (ObjectId id : oldSet_)
     if (!contains(newSet_, id)) dispatch(e.id, id, kEnd);

@@ -44,10 +44,17 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   // Where the triggers were last looked up, against which statics: unchanged, nothing to do.
   glm::vec2 lastTriggerPos_{0.0f};
   float lastTriggerRadius_ = 0.0f;
+  float triggerClear_ = 0.0f;  // how far it may go from there before a trigger can begin or end
   uint64_t lastTriggerEpoch_ = 0;
   // The statics around `nearAnchor_` (solids and triggers apart), looked up again only when the
-  // body has gone further than the margin they were gathered with, or the statics changed.
-  std::vector<uint32_t> nearSolids_, nearTriggers_;
+  // body has gone further than the margin they were gathered with, or the statics changed. Each
+  // keeps its separation from the anchor; the lists are sorted by it, so a step reads only the
+  // few a body can reach from where it is now.
+  struct NearStatic {
+    float separation;
+    uint32_t index;
+  };
+  std::vector<NearStatic> nearSolids_, nearTriggers_;
   glm::vec2 nearAnchor_{0.0f};
   float nearReach_ = 0.0f;
   uint64_t nearEpoch_ = 0;
