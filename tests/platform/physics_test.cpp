@@ -155,5 +155,26 @@ TEST_F(PhysicsTest, ScaledTilesScaleTheirHexagons) {
   EXPECT_NEAR(u->position().x, c.x + 4.5f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, StaticsAreGatheredAgainWhenTilesChange) {
+  ObjectRef tile = addTile(s, 0, 0, "pass");
+  ObjectRef u = addUnit(s, tileCentre(4, 0), "人類", &lines);
+  steps(1);
+  EXPECT_TRUE(lines.empty());
+  tile->setPosition(tileCentre(4, 0));  // moved under the unit
+  physics.markStaticDirty();
+  steps(1);
+  EXPECT_EQ(lines, std::vector<std::string>{"begin 0,0"});
+  tile->SetActive(false);  // hidden: the unit has left it
+  steps(1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"begin 0,0", "end 0,0"}));
+  ObjectRef other = addTile(s, 4, 0, "pass");  // a new tile is noticed without being told
+  steps(1);
+  EXPECT_EQ(lines.back(), "begin 4,0");
+  s.destroy(other);
+  steps(1);
+  EXPECT_EQ(lines.size(), 3u) << "a destroyed tile ends nothing: there is no object to report";
+  EXPECT_TRUE(u->get<Rigidbody>());
+}
+
 }  // namespace
 }  // namespace tavuli
