@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
 #include "gamestate/manager.h"
+#include "platform/engine.h"
 
 namespace tavuli {
 

@@ -2,7 +2,9 @@
 
 namespace tavuli {
 
-void IKController::Start() { animator = Ref<Animator>(object()); }
+void IKController::Start() {
+  animator = Ref<Animator>(object());
+}
 
 void IKController::IKPass() {
   Animator* a = animator.get();

@@ -96,7 +96,8 @@ void Unit::This死亡処理() {
     base->SlotUnit拠点済.reset();
   }
   SlotHex拠点.reset();
-  if (Rigidbody* body = ThisRigidbody.get()) body->velocity = glm::vec3(0.0f);  // it falls where it is
+  if (Rigidbody* body = ThisRigidbody.get())
+    body->velocity = glm::vec3(0.0f);  // it falls where it is
   if (Animator* anim = ThisAnimator.get()) {
     anim->ResetTrigger("Idle");
     anim->ResetTrigger("Walk");
@@ -122,7 +123,8 @@ void Unit::ContactEnd(GameObject& /*COL*/) {
   if (!Manager || Manager->slotUnit選択 != Ref<Unit>(this)) return;
   Manager->boolHexOut = true;
   Ui* ui = Manager->Ui.get();
-  if (ui && ui->TextMessage && ui->TextMessage->text == "通行不可") ui->SetMessage("", Ref<Unit>(this));
+  if (ui && ui->TextMessage && ui->TextMessage->text == "通行不可")
+    ui->SetMessage("", Ref<Unit>(this));
 }
 
 void Unit::BumpBegin(GameObject& COL) {

@@ -127,7 +127,8 @@ TileWalk::Status TileWalk::update(const Manager& manager, const LayerMatrix& lay
     bestDistance_ = std::numeric_limits<float>::max();
   }
   Unit* unit = unit_.get();
-  if (!unit || !unit->ThisTransform) return fail(Status::NoUnit, "no controlled unit to walk", stick);
+  if (!unit || !unit->ThisTransform)
+    return fail(Status::NoUnit, "no controlled unit to walk", stick);
   if (manager.slotUnit選択 != unit_) {
     stick = {};
     return Status::ControlPassed;
@@ -149,10 +150,12 @@ TileWalk::Status TileWalk::update(const Manager& manager, const LayerMatrix& lay
       bestDistance_ = std::numeric_limits<float>::max();
       bestAt_ = now;
       if (route_.empty())
-        return fail(Status::NoPath, "no path to tile " + names_[next_] + " for layer " + layer, stick);
+        return fail(Status::NoPath, "no path to tile " + names_[next_] + " for layer " + layer,
+                    stick);
     }
     // Pass every centre already reached; the last one reached completes this named tile.
-    while (!route_.empty() && flatDistanceSquared(here, centreOf(*route_.front())) < kArrivalSquared) {
+    while (!route_.empty() &&
+           flatDistanceSquared(here, centreOf(*route_.front())) < kArrivalSquared) {
       route_.erase(route_.begin());
       bestDistance_ = std::numeric_limits<float>::max();
       bestAt_ = now;

@@ -77,7 +77,7 @@ class TileWalk {
   bool routeStillValid(const LayerMatrix& layers, const std::string& layer) const;
 
   std::vector<std::string> names_;
-  size_t next_ = 0;            // index of the named tile being walked to
+  size_t next_ = 0;              // index of the named tile being walked to
   std::vector<Ref<Hex>> route_;  // remaining tile centres to pass, the first one next
   std::string routeLayer_;
   Ref<Unit> unit_;

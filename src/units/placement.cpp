@@ -44,7 +44,8 @@ Ref<Unit> Map::Unit配置(const std::string& NAME, Ref<Hex> hex) {
   if (row->grade >= 0) unit->int外見 = row->grade;
   copy->name = row->kind;
   unit->Setビジュアル();
-  glm::vec3 p = tile->ThisTransform ? tile->ThisTransform->position() : tile->gameObject().position();
+  glm::vec3 p =
+      tile->ThisTransform ? tile->ThisTransform->position() : tile->gameObject().position();
   p.z += grid::kStandingOffsetZ;
   copy->setPosition(p);
   copy->SetActive(true);
@@ -54,8 +55,8 @@ Ref<Unit> Map::Unit配置(const std::string& NAME, Ref<Hex> hex) {
 
 ObjectRef Map::Obj追加(const std::string& CASE, Ref<Unit> UNIT) {
   const std::pair<const char*, ObjectRef tavuli::Map::*> kObjects[] = {
-      {"雨", &Map::Obj_雨},           {"乾燥", &Map::Obj天候乾燥}, {"熱波", &Map::Obj天候熱波},
-      {"寒波", &Map::Obj天候寒波},    {"木材", &Map::Obj_木材},    {"オーラ", &Map::Obj_オーラ},
+      {"雨", &Map::Obj_雨},        {"乾燥", &Map::Obj天候乾燥}, {"熱波", &Map::Obj天候熱波},
+      {"寒波", &Map::Obj天候寒波}, {"木材", &Map::Obj_木材},    {"オーラ", &Map::Obj_オーラ},
   };
   ObjectRef source;
   for (const auto& [name, field] : kObjects)

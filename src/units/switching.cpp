@@ -18,7 +18,9 @@ constexpr double kBaseSignSpin = 0.35;
 // The camera rig glides to the newly controlled unit.
 constexpr double kCameraGlide = 1.0;
 
-std::string kindOf(const Ref<Unit>& u) { return u ? u->kind() : std::string("なし"); }
+std::string kindOf(const Ref<Unit>& u) {
+  return u ? u->kind() : std::string("なし");
+}
 
 }  // namespace
 

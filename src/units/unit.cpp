@@ -21,16 +21,18 @@ struct HumanLook {
   HandTarget right;
   HandTarget left;
 };
+// clang-format off
 constexpr HumanLook kHumanLooks[] = {
-    /* 0 empty-handed */ {"人類", HumanAttach::None, "", HandTarget::None, HandTarget::None},
-    /* 1 wood         */ {"人類_木材", HumanAttach::Wood, "木材", HandTarget::Wood, HandTarget::Wood},
-    /* 2 club         */ {"人類", HumanAttach::Hand, "こん棒", HandTarget::None, HandTarget::None},
-    /* 3 meat         */ {"", HumanAttach::Hand, "肉", HandTarget::Meat, HandTarget::None},
-    /* 4 harvest      */ {"", HumanAttach::Hand, "収穫", HandTarget::Wood, HandTarget::Wood},
-    /* 5 axe          */ {"人類", HumanAttach::Hand, "斧", HandTarget::None, HandTarget::None},
-    /* 6 mammoth meat */ {"人類", HumanAttach::Hand, "マンモス肉", HandTarget::Meat, HandTarget::None},
-    /* 7 spear        */ {"人類", HumanAttach::Hand, "槍", HandTarget::None, HandTarget::None},
+    {"人類",      HumanAttach::None, "",           HandTarget::None, HandTarget::None},  // 0 empty-handed
+    {"人類_木材", HumanAttach::Wood, "木材",       HandTarget::Wood, HandTarget::Wood},  // 1 wood
+    {"人類",      HumanAttach::Hand, "こん棒",     HandTarget::None, HandTarget::None},  // 2 club
+    {"",          HumanAttach::Hand, "肉",         HandTarget::Meat, HandTarget::None},  // 3 meat
+    {"",          HumanAttach::Hand, "収穫",       HandTarget::Wood, HandTarget::Wood},  // 4 harvest
+    {"人類",      HumanAttach::Hand, "斧",         HandTarget::None, HandTarget::None},  // 5 axe
+    {"人類",      HumanAttach::Hand, "マンモス肉", HandTarget::Meat, HandTarget::None},  // 6 mammoth meat
+    {"人類",      HumanAttach::Hand, "槍",         HandTarget::None, HandTarget::None},  // 7 spear
 };
+// clang-format on
 
 // A human's layer by grade 1..3 (grade 0 keeps the layer of what it carries).
 constexpr const char* kHumanGradeLayers[] = {"", "人類_1", "人類_2", "人類_3"};
@@ -41,7 +43,9 @@ constexpr double kWeaponLinger = 2.0;
 // Weather effect objects by int一時変化 1..4.
 constexpr const char* kWeatherEffects[] = {"", "雨", "乾燥", "熱波", "寒波"};
 
-bool isWeapon(const std::string& name) { return name == "こん棒" || name == "斧" || name == "槍"; }
+bool isWeapon(const std::string& name) {
+  return name == "こん棒" || name == "斧" || name == "槍";
+}
 
 MaterialPtr materialAt(const std::vector<MaterialPtr>& list, int index) {
   if (index < 0 || size_t(index) >= list.size()) return nullptr;
@@ -50,14 +54,20 @@ MaterialPtr materialAt(const std::vector<MaterialPtr>& list, int index) {
 
 }  // namespace
 
-const std::string& Unit::kind() const { return gameObject().name; }
+const std::string& Unit::kind() const {
+  return gameObject().name;
+}
 
 ObjectRef Unit::Obj武器追加(const std::string& CASE) {
   if (!Manager || !Manager->Map) return {};
   tavuli::Map& map = *Manager->Map;
   const std::pair<const char*, const ObjectRef*> table[] = {
-      {"こん棒", &map.Objこん棒}, {"斧", &map.Obj斧},           {"槍", &map.Obj槍},
-      {"肉", &map.Obj_肉},        {"マンモス肉", &map.Obj_マンモス肉}, {"収穫", &map.Obj_収穫},
+      {"こん棒", &map.Objこん棒},
+      {"斧", &map.Obj斧},
+      {"槍", &map.Obj槍},
+      {"肉", &map.Obj_肉},
+      {"マンモス肉", &map.Obj_マンモス肉},
+      {"収穫", &map.Obj_収穫},
   };
   const ObjectRef* source = nullptr;
   for (const auto& [name, ref] : table)

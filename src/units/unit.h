@@ -22,8 +22,8 @@ class Unit : public ComponentOf<Unit>, public Bindable {
  public:
   Unit() { hooks_ = kHookPhysicsStep | kHookContacts; }
 
-  int int一時変化 = 0;  // what it carries, or which weather a cloud brings
-  int int外見 = 0;      // appearance grade
+  int int一時変化 = 0;        // what it carries, or which weather a cloud brings
+  int int外見 = 0;            // appearance grade
   bool bool定位置化 = false;  // settled on its base tile
   bool bool逃避中 = false;    // fleeing to a new base, at flight speed
   bool bool死亡 = false;

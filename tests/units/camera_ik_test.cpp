@@ -45,7 +45,9 @@ struct HandCase {
   bool right, left;
 };
 
-std::ostream& operator<<(std::ostream& o, const HandCase& c) { return o << "item " << c.item; }
+std::ostream& operator<<(std::ostream& o, const HandCase& c) {
+  return o << "item " << c.item;
+}
 
 class HandTest : public ::testing::TestWithParam<HandCase> {};
 

@@ -121,7 +121,9 @@ struct DeathCase {
   bool leavesRegistry;
 };
 
-std::ostream& operator<<(std::ostream& o, const DeathCase& c) { return o << c.name; }
+std::ostream& operator<<(std::ostream& o, const DeathCase& c) {
+  return o << c.name;
+}
 
 class DeathTest : public ::testing::TestWithParam<DeathCase> {};
 
@@ -132,7 +134,9 @@ TEST_P(DeathTest, LiesForItsDelayOutOfItsRegistry) {
   Ref<Unit> u = w.based(c.name);
   w.run(2.0 / 60);  // it has stood there a while: its tile contact is old news
   const std::string kind = u->gameObject().name;
-  const auto count = [&](const std::vector<Ref<Unit>>& r) { return std::count(r.begin(), r.end(), u); };
+  const auto count = [&](const std::vector<Ref<Unit>>& r) {
+    return std::count(r.begin(), r.end(), u);
+  };
   const auto& all = kind == "人類"       ? w.manager->slotUnitList人類
                     : kind == "草食動物" ? w.manager->slotUnitList草食動物
                     : kind == "マンモス" ? w.manager->slotUnitListマンモス
@@ -153,8 +157,10 @@ TEST_P(DeathTest, LiesForItsDelayOutOfItsRegistry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DeathTest,
-                         ::testing::Values(DeathCase{"草食動物", 4.0, true}, DeathCase{"マンモス", 6.0, true},
-                                           DeathCase{"人類", 4.0, true}, DeathCase{"肉食動物", 4.0, false}));
+                         ::testing::Values(DeathCase{"草食動物", 4.0, true},
+                                           DeathCase{"マンモス", 6.0, true},
+                                           DeathCase{"人類", 4.0, true},
+                                           DeathCase{"肉食動物", 4.0, false}));
 
 struct BumpCase {
   const char* unit;
@@ -193,12 +199,12 @@ TEST_P(BumpTest, WallMessageOrTheSacredPlaceOpens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Walls, BumpTest,
-    ::testing::Values(BumpCase{"人類", 0, "91", 0, false, 0},   // bare hands: nothing at all
-                      BumpCase{"人類", 1, "91", 0, false, 0},   // wood is no weapon
-                      BumpCase{"人類", 2, "91", 0, false, 1},   // club
-                      BumpCase{"人類", 5, "91", 0, false, 1},   // axe
-                      BumpCase{"人類", 7, "91", 0, false, 1},   // spear
-                      BumpCase{"人類", 7, "91", 1, false, 1},   // already open
+    ::testing::Values(BumpCase{"人類", 0, "91", 0, false, 0},  // bare hands: nothing at all
+                      BumpCase{"人類", 1, "91", 0, false, 0},  // wood is no weapon
+                      BumpCase{"人類", 2, "91", 0, false, 1},  // club
+                      BumpCase{"人類", 5, "91", 0, false, 1},  // axe
+                      BumpCase{"人類", 7, "91", 0, false, 1},  // spear
+                      BumpCase{"人類", 7, "91", 1, false, 1},  // already open
                       BumpCase{"草食動物", 0, "91", 0, true, 0},
                       BumpCase{"人類", 7, "40", 0, true, 0},
                       BumpCase{"マンモス", 0, "50", 0, true, 0}));

@@ -27,7 +27,9 @@ struct HumanCase {
   bool leftIK;
 };
 
-std::ostream& operator<<(std::ostream& o, const HumanCase& c) { return o << "item " << c.item; }
+std::ostream& operator<<(std::ostream& o, const HumanCase& c) {
+  return o << "item " << c.item;
+}
 
 class HumanLookTest : public ::testing::TestWithParam<HumanCase> {};
 
@@ -124,8 +126,10 @@ TEST(WeatherLook, DroughtHidesTheBodyAndPlainShowsItAgain) {
     bool body;
     const char* effect;
   };
-  const Row rows[] = {{1, true, "Obj_雨(Clone)"},     {2, false, "Obj天候乾燥(Clone)"},
-                      {3, false, "Obj天候熱波(Clone)"}, {4, false, "Obj天候寒波(Clone)"},
+  const Row rows[] = {{1, true, "Obj_雨(Clone)"},
+                      {2, false, "Obj天候乾燥(Clone)"},
+                      {3, false, "Obj天候熱波(Clone)"},
+                      {4, false, "Obj天候寒波(Clone)"},
                       {0, true, ""}};
   for (const Row& r : rows) {
     u->int一時変化 = r.state;
@@ -133,7 +137,8 @@ TEST(WeatherLook, DroughtHidesTheBodyAndPlainShowsItAgain) {
     w.run(1.0 / 60);  // let destroyed effects leave the child list
     EXPECT_EQ(u->ThisRenderer->enabled, r.body) << r.state;
     int effects = 0;
-    for (const std::string& n : childNames(u->ThisTransform)) effects += n.find("(Clone)") != std::string::npos;
+    for (const std::string& n : childNames(u->ThisTransform))
+      effects += n.find("(Clone)") != std::string::npos;
     EXPECT_EQ(effects, *r.effect ? 1 : 0) << r.state;
     if (*r.effect) {
       EXPECT_EQ(u->SlotTransform追加OBJ->name, r.effect);

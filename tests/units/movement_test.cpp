@@ -11,7 +11,9 @@ struct StickCase {
   bool run;
 };
 
-std::ostream& operator<<(std::ostream& o, const StickCase& c) { return o << "stick(" << c.h << ", " << c.v << ")"; }
+std::ostream& operator<<(std::ostream& o, const StickCase& c) {
+  return o << "stick(" << c.h << ", " << c.v << ")";
+}
 
 class StickTest : public ::testing::TestWithParam<StickCase> {};
 
@@ -102,7 +104,8 @@ TEST(Movement, UnbasedUnitStandsStillAndNeverSettles) {
   w.run(1.0);
   EXPECT_EQ(other->gameObject().position(), before);
   EXPECT_FALSE(other->bool定位置化);
-  for (const char* t : {"Idle", "Walk", "Run"}) EXPECT_FALSE(other->ThisAnimator->triggerSet(t)) << t;
+  for (const char* t : {"Idle", "Walk", "Run"})
+    EXPECT_FALSE(other->ThisAnimator->triggerSet(t)) << t;
 }
 
 TEST(Movement, ReturnsToItsStandingPointAndSettles) {

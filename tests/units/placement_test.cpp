@@ -12,7 +12,9 @@ struct PlacementCase {
   const char* layer;
 };
 
-std::ostream& operator<<(std::ostream& o, const PlacementCase& c) { return o << c.name; }
+std::ostream& operator<<(std::ostream& o, const PlacementCase& c) {
+  return o << c.name;
+}
 
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -46,17 +48,17 @@ TEST_P(PlacementTest, PlacesKindGradeLayerAndStandingPoint) {
   EXPECT_EQ(reg.back(), u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllNames, PlacementTest,
-    ::testing::Values(PlacementCase{"人類", "人類", 0, "人類"}, PlacementCase{"人類1", "人類", 1, "人類_1"},
-                      PlacementCase{"人類2", "人類", 2, "人類_2"},
-                      PlacementCase{"草食動物", "草食動物", 0, "草食動物"},
-                      PlacementCase{"草食動物1", "草食動物", 1, "草食動物_1"},
-                      PlacementCase{"肉食動物", "肉食動物", 0, "肉食動物"},
-                      PlacementCase{"マンモス", "マンモス", 0, "マンモス"},
-                      PlacementCase{"マンモス1", "マンモス", 1, "マンモス_1"},
-                      PlacementCase{"マンモス2", "マンモス", 2, "マンモス_1"},
-                      PlacementCase{"天候", "天候", 0, "天候"}));
+INSTANTIATE_TEST_SUITE_P(AllNames, PlacementTest,
+                         ::testing::Values(PlacementCase{"人類", "人類", 0, "人類"},
+                                           PlacementCase{"人類1", "人類", 1, "人類_1"},
+                                           PlacementCase{"人類2", "人類", 2, "人類_2"},
+                                           PlacementCase{"草食動物", "草食動物", 0, "草食動物"},
+                                           PlacementCase{"草食動物1", "草食動物", 1, "草食動物_1"},
+                                           PlacementCase{"肉食動物", "肉食動物", 0, "肉食動物"},
+                                           PlacementCase{"マンモス", "マンモス", 0, "マンモス"},
+                                           PlacementCase{"マンモス1", "マンモス", 1, "マンモス_1"},
+                                           PlacementCase{"マンモス2", "マンモス", 2, "マンモス_1"},
+                                           PlacementCase{"天候", "天候", 0, "天候"}));
 
 TEST(Placement, GradeTwoHumanWearsItsMaterial) {
   UnitWorld w;

@@ -25,8 +25,9 @@ TEST(UnitScene, EveryTemplateIsCompleteAndItsCopiesUseTheirOwnParts) {
     EXPECT_EQ(templ->gameObject().layer, kind);
     Ref<Unit> u = w.map->Unit配置(kind, Ref<Hex>(origin));
     ASSERT_TRUE(u);
-    for (const ObjectRef* part : {&u->ThisTransform右手, &u->IK木材右手, &u->IK木材左手, &u->IK肉右手,
-                                  &u->IK武器右手, &u->ThisTransform, &u->ThisObjTransform}) {
+    for (const ObjectRef* part :
+         {&u->ThisTransform右手, &u->IK木材右手, &u->IK木材左手, &u->IK肉右手, &u->IK武器右手,
+          &u->ThisTransform, &u->ThisObjTransform}) {
       ASSERT_TRUE(*part);
       EXPECT_TRUE((*part)->activeInHierarchy());
     }
@@ -62,7 +63,8 @@ TEST(UnitScene, CarriedObjectsAndGradesComeFromTheScene) {
   ASSERT_GE(w.map->Material人類.size(), 4u);
   ASSERT_GE(w.map->Material草食動物.size(), 2u);
   ASSERT_GE(w.map->Materialマンモス.size(), 3u);
-  for (const auto* list : {&w.map->Material人類, &w.map->Material草食動物, &w.map->Materialマンモス})
+  for (const auto* list :
+       {&w.map->Material人類, &w.map->Material草食動物, &w.map->Materialマンモス})
     for (const MaterialPtr& m : *list) EXPECT_TRUE(m);
 }
 
@@ -76,7 +78,8 @@ struct WalkGame : GameWorld {
   walk::TileWalk::Status drive(walk::TileWalk& walker, double seconds) {
     auto s = walk::TileWalk::Status::Walking;
     for (int f = 0; f < int(seconds * 60) && s == walk::TileWalk::Status::Walking; ++f) {
-      s = walker.update(*manager, engine.physics.layers(), engine.clock.now(), engine.input.joystick);
+      s = walker.update(*manager, engine.physics.layers(), engine.clock.now(),
+                        engine.input.joystick);
       engine.frame(1.0 / 60);
     }
     return s;

@@ -62,8 +62,8 @@ TEST(Switch, FromAUnitOnItsOwnBase) {
   EXPECT_NE(w.t1->SlotTransformSign拠点, aOldSign);
   EXPECT_EQ(w.t1->SlotTransformSign拠点->findChild("IconSign拠点")->get<SpriteDisplay>()->sprite,
             w.ui->Icon草食動物);
-  EXPECT_FALSE(bSign);                  // a controlled unit shows no base sign
-  EXPECT_EQ(w.b->SlotHex拠点, w.t3);    // but keeps its base
+  EXPECT_FALSE(bSign);                // a controlled unit shows no base sign
+  EXPECT_EQ(w.b->SlotHex拠点, w.t3);  // but keeps its base
   EXPECT_EQ(w.t3->SlotUnit拠点済, w.b);
   EXPECT_EQ(w.manager->slotUnit選択, w.b);
   EXPECT_EQ(w.camera->Transform追跡対象, w.b.object());

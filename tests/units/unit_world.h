@@ -156,8 +156,8 @@ struct UnitWorld {
     ObjectRef body = scene.create(bodyName, root);
     body->add<MeshRenderer>().material = material(kind + "0");
     Animator& anim = body->add<Animator>();
-    anim.stateLengths = {{"Idle", 0}, {"Walk", 0}, {"Run", 0}, {"攻撃", 0.6}, {"獲得", 0.8},
-                         {"死亡", 0}, {"運搬", 0}};
+    anim.stateLengths = {{"Idle", 0},   {"Walk", 0}, {"Run", 0}, {"攻撃", 0.6},
+                         {"獲得", 0.8}, {"死亡", 0}, {"運搬", 0}};
     body->add<IKController>();
     ObjectRef hand = scene.create("RightHand", body);
     u.ThisTransform右手 = hand;
@@ -195,9 +195,12 @@ struct UnitWorld {
     map->Obj槍 = makeTemplate("Obj槍");
     map->Obj_密林 = makeTemplate("Obj_密林");
     map->Obj_神聖な場所 = makeTemplate("Obj_神聖な場所");
-    for (int g = 0; g < 4; ++g) map->Material人類.push_back(material("Material人類" + std::to_string(g)));
-    for (int g = 0; g < 2; ++g) map->Material草食動物.push_back(material("Material草食動物" + std::to_string(g)));
-    for (int g = 0; g < 3; ++g) map->Materialマンモス.push_back(material("Materialマンモス" + std::to_string(g)));
+    for (int g = 0; g < 4; ++g)
+      map->Material人類.push_back(material("Material人類" + std::to_string(g)));
+    for (int g = 0; g < 2; ++g)
+      map->Material草食動物.push_back(material("Material草食動物" + std::to_string(g)));
+    for (int g = 0; g < 3; ++g)
+      map->Materialマンモス.push_back(material("Materialマンモス" + std::to_string(g)));
   }
 
   // The layer matrix of the game (a unit layer is stopped by the classes listed).
@@ -233,7 +236,8 @@ struct UnitWorld {
     h.int段階 = stage;
     h.ThisTransform = o;
     h.Manager = Ref<Manager>(manager->object());
-    const std::array<glm::vec2, 6> corners = {glm::vec2{2, -1}, {2, 1}, {0, 2}, {-2, 1}, {-2, -1}, {0, -2}};
+    const std::array<glm::vec2, 6> corners = {glm::vec2{2, -1}, {2, 1},   {0, 2},
+                                              {-2, 1},          {-2, -1}, {0, -2}};
     o->add<HexCollider>().corners = corners;
     ObjectRef trig = scene.create("ColHexTile", o);
     HexCollider& t = trig->add<HexCollider>();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "units/pathfinding.h"
 #include "unit_world.h"
+#include "units/pathfinding.h"
 
 namespace tavuli::test {
 namespace {
@@ -10,11 +10,7 @@ namespace {
 //   . green land   ~ sea   # impassable   c cold land
 // Row 2 is a sea channel with one crossing, "6,3"; the tile "7,5" is an island.
 const char* const kPatch[] = {
-    ".......",
-    "...#...",
-    "~~~~~.~",
-    "..cc.~~",
-    "~....~.",
+    ".......", "...#...", "~~~~~.~", "..cc.~~", "~....~.",
 };
 
 struct WalkWorld : UnitWorld {
@@ -23,22 +19,29 @@ struct WalkWorld : UnitWorld {
       for (int c = 0; c < 7; ++c) {
         const char k = kPatch[r][c];
         const std::string code = k == '~' ? "10" : k == '#' ? "40" : k == 'c' ? "60" : "21";
-        const std::string cls = k == '~' ? "海" : k == '#' ? "Impassable" : k == 'c' ? "寒冷地" : "緑地";
+        const std::string cls = k == '~'   ? "海"
+                                : k == '#' ? "Impassable"
+                                : k == 'c' ? "寒冷地"
+                                           : "緑地";
         tile(c, r, code, cls, k == 'c' ? 1 : 0);
       }
   }
   Ref<Hex> at(const std::string& name) { return walk::TileNamed(manager->SlotHexList, name); }
-  std::vector<std::string> path(const std::string& layer, const std::string& from, const std::string& to) {
+  std::vector<std::string> path(const std::string& layer, const std::string& from,
+                                const std::string& to) {
     std::vector<std::string> names;
-    for (const Ref<Hex>& h : walk::FindPath(manager->SlotHexList, engine.physics.layers(), layer, at(from), at(to)))
+    for (const Ref<Hex>& h :
+         walk::FindPath(manager->SlotHexList, engine.physics.layers(), layer, at(from), at(to)))
       names.push_back(h->gameObject().name);
     return names;
   }
   // Runs the walk frame by frame, as the script runner does; gives the final status.
   walk::TileWalk::Status drive(walk::TileWalk& walker, double maxSeconds) {
     auto status = walk::TileWalk::Status::Walking;
-    for (int frame = 0; frame < int(maxSeconds * 60) && status == walk::TileWalk::Status::Walking; ++frame) {
-      status = walker.update(*manager, engine.physics.layers(), engine.clock.now(), engine.input.joystick);
+    for (int frame = 0; frame < int(maxSeconds * 60) && status == walk::TileWalk::Status::Walking;
+         ++frame) {
+      status = walker.update(*manager, engine.physics.layers(), engine.clock.now(),
+                             engine.input.joystick);
       engine.frame(1.0 / 60);
     }
     return status;
@@ -89,7 +92,8 @@ TEST(Walk, ReachesEachNamedTileInTurn) {
   w.control(u);
   w.startGame();
   walk::TileWalk walker({"3,1", "5,4"});
-  ASSERT_EQ(w.drive(walker, 30.0), walk::TileWalk::Status::Done) << walker.error() << ::testing::PrintToString(w.events);
+  ASSERT_EQ(w.drive(walker, 30.0), walk::TileWalk::Status::Done)
+      << walker.error() << ::testing::PrintToString(w.events);
   const glm::vec3 p = u->gameObject().position();
   const glm::vec3 c = w.at("5,4")->gameObject().position();
   EXPECT_LT((p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z), walk::TileWalk::kArrivalSquared);
@@ -125,8 +129,10 @@ TEST(Walk, FailsWhenTheUnitStopsArriving) {
   Joystick stick;
   // Time passes but the unit never moves (no frames run): the walk gives up, releasing the stick.
   for (double t = 0; t < walk::TileWalk::kStuckSeconds - 0.5; t += 0.5)
-    ASSERT_EQ(walker.update(*w.manager, w.engine.physics.layers(), t, stick), walk::TileWalk::Status::Walking);
-  EXPECT_EQ(walker.update(*w.manager, w.engine.physics.layers(), walk::TileWalk::kStuckSeconds + 0.1, stick),
+    ASSERT_EQ(walker.update(*w.manager, w.engine.physics.layers(), t, stick),
+              walk::TileWalk::Status::Walking);
+  EXPECT_EQ(walker.update(*w.manager, w.engine.physics.layers(),
+                          walk::TileWalk::kStuckSeconds + 0.1, stick),
             walk::TileWalk::Status::Stuck);
   EXPECT_EQ(stick.Horizontal, 0.0f);
   EXPECT_FALSE(walker.error().empty());
