@@ -103,3 +103,38 @@ TEST(Placement, CopiesPointAtTheirOwnParts) {
 
 }  // namespace
 }  // namespace tavuli::test
+
+namespace tavuli::test {
+namespace {
+
+TEST(Attach, ObjectsGoUnderTheUnitAndHandItemsUnderTheRightHandByTheirWord) {
+  UnitWorld w;
+  Ref<Unit> u = w.place("人類", w.tile(2, 2, "20", "pass"));
+  const struct {
+    const char* word;
+    const char* name;
+  } kOnUnit[] = {{"雨", "Obj_雨(Clone)"},        {"乾燥", "Obj天候乾燥(Clone)"},
+                 {"熱波", "Obj天候熱波(Clone)"}, {"寒波", "Obj天候寒波(Clone)"},
+                 {"木材", "Obj_木材(Clone)"},    {"オーラ", "Obj_オーラ(Clone)"}};
+  for (const auto& row : kOnUnit) {
+    ObjectRef o = w.map->Obj追加(row.word, u);
+    ASSERT_TRUE(o) << row.word;
+    EXPECT_EQ(o->name, row.name);
+    EXPECT_EQ(o->parent(), u.object());
+    EXPECT_TRUE(o->activeSelf());
+  }
+  for (const char* word : {"こん棒", "斧", "槍", "肉", "マンモス肉", "収穫"}) {
+    ObjectRef o = u->Obj武器追加(word);
+    ASSERT_TRUE(o) << word;
+    EXPECT_EQ(o->name, word);
+    EXPECT_EQ(o->parent(), u->ThisTransform右手);
+  }
+  const size_t before = w.scene.liveCount();
+  EXPECT_FALSE(w.map->Obj追加("槍", u));
+  EXPECT_FALSE(u->Obj武器追加("木材"));
+  EXPECT_FALSE(w.map->Obj追加("雨", Ref<Unit>()));
+  EXPECT_EQ(w.scene.liveCount(), before);
+}
+
+}  // namespace
+}  // namespace tavuli::test
