@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -78,22 +79,34 @@ void writeWorld(const std::string& dir) {
 // state.range(1): multisampling (4 as the game opens its window; 0 shows what it costs).
 void BM_DesktopFrame(benchmark::State& state) {
   const bool running = state.range(0) != 0;
-  DesktopWindow window;
-  WindowOptions wo;
-  wo.vsync = false;
-  wo.visible = false;
-  wo.samples = int(state.range(1));
+  // One window and renderer per sample count for the whole run: repetitions then measure the
+  // game and the drawing, not the display's start-up (and survive a display that is slow to come).
+  struct Screen {
+    DesktopWindow window;
+    Presenter presenter;
+    std::string error;
+  };
+  static std::map<int, std::unique_ptr<Screen>> screens;
+  std::unique_ptr<Screen>& screen = screens[int(state.range(1))];
+  if (!screen) {
+    screen = std::make_unique<Screen>();
+    WindowOptions wo;
+    wo.vsync = false;
+    wo.visible = false;
+    wo.samples = int(state.range(1));
+    if (!screen->window.open(wo, &screen->error))
+      screen->error = "no window (run under xvfb-run -a): " + screen->error;
+    else if (!screen->presenter.init(GlyphAtlas::findDefaultFont(), &screen->error))
+      screen->error = "renderer: " + screen->error;
+  }
+  if (!screen->error.empty()) {
+    std::fprintf(stderr, "bench_frame: %s\n", screen->error.c_str());
+    state.SkipWithError(screen->error.c_str());
+    return;
+  }
+  DesktopWindow& window = screen->window;
+  Presenter& presenter = screen->presenter;
   std::string error;
-  if (!window.open(wo, &error)) {
-    std::fprintf(stderr, "bench_frame: no window: %s\n", error.c_str());
-    state.SkipWithError(("no window (run under xvfb-run -a): " + error).c_str());
-    return;
-  }
-  Presenter presenter;
-  if (!presenter.init(GlyphAtlas::findDefaultFont(), &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   const std::string dir = (std::filesystem::temp_directory_path() / "tavuli-bench-frame").string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
