@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,77 @@ TEST_F(PhysicsTest, StaticsAreGatheredAgainWhenTilesChange) {
   steps(1);
   EXPECT_EQ(lines.size(), 3u) << "a destroyed tile ends nothing: there is no object to report";
   EXPECT_TRUE(u->get<Rigidbody>());
+}
+
+}  // namespace
+}  // namespace tavuli
+
+namespace tavuli {
+namespace {
+
+// Keeps the set of triggers a body is in from its begin/end events, and turns back at walls.
+class Tracker : public ComponentOf<Tracker> {
+ public:
+  Tracker() { hooks_ = kHookContacts; }
+  std::vector<ObjectId> inside;
+  int errors = 0;
+  void ContactBegin(GameObject& o) override {
+    if (std::find(inside.begin(), inside.end(), o.id()) != inside.end()) ++errors;
+    inside.push_back(o.id());
+  }
+  void ContactEnd(GameObject& o) override {
+    auto it = std::find(inside.begin(), inside.end(), o.id());
+    if (it == inside.end()) ++errors;
+    else inside.erase(it);
+  }
+  void BumpBegin(GameObject&) override {
+    Rigidbody* rb = gameObject().get<Rigidbody>();
+    rb->velocity = -rb->velocity;
+  }
+};
+
+// The shortcuts a step takes (neighbour lists, clearances) must give what testing every tile
+// every step would give: the events add up to exactly the triggers under each unit.
+TEST(PhysicsWanderTest, EventsMatchAFullCheckAtEveryStep) {
+  Engine engine;
+  Scene& s = engine.scene;
+  engine.physics.layers().block("人類", "海");
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) testing::addTile(s, c, r, (r == 0 || c == 0 || r == 7 || c == 7 || (r * 5 + c) % 9 == 0) ? "海" : "草原");
+  Random rnd(3);
+  std::vector<ObjectRef> units;
+  for (int i = 0; i < 10; ++i) {
+    int c, r;
+    do {
+      c = rnd.Range(1, 7);
+      r = rnd.Range(1, 7);
+    } while ((r * 5 + c) % 9 == 0);
+    ObjectRef u = testing::addUnit(s, testing::tileCentre(c, r), "人類", nullptr);
+    u->get<Rigidbody>()->triggerRadius = 0.0f;  // a point: the full check below is exact
+    u->add<Tracker>();
+    units.push_back(u);
+  }
+  for (int step = 0; step < 1500; ++step) {
+    if (step % 60 == 0)
+      for (ObjectRef& u : units) {
+        const float a = rnd.value01() * 6.2831853f;
+        u->get<Rigidbody>()->velocity = glm::vec3(std::cos(a), 0.0f, std::sin(a)) * 4.0f;
+      }
+    engine.physics.step(kPhysicsStep);
+    for (ObjectRef& u : units) {
+      const glm::vec3 p = u->position();
+      std::vector<ObjectId> want;
+      for (ObjectRef t : engine.physics.collidersAt({p.x, p.z}, true)) want.push_back(t.id());
+      std::vector<ObjectId> got = u->get<Tracker>()->inside;
+      auto byIndex = [](ObjectId a, ObjectId b) { return a.index < b.index; };
+      std::sort(want.begin(), want.end(), byIndex);
+      std::sort(got.begin(), got.end(), byIndex);
+      ASSERT_EQ(got, want) << "step " << step;
+      for (ObjectRef t : engine.physics.collidersAt({p.x, p.z}, false))
+        ASSERT_NE(t->layer, "海") << "step " << step << ": a unit stands inside a blocked tile";
+    }
+  }
+  for (ObjectRef& u : units) EXPECT_EQ(u->get<Tracker>()->errors, 0);
 }
 
 }  // namespace
