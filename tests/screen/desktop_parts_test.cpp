@@ -337,7 +337,7 @@ TEST_F(GatherTest, InterfaceLayoutClicksAndTopmostWins) {
   EXPECT_EQ(SceneGatherer::hitTest(lists_, {2360, 1332}, &onUi), menu);
 }
 
-TEST_F(GatherTest, MeshesBySharedShapeShadowsAndTheCamera) {
+TEST_F(GatherTest, MeshesBySharedShapeShadowsCameraAndCulling) {
   auto sphere = std::make_shared<Mesh>(mesh(Primitive::Sphere, {1, 1, 1}));
   auto ball = std::make_shared<Mesh>(mesh(Primitive::Sphere, {2, 1, 2}));
   auto solid = std::make_shared<Material>();
@@ -356,14 +356,19 @@ TEST_F(GatherTest, MeshesBySharedShapeShadowsAndTheCamera) {
   r.enabled = false;
   ObjectRef unit = engine_.scene.create("Unit");
   unit->add<Rigidbody>();
+  ObjectRef behind = engine_.scene.create("Behind");  // out of sight: not drawn at all
+  auto& hidden = behind->add<MeshRenderer>();
+  hidden.mesh = sphere;
+  hidden.material = solid;
+  behind->node().localPosition = {0, 0, -30};
   ObjectRef cam = engine_.scene.create("Camera");
   cam->add<Camera>();
-  cam->node().localPosition = {0, 10, -10};
+  cam->node().localPosition = {0, 0, -10};  // looking along +z at the balls
 
   SceneGatherer g(atlas_);
   g.gather(engine_, {1280, 720}, 0, 0, Overlay{}, lists_);
   ASSERT_TRUE(lists_.camera.found);
-  EXPECT_EQ(lists_.camera.position, glm::vec3(0, 10, -10));
+  EXPECT_EQ(lists_.camera.position, glm::vec3(0, 0, -10));
   size_t opaque = 0, seeThrough = 0, kinds = 0;
   for (auto& v : lists_.opaque) {
     opaque += v.size();

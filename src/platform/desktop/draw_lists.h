@@ -60,6 +60,7 @@ class QuadSink {
 struct Shape {
   std::string key;
   MeshData data;
+  float radius = 1.0f;  // of a sphere about the origin holding the unit shape
 };
 
 struct CameraView {

@@ -50,7 +50,9 @@ int SceneGatherer::shapeOf(const Mesh& mesh) {
     index = k->second;
   } else {
     index = int(shapes_.size());
-    shapes_.push_back({key, buildShape(mesh)});
+    Shape shape{key, buildShape(mesh), 0.0f};
+    for (const auto& v : shape.data.vertices) shape.radius = std::max(shape.radius, glm::length(v.position));
+    shapes_.push_back(std::move(shape));
     shapeByKey_.emplace(key, index);
   }
   // The stack-made plane above must not be remembered by address.
@@ -252,6 +254,43 @@ struct Walk3D {
 
 }  // namespace
 
+namespace {
+
+// Drops the instances wholly outside the camera's view (the map is much larger than the view),
+// in place, so nothing is allocated.
+void cull(DrawLists& out, const std::vector<Shape>& shapes) {
+  const glm::mat4 vp = out.camera.projection * out.camera.view;
+  glm::vec4 planes[6];
+  const glm::vec4 r0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]), r1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]),
+      r2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]), r3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+  planes[0] = r3 + r0;
+  planes[1] = r3 - r0;
+  planes[2] = r3 + r1;
+  planes[3] = r3 - r1;
+  planes[4] = r3 + r2;
+  planes[5] = r3 - r2;
+  for (auto& p : planes) p /= glm::length(glm::vec3(p));
+  float radius = 1.0f;
+  auto outside = [&](const Instance& in) {
+    const glm::vec3 c(in.model[3]);
+    const float r = radius * std::max({glm::length(glm::vec3(in.model[0])), glm::length(glm::vec3(in.model[1])),
+                                       glm::length(glm::vec3(in.model[2]))});
+    for (const auto& p : planes)
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return true;
+    return false;
+  };
+  for (auto* lists : {&out.opaque, &out.transparent})
+    for (size_t k = 0; k < lists->size(); ++k) {
+      auto& v = (*lists)[k];
+      radius = k < shapes.size() ? shapes[k].radius : 1.0f;
+      v.erase(std::remove_if(v.begin(), v.end(), outside), v.end());
+    }
+  radius = 0.75f;  // the shadow plane's corners
+  out.shadows.erase(std::remove_if(out.shadows.begin(), out.shadows.end(), outside), out.shadows.end());
+}
+
+}  // namespace
+
 void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, float dt,
                            const Overlay& overlay, DrawLists& out) {
   Impl& s = *impl_;
@@ -289,6 +328,8 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
     glm::vec3 centre((lo.x + hi.x) * 0.5f, s.groundMin.y + 0.35f - kThickness * 0.5f, (lo.z + hi.z) * 0.5f);
     walk.instance(shapeOf(kBoard), glm::translate(glm::mat4(1.0f), centre) * glm::scale(glm::mat4(1.0f), size), &kWood);
   }
+
+  if (out.camera.found) cull(out, shapes_);
 
   // puffs age, rise and fade
   for (auto& puff : s.puffs) {
