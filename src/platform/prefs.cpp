@@ -78,6 +78,7 @@ struct JsonFilePrefStore::Writer {
   std::optional<std::string> pending;
   bool busy = false, stop = false;
   std::vector<std::string> errors;
+  std::string lastError;
   std::thread thread;  // last: starts once everything above exists
 
  private:
@@ -94,7 +95,12 @@ struct JsonFilePrefStore::Writer {
       const bool ok = writeAtomically(path, text, &error);
       lock.lock();
       busy = false;
-      if (!ok) errors.push_back(error);
+      // A folder that stays unwritable is reported once, not at every save; a save that works
+      // again re-arms the report.
+      if (ok)
+        lastError.clear();
+      else if (error != lastError)
+        errors.push_back(lastError = error);
       idle.notify_all();
     }
   }

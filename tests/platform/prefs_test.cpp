@@ -140,6 +140,19 @@ TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
   EXPECT_TRUE(damagedCopies().empty());
 }
 
+TEST_F(PrefsTest, AnUnwritableFolderIsReportedOnceAndTheGameGoesOn) {
+  const fs::path blocker = dir / "not-a-folder";
+  writeAll(blocker, "x");  // a file where the folder should be
+  JsonFilePrefStore store((blocker / "prefs.json").string(), log);
+  for (int i = 0; i < 5; ++i) {
+    store.SetInt("n", i);
+    store.flush();
+    store.waitIdle();
+  }
+  EXPECT_EQ(log.warnings(), 1u);
+  EXPECT_EQ(store.GetInt("n"), 4) << "the values stay in memory";
+}
+
 struct DamageCase {
   const char* name;
   const char* text;
