@@ -52,4 +52,8 @@ inline std::string name(Cell c) {
 // outside the grid.
 std::optional<Cell> parseName(const std::string& text);
 
+// The cell whose centre is nearest to the world point (x, z), or nothing when the point lies
+// beyond the grid's outer tiles.
+std::optional<Cell> cellAt(const glm::vec3& p);
+
 }  // namespace tavuli::grid

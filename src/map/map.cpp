@@ -219,6 +219,12 @@ void Map::restoreUnits() {
     GameObject& node = unit->ThisTransform ? *unit->ThisTransform : *obj;
     if (controlled) {
       node.setPosition({float(X), 0.0f, float(Z)});
+      // The player had entered the tile it stands on; without this its first contact after the
+      // load would run that tile's rule again (and could, say, start a fight on load).
+      if (const auto cell = grid::cellAt(node.position())) {
+        const size_t k = size_t(grid::creationIndex(*cell));
+        if (k < mgr.SlotHexList.size()) unit->SlotHexEnter = mgr.SlotHexList[k];
+      }
       if (tavuli::CameraSystem* cam = mgr.CameraSystem.get()) {
         cam->Transform追跡対象 = node.ref();
         if (cam->ThisTransform) cam->ThisTransform->setPosition(node.position());

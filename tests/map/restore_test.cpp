@@ -54,10 +54,26 @@ TEST(Restore, StagesAndUnitsComeBack) {
   EXPECT_TRUE(w.manager->bool神聖なマンモス);
   EXPECT_FLOAT_EQ(mammoth.gameObject().position().x, -41.0f);
   EXPECT_FLOAT_EQ(mammoth.gameObject().position().z, 30.0f);
+  EXPECT_EQ(mammoth.SlotHexEnter.get(), w.tile(10, 10));  // it stands on 11,11, nearest (-41, 30)
   EXPECT_EQ(w.camera->Transform追跡対象, mammoth.ThisTransform);
   EXPECT_FLOAT_EQ(w.camera->ThisTransform->position().x, -41.0f);
   EXPECT_TRUE(w.sound->plays.empty());
   EXPECT_EQ(w.count("Sign出現(Clone)"), 0u);
+}
+
+TEST(Restore, TheControlledUnitsTileIsNotEnteredAgainOnLoad) {
+  // A spear carrier saved standing on another human's base tile: were its first contact after the
+  // load taken as a fresh entry, it would fight that human at once.
+  StoredValues st;
+  st.game(stagesWith({}), {{"人類", 3, 2, "00"}, {"人類", -70, 57, "70"}}, 1);
+  GameWorld w(st.values(), kTables);
+  w.start();
+  for (int i = 0; i < 30; ++i) w.engine.frame(1.0 / 60.0);
+  ASSERT_EQ(w.manager->slotUnitList人類.size(), 2u);
+  EXPECT_FALSE(w.manager->slotUnitList人類[0]->bool死亡);
+  EXPECT_EQ(w.manager->slotUnitList人類[0]->SlotHex拠点.get(), w.tile(2, 1));
+  EXPECT_EQ(w.manager->slotUnit選択.get(), w.manager->slotUnitList人類[1].get());
+  EXPECT_EQ(w.manager->slotUnitList人類[1]->int一時変化, 7);
 }
 
 TEST(Restore, StageArraysOfTheWrongLengthAreNotReadPastTheirEnd) {
