@@ -56,6 +56,7 @@ TweenHandle TweenSystem::add(TweenKind kind, ObjectRef obj, glm::vec3 to, double
   t.from = glm::vec3(0.0f);
   t.to = to;
   t.fromRotation = glm::quat(1, 0, 0, 0);
+  t.target = nullptr;
   t.jumpPower = 0;
   t.jumps = 0;
   t.duration = seconds > 0 ? seconds : 0.0;
@@ -120,12 +121,17 @@ void TweenSystem::update(double dt) {
       continue;
     }
     Node& n = g->node();
-    RectTransform* rect = t->kind == TweenKind::AnchorMove ? g->get<RectTransform>() : nullptr;
-    float* alpha = t->kind == TweenKind::Fade ? alphaOf(*g) : nullptr;
-    if ((t->kind == TweenKind::AnchorMove && !rect) || (t->kind == TweenKind::Fade && !alpha)) {
-      t->dead = true;
-      continue;
+    if (!t->started) {
+      // Components are never removed from a live object, so what is found now stays valid.
+      if (t->kind == TweenKind::AnchorMove) t->target = g->get<RectTransform>();
+      if (t->kind == TweenKind::Fade) t->target = alphaOf(*g);
+      if ((t->kind == TweenKind::AnchorMove || t->kind == TweenKind::Fade) && !t->target) {
+        t->dead = true;
+        continue;
+      }
     }
+    RectTransform* rect = t->kind == TweenKind::AnchorMove ? static_cast<RectTransform*>(t->target) : nullptr;
+    float* alpha = t->kind == TweenKind::Fade ? static_cast<float*>(t->target) : nullptr;
     if (!t->started) {
       t->started = true;
       switch (t->kind) {

@@ -68,6 +68,7 @@ class TweenSystem {
     ObjectRef obj;
     glm::vec3 from, to;  // vec2 and float kinds use the leading components
     glm::quat fromRotation;  // RotateBy: the local rotation at the first update
+    void* target;            // AnchorMove/Fade: the field's owner, found at the first update
     float jumpPower;
     int jumps;
     double duration, elapsed;
