@@ -1,6 +1,6 @@
 // The shipped map played from an empty data folder to the closing line by full_game.txt, as a player
 // would (walk, press, wait), whole and interrupted: the world's consistency is checked after every
-// command, and the JSON state at the end.
+// frame and every command, and the JSON state at the end.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +60,15 @@ struct Session {
     std::string error;
     game = Game::start(std::move(options), error);
     EXPECT_TRUE(game) << error;
-    if (game) runner = std::make_unique<ScriptRunner>(*game, out);
+    if (!game) return;
+    runner = std::make_unique<ScriptRunner>(*game, out);
+    // After every frame, so after every physics step: a break fails the command that caused it.
+    Manager* manager = game->manager();
+    runner->setFrameCheck([manager]() -> std::string {
+      std::string all;
+      for (const auto& b : CheckInvariants(*manager)) all += "\n  " + b;
+      return all.empty() ? all : "the world is inconsistent:" + all;
+    });
   }
 };
 
