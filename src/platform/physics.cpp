@@ -219,8 +219,17 @@ int PhysicsWorld::layerId(const std::string& name) {
 }
 
 bool PhysicsWorld::blocked(Rigidbody& body, const GameObject& bodyObject, Static& s) {
-  // The body's layer id is brought up to date once per step (stepBody).
-  // Tiles change class as they grow: the layer is compared every time, looked up only on change.
+  // The body's layer id is brought up to date once per step (stepBody). Tiles change class as
+  // they grow: the layer is compared every time, looked up only on change.
+  if (s.layerId >= 0 && body.layerId_ < kLayerCacheSize && s.layerId < kLayerCacheSize &&
+      sameText(s.layerName, s.object->layer)) {
+    const uint8_t cached = blockCache_[size_t(body.layerId_) * kLayerCacheSize + size_t(s.layerId)];
+    if (cached) return cached == 2;
+  }
+  return blockedSlow(body, bodyObject, s);
+}
+
+bool PhysicsWorld::blockedSlow(Rigidbody& body, const GameObject& bodyObject, Static& s) {
   if (s.layerId < 0 || !sameText(s.layerName, s.object->layer)) {
     s.layerName = s.object->layer;
     s.layerId = layerId(s.object->layer);

@@ -151,6 +151,7 @@ class PhysicsWorld {
   void refreshBodies();
   int layerId(const std::string& name);
   bool blocked(Rigidbody& body, const GameObject& bodyObject, Static& s);
+  bool blockedSlow(Rigidbody& body, const GameObject& bodyObject, Static& s);
   void query(glm::vec2 c, float r, bool trigger);
   void nearby(Rigidbody& rb, glm::vec2 p);
   void dispatch(ObjectId bodyId, ObjectId otherId, int what);
