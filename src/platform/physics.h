@@ -24,7 +24,12 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   // A copy starts touching nothing: its contacts begin afresh at its first step.
   Rigidbody(const Rigidbody& o)
       : ComponentOf<Rigidbody>(o), velocity(o.velocity), solidRadius(o.solidRadius), triggerRadius(o.triggerRadius) {}
-  Rigidbody& operator=(const Rigidbody&) = delete;
+  Rigidbody& operator=(const Rigidbody& o) {
+    velocity = o.velocity;
+    solidRadius = o.solidRadius;
+    triggerRadius = o.triggerRadius;
+    return *this;
+  }
   glm::vec3 velocity{0.0f};  // world units per second; y ignored
   float solidRadius = 0.5f;  // stopped by blocked colliders
   float triggerRadius = 0.1f;  // touches trigger colliders
