@@ -124,8 +124,17 @@ TEST_P(Walkthrough, WholeGameFromAnEmptyFolder) {
   ASSERT_TRUE(s.game);
   ASSERT_TRUE(play(s, 0, commands_.size()));
   expectFinished(s);
-  // The closing announcement came with the last goal.
-  EXPECT_NE(s.out.str().find("mission 草食動物極寒耐性 100"), std::string::npos);
+  // The goals came in their own order (turns 1 to 17, then lines 67, 43, 44), then the closing
+  // line; the hidden carnivore in between moves no goal.
+  std::vector<std::string> goals;
+  std::istringstream events(s.out.str());
+  for (std::string line; std::getline(events, line);)
+    if (line.rfind("goal ", 0) == 0) goals.push_back(line.substr(5));
+  std::vector<std::string> expected;
+  for (int line = 26; line <= 42; ++line) expected.push_back(std::to_string(line));
+  for (const char* line : {"67", "43", "44", "69"}) expected.push_back(line);
+  EXPECT_EQ(goals, expected);
+  EXPECT_NE(s.out.str().find("mission 岬 100"), std::string::npos) << "the cape is the last goal";
 }
 
 TEST_P(Walkthrough, InterruptedThreeTimesComesBackWhole) {
