@@ -169,6 +169,10 @@ bool ScriptRunner::frame(const ScriptCommand& c) {
       return fail(c, s.str());
     }
   }
+  if (frameHook_ && !frameHook_()) {
+    stopped_ = true;
+    return fail(c, "stopped");
+  }
   return true;
 }
 

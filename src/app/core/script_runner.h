@@ -59,6 +59,12 @@ class ScriptRunner {
   void setFrameCheck(std::function<std::string()> check) { frameCheck_ = std::move(check); }
   long long frames() const { return frames_; }
 
+  // Called after every frame, after the frame check: a front end that plays a script in its
+  // window draws the world here. Answering false stops the run where it stands: the command
+  // returns false, stopped() is true and error() names the line it stopped in.
+  void setFrameHook(std::function<bool()> hook) { frameHook_ = std::move(hook); }
+  bool stopped() const { return stopped_; }
+
  private:
   bool fail(const ScriptCommand& c, const std::string& why);
   // Advances `seconds` of game time with the stick held at (h, v); false past --max-seconds.
@@ -73,6 +79,8 @@ class ScriptRunner {
   long long frames_ = 0;
   std::string error_;
   std::function<std::string()> frameCheck_;
+  std::function<bool()> frameHook_;
+  bool stopped_ = false;
 };
 
 }  // namespace tavuli
