@@ -1,11 +1,16 @@
 // tavuli: the desktop game. A GLFW window with the OpenGL ES 3.0 renderer, OpenAL sound, the
 // on-screen stick, keys and gamepad; the same start-up as tavuli-headless (app/core/game.h).
+// `--demo` plays the walkthrough in the window, in a folder of its own, until the player takes
+// over; `--script FILE` plays any script the same way in the real data folder.
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -14,6 +19,11 @@
 #include <GLFW/glfw3.h>
 
 #include "app/core/game.h"
+#include "app/core/quit_save.h"
+#include "app/core/script_runner.h"
+#include "app/core/world_state.h"
+#include "app/demo_folder.h"
+#include "app/watch_pace.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/glyph_atlas.h"
@@ -30,10 +40,17 @@ using namespace tavuli::desktop;
 constexpr double kLongestFrame = 0.1;
 // Frames in --frames runs are this long, so a screenshot run is the same on any machine.
 constexpr double kFixedFrame = 1.0 / 60.0;
-// How long the share notice fades out at its end, in seconds.
+// How long a notice fades out at its end, in seconds.
 constexpr double kNoticeFade = 0.5;
+// How long the notice that the player has taken over stays up, in game seconds.
+constexpr double kTakeOverNotice = 6.0;
+// The demo says what it is for its first seconds, then again for a moment every minute (wall
+// seconds of play): someone who walks up to the screen learns it too, and the notice does not
+// hide the world for the rest of the time.
+constexpr double kDemoNoticeFirst = 10.0, kDemoNoticeEvery = 60.0, kDemoNoticeAgain = 6.0;
 
-// Ctrl+C or a polite kill closes the window the normal way, so the store is written out.
+// Ctrl+C or a polite kill closes the window the normal way, so the game is saved and the store
+// written out.
 volatile std::sig_atomic_t gStop = 0;
 extern "C" void onStopSignal(int) { gStop = 1; }
 
@@ -43,18 +60,269 @@ struct Options {
   std::string dataDir, font, screenshot;
   uint64_t seed = 1;
   int frames = 0;
+  bool demo = false;
+  std::string script;  // --script, or the demo's script
+  double speed = 1.0;
 };
 
+// A script read in full before anything runs, so a typo at its end is found at once.
+struct Script {
+  std::string file;
+  std::vector<ScriptCommand> commands;
+  // The comment just above each command (the walkthrough narrates its route), "" for none.
+  std::vector<std::string> notes;
+};
+
+bool loadScript(const std::string& file, Script& script, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read the script " + file;
+    return false;
+  }
+  script.file = file;
+  std::string text, why, note;
+  for (int line = 1; std::getline(in, text); ++line) {
+    ScriptCommand c;
+    bool isCommand = false;
+    if (!parseScriptLine(text, line, c, isCommand, why)) {
+      error = file + " line " + std::to_string(line) + " (" + text + "): " + why;
+      return false;
+    }
+    if (isCommand) {
+      script.commands.push_back(std::move(c));
+      script.notes.push_back(note);
+      note.clear();
+      continue;
+    }
+    const auto hash = text.find('#');
+    if (hash == std::string::npos) continue;
+    std::string comment = text.substr(hash + 1);
+    comment.erase(0, comment.find_first_not_of(" \t"));
+    while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' ')) comment.pop_back();
+    if (!comment.empty() && comment.rfind("cut:", 0) != 0) note = comment;
+  }
+  return true;
+}
+
+// What the front end itself shows over the game, unless the share notice is up.
+struct Banner {
+  std::string text;
+  double until = 0.0;  // game time it ends
+};
+
+// The window, the renderer and the desktop services, drawn from wherever the game is advanced.
+class Screen {
+ public:
+  Screen(DesktopWindow& window, Presenter& presenter, DesktopServices& services, Engine& engine)
+      : window_(window), presenter_(presenter), services_(services), engine_(engine) {}
+
+  // After every frame, drawn or not.
+  void afterFrame() { services_.setNoticeClock(engine_.clock.now()); }
+
+  // Draws the world as it stands, `dt` game seconds after the last picture; false when the
+  // window is minimised and nothing could be drawn.
+  bool draw(double dt) {
+    const double now = engine_.clock.now();
+    Overlay overlay;
+    overlay.stick = window_.stickView();
+    const double left = services_.noticeUntil() - now;
+    if (left > 0) {
+      overlay.notice = services_.notice();
+      overlay.noticeAlpha = float(std::min(1.0, left / kNoticeFade));
+    } else if (!banner.text.empty() && banner.until > now) {
+      overlay.notice = banner.text;
+      overlay.noticeAlpha = float(std::min(1.0, (banner.until - now) / kNoticeFade));
+    }
+    const glm::ivec2 fb = window_.framebufferSize();
+    if (fb.x <= 0 || fb.y <= 0) return false;
+    presenter_.present(engine_, fb, float(engine_.clock.alpha()), float(std::min(dt, kLongestFrame)),
+                       overlay);
+    std::string e = presenter_.takeError();
+    if (!e.empty() && glError_.empty()) {
+      glError_ = e;
+      std::cerr << "tavuli: GL error while drawing: " << e << "\n";
+    }
+    if (auto shot = services_.takeScreenshotRequest()) {
+      std::string error;
+      if (!presenter_.screenshot(fb, *shot, &error)) std::cerr << "tavuli: screenshot: " << error << "\n";
+    }
+    return true;
+  }
+
+  const std::string& glError() const { return glError_; }
+  Banner banner;
+
+ private:
+  DesktopWindow& window_;
+  Presenter& presenter_;
+  DesktopServices& services_;
+  Engine& engine_;
+  std::string glError_;
+};
+
+// The player taking over from a played script: any key but a lone modifier (so switching
+// windows does not count), a click, the stick or a gamepad. Watched through GLFW directly, as
+// the window's own input would steer the game.
+volatile bool gKeyPressed = false;
+extern "C" void onKeyWhilePlaying(GLFWwindow*, int key, int, int action, int) {
+  const bool modifier = key == GLFW_KEY_LEFT_SHIFT || key == GLFW_KEY_RIGHT_SHIFT ||
+                        key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL ||
+                        key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT ||
+                        key == GLFW_KEY_LEFT_SUPER || key == GLFW_KEY_RIGHT_SUPER;
+  if (action == GLFW_PRESS && !modifier) gKeyPressed = true;
+}
+
+class TakeOverWatch {
+ public:
+  TakeOverWatch() : handle_(glfwGetCurrentContext()) {
+    gKeyPressed = false;
+    if (!handle_) return;
+    glfwSetKeyCallback(handle_, &onKeyWhilePlaying);
+    // a click between two looks still counts
+    glfwSetInputMode(handle_, GLFW_STICKY_MOUSE_BUTTONS, GLFW_TRUE);
+  }
+  ~TakeOverWatch() {
+    if (!handle_) return;
+    glfwSetKeyCallback(handle_, nullptr);
+    glfwSetInputMode(handle_, GLFW_STICKY_MOUSE_BUTTONS, GLFW_FALSE);
+  }
+  TakeOverWatch(const TakeOverWatch&) = delete;
+  TakeOverWatch& operator=(const TakeOverWatch&) = delete;
+
+  // Looks at what the player did since the last look; the game's input is left to the script.
+  bool happened(DesktopWindow& window, const DrawLists& lastFrame) {
+    Input watched;
+    window.collectInput(lastFrame, watched);
+    bool click = false;
+    if (handle_)
+      for (int b : {GLFW_MOUSE_BUTTON_LEFT, GLFW_MOUSE_BUTTON_RIGHT, GLFW_MOUSE_BUTTON_MIDDLE})
+        click = click || glfwGetMouseButton(handle_, b) == GLFW_PRESS;
+    return gKeyPressed || click || !watched.pressed.empty() || watched.joystick.Horizontal != 0.0f ||
+           watched.joystick.Vertical != 0.0f;
+  }
+
+ private:
+  GLFWwindow* handle_;
+};
+
+bool anyMouseButtonDown() {
+  GLFWwindow* w = glfwGetCurrentContext();
+  if (!w) return false;
+  for (int b : {GLFW_MOUSE_BUTTON_LEFT, GLFW_MOUSE_BUTTON_RIGHT, GLFW_MOUSE_BUTTON_MIDDLE})
+    if (glfwGetMouseButton(w, b) == GLFW_PRESS) return true;
+  return false;
+}
+
+// How a played script ended.
+enum class PlayEnd { Finished, TakenOver, Failed, Quit, FramesDone };
+
+const char* endWord(PlayEnd e) {
+  switch (e) {
+    case PlayEnd::Finished: return "finished";
+    case PlayEnd::TakenOver: return "taken over";
+    case PlayEnd::Failed: return "failed";
+    case PlayEnd::Quit: return "quit";
+    case PlayEnd::FramesDone: return "frames";
+  }
+  return "";
+}
+
+struct Played {
+  PlayEnd end = PlayEnd::Finished;
+  int line = 0;         // the line it ended in (0: ran to its end)
+  std::string error;    // when it failed
+};
+
+// Plays the script in the window at `opt.speed`, through the headless runner, one frame at a
+// time. `frame` counts the game's frames for --frames.
+// `notice` (may be empty) is shown now and then while it plays.
+Played playScript(Game& game, const Script& script, const Options& opt, DesktopWindow& window,
+                  Presenter& presenter, Screen& screen, int& frame, const std::string& notice) {
+  Engine& engine = game.engine();
+  const bool narrate = !notice.empty();
+  const double start = engine.clock.now();
+  ScriptRunner runner(game, std::cout);
+  WatchPace pace(opt.speed);
+  pace.start(engine.clock.now(), glfwGetTime());
+  TakeOverWatch watch;
+  Played played;
+  double drawnAt = engine.clock.now();
+
+  runner.setFrameHook([&]() {
+    ++frame;
+    screen.afterFrame();
+    if (gStop || window.shouldClose()) {
+      played.end = PlayEnd::Quit;
+      return false;
+    }
+    if (!notice.empty()) {
+      const double played = (engine.clock.now() - start) / opt.speed;
+      const double from = played < kDemoNoticeEvery ? 0.0 : std::floor(played / kDemoNoticeEvery) * kDemoNoticeEvery;
+      const double length = from == 0.0 ? kDemoNoticeFirst : kDemoNoticeAgain;
+      if (played < from + length) screen.banner = {notice, start + (from + length) * opt.speed};
+    }
+    const bool last = opt.frames > 0 && frame >= opt.frames;
+    const WatchPace::Step step = pace.after(engine.clock.now(), glfwGetTime());
+    if (step.draw || last) {
+      // Waiting keeps the window answering; a real-time run waits, a --frames run does not.
+      if (opt.frames <= 0) {
+        const double until = glfwGetTime() + step.wait;
+        for (double left = step.wait; left > 0; left = until - glfwGetTime()) glfwWaitEventsTimeout(left);
+      }
+      screen.draw(engine.clock.now() - drawnAt);
+      drawnAt = engine.clock.now();
+      if (last) {
+        played.end = PlayEnd::FramesDone;  // the picture is read back before it is shown
+        return false;
+      }
+      window.swap();
+    }
+    window.poll();
+    if (watch.happened(window, presenter.lists())) {
+      played.end = PlayEnd::TakenOver;
+      return false;
+    }
+    return true;
+  });
+
+  for (size_t i = 0; i < script.commands.size(); ++i) {
+    const ScriptCommand& c = script.commands[i];
+    if (narrate && !script.notes[i].empty()) std::cerr << "tavuli: demo: " << script.notes[i] << "\n";
+    if (!runner.run(c)) {
+      played.line = c.line;
+      if (!runner.stopped()) {
+        played.end = PlayEnd::Failed;
+        played.error = runner.error();
+      }
+      return played;
+    }
+    if (gStop || window.shouldClose()) {
+      played.end = PlayEnd::Quit;
+      played.line = c.line;
+      return played;
+    }
+  }
+  played.end = PlayEnd::Finished;
+  return played;
+}
+
 bool writeReport(const std::string& path, const Presenter& presenter, const std::string& glError,
-                 int frames) {
+                 int frames, const Game& game, const Options& opt, const Played* played) {
   nlohmann::json texts = nlohmann::json::array();
   for (const auto& t : presenter.textPlaces())
     texts.push_back({{"object", t.object}, {"text", t.text}, {"box", {t.lo.x, t.lo.y, t.hi.x, t.hi.y}}});
+  const auto state = worldState(game.engine().scene, game.manager());
   nlohmann::json report = {{"frames", frames},
                            {"glError", glError},
                            {"drawCalls", presenter.stats().drawCalls},
                            {"instances", presenter.stats().instances},
-                           {"texts", texts}};
+                           {"texts", texts},
+                           {"demo", opt.demo},
+                           {"dataDir", game.dataDir()},
+                           {"completion", state["completion"]},
+                           {"goal", state["goal"]}};
+  if (played)
+    report["script"] = {{"file", opt.script}, {"end", endWord(played->end)}, {"line", played->line}};
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
   std::string text = report.dump(1) + "\n";
@@ -62,12 +330,38 @@ bool writeReport(const std::string& path, const Presenter& presenter, const std:
   return std::fclose(f) == 0 && ok;
 }
 
-int run(const Options& opt, const char* argv0) {
+int run(Options opt, const char* argv0) {
   std::string fontPath = opt.font.empty() ? GlyphAtlas::findDefaultFont() : opt.font;
   if (fontPath.empty()) {
     std::cerr << "tavuli: no Japanese font found; install fonts-motoya-l-maruberi or fonts-mplus, "
                  "or pass --font FILE\n";
     return 1;
+  }
+  const std::string resourcesDir = FileResources::defaultDir(argv0);
+  std::string error;
+
+  // The script to play is read, and the demo's folder made, before the window opens.
+  if (opt.demo && opt.script.empty()) {
+    opt.script = findDemoScript(resourcesDir);
+    if (opt.script.empty()) {
+      std::cerr << "tavuli: the demo's script is not installed: looked for demo.txt in " << resourcesDir
+                << " and for tests/walkthrough/full_game.txt beside it; pass --demo-script FILE\n";
+      return 1;
+    }
+  }
+  Script script;
+  if (!opt.script.empty() && !loadScript(opt.script, script, error)) {
+    std::cerr << "tavuli: " << error << "\n";
+    return 1;
+  }
+  // Declared before the game, so that it is removed after the game has written its store out.
+  DemoFolder demoFolder;
+  if (opt.demo) {
+    if (!demoFolder.create(error)) {
+      std::cerr << "tavuli: " << error << "\n";
+      return 1;
+    }
+    opt.dataDir = demoFolder.path();
   }
 
   DesktopWindow window;
@@ -76,7 +370,7 @@ int run(const Options& opt, const char* argv0) {
   wo.height = opt.height;
   wo.fullscreen = opt.fullscreen;
   wo.vsync = opt.frames <= 0;  // screenshot runs go as fast as they can
-  std::string error;
+  if (opt.demo) wo.title = "tavuli（デモ）";
   if (!window.open(wo, &error)) {
     std::cerr << "tavuli: " << error << "\n";
     return 1;
@@ -90,7 +384,7 @@ int run(const Options& opt, const char* argv0) {
 
   GameOptions go;
   go.dataDir = opt.dataDir;
-  go.resourcesDir = FileResources::defaultDir(argv0);
+  go.resourcesDir = resourcesDir;
   go.seed = opt.seed;
   go.audio = std::make_unique<OpenALAudio>();
   const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
@@ -112,13 +406,50 @@ int run(const Options& opt, const char* argv0) {
     return 1;
   }
   Engine& engine = game->engine();
-
-  double last = glfwGetTime();
-  int frame = 0;
-  std::string glError;
+  Screen screen(window, presenter, *svc, engine);
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGTERM, onStopSignal);
-  while (!window.shouldClose() && !gStop) {
+
+  int frame = 0;
+  bool quit = false, framesDone = false, swallowClick = false;
+  Played played;
+  if (!script.commands.empty()) {
+    if (opt.demo) {
+      std::cerr << "tavuli: demo: playing " << script.file << " at " << opt.speed
+                << "x in the temporary folder " << dataDir
+                << " (removed at the end; no real save is touched). Press a key or click to "
+                   "take over.\n";
+    }
+    played = playScript(*game, script, opt, window, presenter, screen, frame,
+                        opt.demo ? "デモ再生中　キーを押すかクリックすると、ここから遊べます" : "");
+    const char* who = opt.demo ? "tavuli: demo: " : "tavuli: script: ";
+    const double now = engine.clock.now();
+    const std::string where = "line " + std::to_string(played.line) + ", " +
+                              std::to_string(int(now)) + " game seconds";
+    switch (played.end) {
+      case PlayEnd::Quit: quit = true; break;
+      case PlayEnd::FramesDone: framesDone = true; break;
+      case PlayEnd::TakenOver:
+        std::cerr << who << "you have control (stopped in " << where << ")\n";
+        swallowClick = true;  // the click that took over is not also a press in the game
+        screen.banner = {opt.demo ? "ここからはあなたの番です。デモの世界は、終了すると消えます" : "",
+                         now + kTakeOverNotice};
+        break;
+      case PlayEnd::Finished:
+        std::cerr << who << "the script ran to its end; you have control\n";
+        screen.banner = {opt.demo ? "デモが終わりました。ここから遊べます（デモの世界は、終了すると消えます）" : "",
+                         now + kTakeOverNotice};
+        break;
+      case PlayEnd::Failed:
+        std::cerr << who << script.file << " " << played.error << "; you have control\n";
+        screen.banner = {opt.demo ? "デモが途中で止まりました。ここから遊べます" : "",
+                         now + kTakeOverNotice};
+        break;
+    }
+  }
+
+  double last = glfwGetTime();
+  while (!quit && !framesDone && !window.shouldClose() && !gStop) {
     window.poll();
     double dt = kFixedFrame;
     if (opt.frames <= 0) {
@@ -126,45 +457,41 @@ int run(const Options& opt, const char* argv0) {
       dt = std::clamp(now - last, 0.0, kLongestFrame);
       last = now;
     }
-    window.collectInput(presenter.lists(), engine.input);
-    game->frame(dt);
-    svc->setNoticeClock(engine.clock.now());
-
-    Overlay overlay;
-    overlay.stick = window.stickView();
-    const double left = svc->noticeUntil() - engine.clock.now();
-    if (left > 0) {
-      overlay.notice = svc->notice();
-      overlay.noticeAlpha = float(std::min(1.0, left / kNoticeFade));
+    if (swallowClick) {
+      Input ignored;
+      window.collectInput(presenter.lists(), ignored);
+      swallowClick = anyMouseButtonDown();
+    } else {
+      window.collectInput(presenter.lists(), engine.input);
     }
-    const glm::ivec2 fb = window.framebufferSize();
-    if (fb.x <= 0 || fb.y <= 0) {
+    game->frame(dt);
+    screen.afterFrame();
+    if (!screen.draw(dt)) {
       glfwWaitEventsTimeout(0.1);  // minimised: the world goes on, slowly and without drawing
       continue;
     }
-    presenter.present(engine, fb, float(engine.clock.alpha()), float(dt), overlay);
-    std::string e = presenter.takeError();
-    if (!e.empty() && glError.empty()) {
-      glError = e;
-      std::cerr << "tavuli: GL error while drawing: " << e << "\n";
-    }
-    if (auto shot = svc->takeScreenshotRequest()) {
-      if (!presenter.screenshot(fb, *shot, &error)) std::cerr << "tavuli: screenshot: " << error << "\n";
-    }
     if (opt.frames > 0 && ++frame >= opt.frames) {
-      if (!opt.screenshot.empty()) {
-        if (!presenter.screenshot(fb, opt.screenshot, &error)) {
-          std::cerr << "tavuli: " << error << "\n";
-          return 1;
-        }
-        if (!writeReport(opt.screenshot + ".json", presenter, glError, frame))
-          std::cerr << "tavuli: cannot write " << opt.screenshot << ".json\n";
-      }
+      framesDone = true;
       break;
     }
     window.swap();
   }
-  return glError.empty() ? 0 : 2;
+
+  int status = screen.glError().empty() ? 0 : 2;
+  if (framesDone && !opt.screenshot.empty()) {
+    const glm::ivec2 fb = window.framebufferSize();
+    if (!presenter.screenshot(fb, opt.screenshot, &error)) {
+      std::cerr << "tavuli: " << error << "\n";
+      status = 1;
+    } else if (!writeReport(opt.screenshot + ".json", presenter, screen.glError(), frame, *game, opt,
+                            script.commands.empty() ? nullptr : &played)) {
+      std::cerr << "tavuli: cannot write " << opt.screenshot << ".json\n";
+    }
+  }
+  // The game saves itself only when control passes to another unit: what happened since would be
+  // lost with the window. The demo's world goes with its folder.
+  if (!opt.demo && !saveOnQuit(*game)) std::cerr << "tavuli: the game could not be saved on quitting\n";
+  return status;
 }
 
 }  // namespace
@@ -173,20 +500,34 @@ int main(int argc, char** argv) {
   CLI::App app{"tavuli: a small evolution sandbox on a hex map"};
   Options opt;
   bool version = false;
+  std::string demoScript;
   app.add_flag("--fullscreen", opt.fullscreen, "Fill the screen");
   app.add_option("--width", opt.width, "Window width in pixels")->check(CLI::Range(320, 16384));
   app.add_option("--height", opt.height, "Window height in pixels")->check(CLI::Range(240, 16384));
-  app.add_option("--data-dir", opt.dataDir, "Where the game is saved (default $XDG_DATA_HOME/tavuli)");
+  auto* dataDir = app.add_option("--data-dir", opt.dataDir, "Where the game is saved (default $XDG_DATA_HOME/tavuli)");
   app.add_option("--seed", opt.seed, "Seed of the rules' random choices");
   app.add_option("--font", opt.font, "Japanese font file (TrueType or OpenType)");
-  app.add_option("--frames", opt.frames, "Render this many frames, then exit")->check(CLI::Range(1, 1000000));
+  app.add_option("--frames", opt.frames, "Run this many frames of 1/60 s, then exit")->check(CLI::Range(1, 10000000));
   app.add_option("--screenshot", opt.screenshot, "With --frames: save the last frame as a PNG");
+  auto* demo = app.add_flag("--demo", opt.demo,
+                            "Watch the whole game played, in a temporary folder (your save is not touched); "
+                            "a key or click hands you control");
+  auto* demoFile = app.add_option("--demo-script", demoScript, "With --demo: the script to play instead of the walkthrough")
+                       ->check(CLI::ExistingFile);
+  auto* script = app.add_option("--script", opt.script,
+                                "Play a script (as for tavuli-headless) in the window with your save, then hand over")
+                     ->check(CLI::ExistingFile);
+  app.add_option("--speed", opt.speed, "Game seconds per second while a script or the demo plays (default 1)")
+      ->check(CLI::Range(0.1, 10000.0));
   app.add_flag("--version", version, "Print the version");
+  demo->excludes(dataDir)->excludes(script);
+  demoFile->needs(demo);
   CLI11_PARSE(app, argc, argv);
   if (version) {
     std::cout << "tavuli " << TAVULI_VERSION << "\n";
     return 0;
   }
+  if (opt.demo) opt.script = demoScript;
   if (!opt.screenshot.empty() && opt.frames <= 0) opt.frames = 30;
   return run(opt, argv[0]);
 }
