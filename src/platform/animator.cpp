@@ -15,16 +15,17 @@ void Animator::update(double dt) {
     state_ = "Idle";
     stateTime_ = 0;
   }
-  // An action whose trigger is set starts now; its trigger is used up.
-  for (const auto& [name, length] : stateLengths) {
-    (void)length;
-    if (isLocomotion(name) || !triggers_.count(name)) continue;
-    triggers_.erase(name);
-    state_ = name;
+  if (triggers_.empty()) return;  // nothing starts, nothing follows
+  // An action whose trigger is set starts now; its trigger is used up. Both are sorted by name,
+  // so the first set trigger that names an action is the first such action.
+  for (auto t = triggers_.begin(); t != triggers_.end(); ++t) {
+    if (isLocomotion(*t) || !stateLengths.count(*t)) continue;
+    state_ = *t;
     stateTime_ = 0;
+    triggers_.erase(t);
     return;
   }
-  const char* next = triggers_.count("Run") ? "Run" : triggers_.count("Walk") ? "Walk" : triggers_.count("Idle") ? "Idle" : nullptr;
+  const char* next = triggerSet("Run") ? "Run" : triggerSet("Walk") ? "Walk" : triggerSet("Idle") ? "Idle" : nullptr;
   if (next && state_ != next) {
     state_ = next;
     stateTime_ = 0;

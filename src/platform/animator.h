@@ -4,9 +4,10 @@
 // Also holds the IK values that IKController writes and the renderer reads.
 #pragma once
 
+#include <algorithm>
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -22,9 +23,17 @@ class Animator : public ComponentOf<Animator> {
   // state name -> length in seconds (<= 0: loops or holds)
   std::map<std::string, double> stateLengths{{"Idle", 0.0}, {"Walk", 0.0}, {"Run", 0.0}};
 
-  void SetTrigger(const std::string& name) { triggers_.insert(name); }
-  void ResetTrigger(const std::string& name) { triggers_.erase(name); }
-  bool triggerSet(const std::string& name) const { return triggers_.count(name) != 0; }
+  void SetTrigger(const std::string& name) {
+    auto at = std::lower_bound(triggers_.begin(), triggers_.end(), name);
+    if (at == triggers_.end() || *at != name) triggers_.insert(at, name);
+  }
+  void ResetTrigger(const std::string& name) {
+    auto at = std::find(triggers_.begin(), triggers_.end(), name);
+    if (at != triggers_.end()) triggers_.erase(at);
+  }
+  bool triggerSet(const std::string& name) const {
+    return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();
+  }
   const std::string& currentState() const { return state_; }
   double stateTime() const { return stateTime_; }
   // Advances the state machine by dt (engine, once per frame).
@@ -50,7 +59,8 @@ class Animator : public ComponentOf<Animator> {
   void clearIK() { hands[0] = hands[1] = HandIK{}; lookAtWeight = 0; }
 
  private:
-  std::set<std::string> triggers_;
+  // Set triggers, sorted by name (a few at a time: a short vector beats a tree here).
+  std::vector<std::string> triggers_;
   std::string state_ = "Idle";
   double stateTime_ = 0.0;
 };

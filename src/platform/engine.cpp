@@ -51,18 +51,16 @@ void Engine::runDelayedDestroys() {
 }
 
 void Engine::syncLoops() {
-  std::vector<uint64_t> now;
+  std::vector<uint64_t>& now = loopsNow_;
+  now.clear();
   for (ObjectId id : scene.loops()) {
     GameObject* g = scene.resolve(id);
     if (!g) continue;
     const bool on = g->activeInHierarchy();
-    for (const auto& c : g->components()) {
-      auto* loop = dynamic_cast<LoopingSound*>(c.get());
-      if (!loop) continue;
+    if (LoopingSound* loop = g->get<LoopingSound>()) {
       const uint64_t key = (uint64_t(id.index) << 32) | id.generation;
       audio_->setLoop(key, loop->clip, loop->volume, on && loop->clip);
       if (on && loop->clip) now.push_back(key);
-      break;
     }
   }
   // Loops whose object is gone fall silent.

@@ -81,6 +81,7 @@ class Engine {
   void syncLoops();
   void runDelayedDestroys();
   std::vector<uint64_t> soundingLoops_;  // loop ids told to play at the last sync
+  std::vector<uint64_t> loopsNow_;       // the sync's working list, kept to spare the heap
 };
 
 }  // namespace tavuli

@@ -30,7 +30,6 @@ glm::vec3 safeDivide(const glm::vec3& a, const glm::vec3& b) {
 
 // ---------------------------------------------------------------- Component
 
-GameObject& Component::gameObject() const { return *scene_->resolveAny(owner_); }
 ObjectRef Component::object() const { return ObjectRef(scene_, owner_); }
 Engine& Component::engine() const { return scene_->engine(); }
 
@@ -186,6 +185,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   c->started_ = false;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  lookups_.clear();
   scene_->onAttach(*this, ref);
 }
 
@@ -206,16 +206,6 @@ Scene::~Scene() {
   }
 }
 
-GameObject* Scene::resolve(ObjectId id) const {
-  GameObject* g = resolveAny(id);
-  return g && !g->destroyed_ ? g : nullptr;
-}
-
-GameObject* Scene::resolveAny(ObjectId id) const {
-  if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
-  const Slot& s = slots_[id.index];
-  return s.generation == id.generation ? s.obj.get() : nullptr;
-}
 
 ObjectId Scene::newObject(const std::string& name, ObjectId parent) {
   uint32_t index;
@@ -245,8 +235,26 @@ ObjectRef Scene::create(const std::string& name, ObjectRef parent) {
 }
 
 void Scene::onAttach(GameObject& obj, Component& c) {
-  if (c.hooks_ != kHookNone && std::find(hooked_.begin(), hooked_.end(), obj.id_) == hooked_.end())
-    hooked_.push_back(obj.id_);
+  if (c.hooks_ != kHookNone) {
+    if (!obj.hookSeq_) {
+      obj.hookSeq_ = nextHookSeq_++;
+      hooked_.push_back(obj.id_);
+    }
+    for (int b = 0; b < kHookBits; ++b) {
+      const uint32_t bit = 1u << b;
+      if (!(c.hooks_ & bit) || (obj.hookMask_ & bit)) continue;
+      auto& list = hookLists_[b];
+      const HookedEntry e{obj.id_, obj.hookSeq_};
+      if (list.empty() || list.back().seq < e.seq) {
+        list.push_back(e);
+      } else {
+        auto at = std::upper_bound(list.begin(), list.end(), e.seq,
+                                   [](uint64_t seq, const HookedEntry& x) { return seq < x.seq; });
+        list.insert(at, e);
+      }
+    }
+    obj.hookMask_ |= c.hooks_;
+  }
   if (unstarted_.empty() || unstarted_.back() != obj.id_) unstarted_.push_back(obj.id_);
   startsDue_ = true;
   auto track = [&](Track t) {
@@ -372,6 +380,10 @@ void Scene::flushDestroyed() {
   }
   auto stale = [this](ObjectId id) { return resolve(id) == nullptr; };
   hooked_.erase(std::remove_if(hooked_.begin(), hooked_.end(), stale), hooked_.end());
+  for (auto& list : hookLists_)
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const HookedEntry& e) { return stale(e.id); }),
+               list.end());
   unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), stale), unstarted_.end());
   for (auto& list : lists_) list.erase(std::remove_if(list.begin(), list.end(), stale), list.end());
   delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
@@ -410,18 +422,31 @@ void Scene::forEachHooked(Hook hook, const std::function<void(Component&)>& fn) 
   // The outermost walk reuses one buffer; nested walks take their own copy.
   std::vector<ObjectId> local;
   std::vector<ObjectId>& snap = walkDepth_ == 0 ? snapshot_ : local;
-  snap.assign(hooked_.begin(), hooked_.end());
+  int bit = -1;
+  for (int b = 0; b < kHookBits; ++b)
+    if (hook == (1u << b)) bit = b;
+  if (bit < 0) {
+    snap.assign(hooked_.begin(), hooked_.end());
+  } else {
+    snap.clear();
+    for (const HookedEntry& e : hookLists_[bit]) snap.push_back(e.id);
+  }
   ++walkDepth_;
   struct Depth {
     int& d;
     ~Depth() { --d; }
   } depth{walkDepth_};
   for (ObjectId id : snap) {
-    for (size_t i = 0;; ++i) {
-      GameObject* g = resolve(id);
-      if (!g || i >= g->components_.size() || !g->activeInHierarchy()) break;
-      Component& c = *g->components_[i];
-      if (c.hooks_ & hook) fn(c);
+    GameObject* g = resolve(id);
+    if (!g || !(g->hookMask_ & hook)) continue;
+    // Components without the hook run nothing, so checking the object before each one that has
+    // it is the same as checking before every component.
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      if (!(g->components_[i]->hooks_ & hook)) continue;
+      if (!g->activeInHierarchy()) break;
+      fn(*g->components_[i]);
+      g = resolve(id);
+      if (!g) break;
     }
   }
 }

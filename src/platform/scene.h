@@ -190,11 +190,18 @@ class GameObject {
   ObjectRef findChild(const std::string& nameOrPath) const;
 
   // --- components ---
+  // First component of type T. Game code asks the same few types of the same objects every
+  // step, so each answer (found or not) is remembered until the next attach.
   template <class T>
   T* get() const {
+    const void* key = &typeKey<T>;
+    for (const Lookup& l : lookups_)
+      if (l.type == key) return static_cast<T*>(const_cast<void*>(l.found));
+    T* found = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(c.get()))) break;
+    lookups_.push_back({key, found});
+    return found;
   }
   // First component of type T in this object or its descendants.
   template <class T>
@@ -216,8 +223,18 @@ class GameObject {
   bool active_ = true;
   bool destroyed_ = false;  // pending removal at the end of the current step
   uint8_t tracked_ = 0;     // which engine lists this object is on (Scene::Track bits)
+  uint32_t hookMask_ = 0;   // union of its components' hooks, so walks skip it quickly
+  uint64_t hookSeq_ = 0;    // when it joined the scene's hooked objects (0: not yet)
   uint64_t serial_ = 0;     // creation order, for find/findAll
   Node node_;
+  // get<T>() answers: one distinct address per T names the type without comparing type names.
+  template <class T>
+  static constexpr char typeKey = 0;
+  struct Lookup {
+    const void* type;
+    const void* found;
+  };
+  mutable std::vector<Lookup> lookups_;  // declared first so it outlives the components
   std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -307,6 +324,15 @@ class Scene {
   std::vector<DelayedDestroy> delayed_;
   std::vector<ObjectId> snapshot_;
   std::vector<ObjectId> hooked_;     // objects with at least one hooked component
+  // Per hook bit, the objects taking part in it, in the order they joined hooked_ (a walk over
+  // one hook then visits the same objects in the same order without passing the others).
+  static constexpr int kHookBits = 5;
+  struct HookedEntry {
+    ObjectId id;
+    uint64_t seq;
+  };
+  std::vector<HookedEntry> hookLists_[kHookBits];
+  uint64_t nextHookSeq_ = 1;
   std::vector<ObjectId> unstarted_;  // objects with components whose Start() is due
   std::vector<ObjectId> lists_[kTrackCount];
   uint64_t collidersVersion_ = 1;
@@ -321,6 +347,20 @@ class Scene {
 };
 
 // ---- inline template parts ----
+
+// Handles resolve all the time: these stay inline.
+inline GameObject* Scene::resolveAny(ObjectId id) const {
+  if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
+  return s.generation == id.generation ? s.obj.get() : nullptr;
+}
+
+inline GameObject* Scene::resolve(ObjectId id) const {
+  GameObject* g = resolveAny(id);
+  return g && !g->destroyed_ ? g : nullptr;
+}
+
+inline GameObject& Component::gameObject() const { return *scene_->resolveAny(owner_); }
 
 inline GameObject* ObjectRef::get() const { return scene_ ? scene_->resolve(id_) : nullptr; }
 

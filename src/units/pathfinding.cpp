@@ -1,5 +1,6 @@
 #include "units/pathfinding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -72,15 +73,58 @@ std::vector<Ref<Hex>> FindPath(const std::vector<Ref<Hex>>& tiles, const LayerMa
   if (start == n || goal == n) return {};
   if (start != goal && !Passable(layers, bodyLayer, *tiles[goal])) return {};
 
-  // Breadth first: every step between neighbours costs the same.
+  // Tiles in square cells as wide as the neighbour distance: a tile's neighbours lie in its own
+  // cell and the eight around it, so a step looks at a handful of tiles instead of all of them.
+  // (a little wider, so rounding never puts two neighbours two cells apart)
+  const float cellSize = std::sqrt(grid::kNeighbourDistanceSquared) * 1.01f;
+  float minX = std::numeric_limits<float>::max(), minZ = minX;
+  float maxX = std::numeric_limits<float>::lowest(), maxZ = maxX;
+  for (size_t i = 0; i < n; ++i) {
+    if (!tiles[i]) continue;
+    minX = std::min(minX, centres[i].x);
+    minZ = std::min(minZ, centres[i].z);
+    maxX = std::max(maxX, centres[i].x);
+    maxZ = std::max(maxZ, centres[i].z);
+  }
+  int cols = 1, rows = 1;
+  const float spanX = (maxX - minX) / cellSize, spanZ = (maxZ - minZ) / cellSize;
+  // Tiles spread far apart (never on the game's map) share one cell: a scan of the whole list.
+  const bool oneCell = !(spanX < 1024.0f && spanZ < 1024.0f);
+  if (!oneCell) {
+    cols = int(spanX) + 1;
+    rows = int(spanZ) + 1;
+  }
+  auto cellOf = [&](size_t i) {
+    if (oneCell) return std::pair<int, int>{0, 0};
+    return std::pair<int, int>{std::min(cols - 1, int((centres[i].x - minX) / cellSize)),
+                               std::min(rows - 1, int((centres[i].z - minZ) / cellSize))};
+  };
+  std::vector<std::vector<size_t>> cells(size_t(cols) * size_t(rows));
+  for (size_t i = 0; i < n; ++i)
+    if (tiles[i]) {
+      const auto [cx, cz] = cellOf(i);
+      cells[size_t(cz) * size_t(cols) + size_t(cx)].push_back(i);
+    }
+
+  // Breadth first: every step between neighbours costs the same. Candidates are taken in list
+  // order, as a scan over the whole list would.
   constexpr size_t kNone = std::numeric_limits<size_t>::max();
   std::vector<size_t> came(n, kNone);
   came[start] = start;
   std::deque<size_t> open{start};
+  std::vector<size_t> near;
   while (!open.empty() && came[goal] == kNone) {
     const size_t i = open.front();
     open.pop_front();
-    for (size_t j = 0; j < n; ++j) {
+    near.clear();
+    const auto [cx, cz] = cellOf(i);
+    for (int z = std::max(0, cz - 1); z <= std::min(rows - 1, cz + 1); ++z)
+      for (int x = std::max(0, cx - 1); x <= std::min(cols - 1, cx + 1); ++x) {
+        const auto& cell = cells[size_t(z) * size_t(cols) + size_t(x)];
+        near.insert(near.end(), cell.begin(), cell.end());
+      }
+    std::sort(near.begin(), near.end());
+    for (size_t j : near) {
       if (came[j] != kNone || !tiles[j]) continue;
       if (flatDistanceSquared(centres[i], centres[j]) >= grid::kNeighbourDistanceSquared) continue;
       if (!Passable(layers, bodyLayer, *tiles[j])) continue;
@@ -142,7 +186,11 @@ TileWalk::Status TileWalk::update(const Manager& manager, const LayerMatrix& lay
       stick = {};
       return Status::Done;
     }
-    const Ref<Hex> goal = TileNamed(tiles, names_[next_]);
+    if (goalFor_ != next_ || !goal_) {
+      goal_ = TileNamed(tiles, names_[next_]);
+      goalFor_ = next_;
+    }
+    const Ref<Hex> goal = goal_;
     if (!goal) return fail(Status::UnknownTile, "no tile named " + names_[next_], stick);
     if (!routeStillValid(layers, layer)) {
       route_ = FindPath(tiles, layers, layer, TileAt(tiles, here), goal);

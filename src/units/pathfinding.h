@@ -78,6 +78,8 @@ class TileWalk {
 
   std::vector<std::string> names_;
   size_t next_ = 0;              // index of the named tile being walked to
+  Ref<Hex> goal_;                // the tile names_[goalFor_] names, looked up once per target
+  size_t goalFor_ = static_cast<size_t>(-1);
   std::vector<Ref<Hex>> route_;  // remaining tile centres to pass, the first one next
   std::string routeLayer_;
   Ref<Unit> unit_;
