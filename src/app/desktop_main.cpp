@@ -421,7 +421,7 @@ int run(Options opt, const char* argv0) {
                    "take over.\n";
     }
     played = playScript(*game, script, opt, window, presenter, screen, frame,
-                        opt.demo ? "デモ再生中　キーを押すかクリックすると、ここから遊べます" : "");
+                        opt.demo ? "デモ再生中\nキーを押すかクリックすると、ここから遊べます" : "");
     const char* who = opt.demo ? "tavuli: demo: " : "tavuli: script: ";
     const double now = engine.clock.now();
     const std::string where = "line " + std::to_string(played.line) + ", " +
@@ -432,17 +432,17 @@ int run(Options opt, const char* argv0) {
       case PlayEnd::TakenOver:
         std::cerr << who << "you have control (stopped in " << where << ")\n";
         swallowClick = true;  // the click that took over is not also a press in the game
-        screen.banner = {opt.demo ? "ここからはあなたの番です。デモの世界は、終了すると消えます" : "",
+        screen.banner = {opt.demo ? "ここからはあなたの番です\nデモの世界は、終了すると消えます" : "",
                          now + kTakeOverNotice};
         break;
       case PlayEnd::Finished:
         std::cerr << who << "the script ran to its end; you have control\n";
-        screen.banner = {opt.demo ? "デモが終わりました。ここから遊べます（デモの世界は、終了すると消えます）" : "",
+        screen.banner = {opt.demo ? "デモが終わりました。ここから遊べます\nデモの世界は、終了すると消えます" : "",
                          now + kTakeOverNotice};
         break;
       case PlayEnd::Failed:
         std::cerr << who << script.file << " " << played.error << "; you have control\n";
-        screen.banner = {opt.demo ? "デモが途中で止まりました。ここから遊べます" : "",
+        screen.banner = {opt.demo ? "デモが途中で止まりました。ここから遊べます\nデモの世界は、終了すると消えます" : "",
                          now + kTakeOverNotice};
         break;
     }
