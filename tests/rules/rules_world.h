@@ -13,20 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gamestate/manager.h"
-#include "map/grid.h"
-#include "map/hex.h"
-#include "map/map.h"
-#include "persistence/save.h"
-#include "platform/engine.h"
-#include "presentation/audio.h"
-#include "presentation/camera_system.h"
-#include "presentation/ik_controller.h"
+#include "support/hand_world.h"
 #include "ui/fade.h"
-#include "ui/ui.h"
 #include "units/invariants.h"
 #include "units/rules_core.h"
-#include "units/unit.h"
 
 namespace tavuli::rulestest {
 
@@ -36,18 +26,7 @@ inline const glm::vec3 kHeldOffset{0.0f, 0.2f, 0.0f};  // a held object under th
 inline const glm::vec3 kWoodOffset{0.0f, 1.5f, 0.5f};  // wood (and weather effects) on the unit
 inline const glm::vec3 kCarrySignOffset{0.0f, 2.5f, 0.0f};  // seed / grain sign over the unit
 
-inline MaterialPtr material(const std::string& name) {
-  auto m = std::make_shared<Material>();
-  m->name = name;
-  return m;
-}
-
-inline ClipPtr clip(const std::string& name) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->samples.assign(4, 0.0f);
-  return c;
-}
+using handworld::material;
 
 // The colour mark-up and a coloured name as messages show them.
 inline std::string coloured(const std::string& name) {
@@ -75,15 +54,7 @@ struct RulesWorld {
   size_t soundsSeen_ = 0;
   std::vector<std::string> rulesApplied;
 
-  static std::unique_ptr<Engine> makeEngine(RecordingAudio*& rec) {
-    EngineBackends b;
-    auto audio = std::make_unique<RecordingAudio>();
-    rec = audio.get();
-    b.audio = std::move(audio);
-    return std::make_unique<Engine>(std::move(b), 11);
-  }
-
-  RulesWorld() : engine_(makeEngine(sound)), engine(*engine_), scene(engine.scene) {
+  RulesWorld() : engine_(handworld::recordingEngine(sound, 11)), engine(*engine_), scene(engine.scene) {
     engine.onEvent = [this](const std::string& line) {
       takeSounds();
       // The rate and goal lines depend on the other counters; the trace keeps what a row decides.
@@ -96,33 +67,13 @@ struct RulesWorld {
     };
     rules::SetRuleObserver([this](const char* id) { rulesApplied.push_back(id); });
 
-    ObjectRef mgrObj = scene.create("Manager");
-    manager = &mgrObj->add<Manager>();
     // The world is built here, not by start-up: an inactive Manager never runs BeginGame.
-    mgrObj->SetActive(false);
-    const Ref<Manager> mref(mgrObj);
-    ObjectRef mapObj = scene.create("Map");
-    map = &mapObj->add<Map>();
-    map->Manager = mref;
-    ObjectRef uiObj = scene.create("Ui");
-    ui = &uiObj->add<Ui>();
-    ui->Manager = mref;
-    ObjectRef audioObj = scene.create("Audio");
-    audio = &audioObj->add<Audio>();
-    audio->Manager = mref;
-    ObjectRef saveObj = scene.create("Save");
-    saveObj->add<Save>().Manager = mref;
-    ObjectRef camObj = scene.create("CameraSystem");
-    camera = &camObj->add<CameraSystem>();
-    camera->ThisTransform = camObj;
-    camera->Manager = mref;
-    camera->TransformCamera = scene.create("MainCamera", camObj);
-
-    manager->Map = Ref<Map>(mapObj);
-    manager->Ui = Ref<Ui>(uiObj);
-    manager->Audio = Ref<Audio>(audioObj);
-    manager->Save = Ref<Save>(saveObj);
-    manager->CameraSystem = Ref<CameraSystem>(camObj);
+    const handworld::Singletons w = handworld::buildSingletons(scene);
+    manager = w.manager;
+    map = w.map;
+    ui = w.ui;
+    audio = w.audio;
+    camera = w.camera;
 
     buildUi();
     buildAudio();
@@ -134,10 +85,7 @@ struct RulesWorld {
   // ------------------------------------------------------------------ construction
 
   ObjectRef makeTemplate(const std::string& name, glm::vec3 offset = glm::vec3(0.0f)) {
-    ObjectRef o = scene.create(name);
-    o->SetActive(false);
-    o->node().localPosition = offset;
-    return o;
+    return handworld::makeTemplate(scene, name, offset);
   }
 
   ObjectRef makeSignTemplate(const std::string& name, bool fade) {
@@ -192,18 +140,8 @@ struct RulesWorld {
     dash->add<ParticleEffect>();
     ui->Singダッシュ = Ref<ParticleEffect>(dash);
 
-    auto sprite = [](const std::string& n) {
-      auto s = std::make_shared<Sprite>();
-      s->name = n;
-      return SpritePtr(s);
-    };
-    ui->Icon草食動物 = sprite("Icon草食動物");
-    ui->Icon天候 = sprite("Icon天候");
-    ui->Icon人類 = sprite("Icon人類");
-    ui->Iconマンモス = sprite("Iconマンモス");
-    ui->Icon肉食動物 = sprite("Icon肉食動物");
-    ui->Icon種 = sprite("Icon種");
-    ui->Icon穀物 = sprite("Icon穀物");
+    handworld::setKindIcons(*ui);
+    handworld::setCarryIcons(*ui);
 
     // Term r is "T<r>", text r is "D<r>": names in messages read as the line they come from.
     ui->DataTextArray.assign(2, std::vector<std::string>(71));
@@ -225,87 +163,19 @@ struct RulesWorld {
     audio->AudioSource中 = Ref<AudioSource>(mid);
     audio->AudioSource小 = Ref<AudioSource>(small);
     // Each clip is named by its own sound word ("消失" plays "Ui動作", "樹木" plays "破壊").
-    audio->AudioClipUnit人類 = clip("人類");
-    audio->AudioClipUnit草食動物 = clip("草食動物");
-    audio->AudioClipUnit肉食動物 = clip("肉食動物");
-    audio->AudioClipUnitマンモス = clip("マンモス");
-    audio->AudioClipUnit天候 = clip("天候");
-    audio->AudioClipWeather凍る = clip("凍る");
-    audio->AudioClipWeather水滴 = clip("水滴");
-    audio->AudioClipWeather乾燥 = clip("乾燥");
-    audio->AudioClipObj草 = clip("草");
-    audio->AudioClipUi動作 = clip("Ui動作");
-    audio->AudioClipUi獲得 = clip("獲得");
-    audio->AudioClipUi壁 = clip("壁");
-    audio->AudioClipUi達成 = clip("達成");
-    audio->AudioClipUi進化 = clip("進化");
-    audio->AudioClip足音 = clip("足音");
-    audio->AudioAction打撃 = clip("打撃");
-    audio->AudioAction振る = clip("振る");
-    audio->AudioClip逃避 = clip("逃避");
-    audio->AudioClip破壊 = clip("破壊");
-    audio->AudioClip作成 = clip("作成");
-    for (const char* loop : {"荒野", "焚き火", "緑地", "雨", "海", "密林"}) {
-      ObjectRef o = scene.create(std::string("ObjAudio") + loop);
+    handworld::setClipsByWord(*audio, 4);
+    for (const auto& loop : handworld::kLoopFields) {
+      ObjectRef o = scene.create(loop.objectName);
       o->SetActive(false);
-      const std::string l = loop;
-      if (l == "荒野") audio->ObjAudio荒野 = o;
-      if (l == "焚き火") audio->ObjAudio焚き火 = o;
-      if (l == "緑地") audio->ObjAudio緑地 = o;
-      if (l == "雨") audio->ObjAudio雨 = o;
-      if (l == "海") audio->ObjAudio海 = o;
-      if (l == "密林") audio->ObjAudio密林 = o;
+      audio->*loop.field = o;
     }
   }
 
-  Ref<Unit> makeUnitTemplate(const std::string& kind, const std::string& bodyName) {
-    ObjectRef root = makeTemplate(kind);
-    root->layer = kind;
-    root->add<Rigidbody>();
-    Unit& u = root->add<Unit>();
-    ObjectRef body = scene.create(bodyName, root);
-    body->add<MeshRenderer>().material = material(kind + "0");
-    Animator& anim = body->add<Animator>();
-    anim.stateLengths = {{"Idle", 0},   {"Walk", 0}, {"Run", 0}, {"攻撃", 0.6},
-                         {"獲得", 0.8}, {"死亡", 0}, {"運搬", 0}};
-    body->add<IKController>();
-    ObjectRef hand = scene.create("RightHand", root);
-    hand->node().localPosition = kHandOffset;
-    u.ThisTransform右手 = hand;
-    u.IK木材右手 = scene.create("IK木材右手", root);
-    u.IK木材左手 = scene.create("IK木材左手", root);
-    u.IK肉右手 = scene.create("IK肉右手", root);
-    u.IK武器右手 = scene.create("IK武器右手", root);
-    u.ThisRenderer = Ref<MeshRenderer>(body);
-    u.ThisTransform = root;
-    u.ThisRigidbody = Ref<Rigidbody>(root);
-    u.ThisAnimator = Ref<Animator>(body);
-    u.ThisIKController = Ref<IKController>(body);
-    u.ThisObjTransform = body;
-    u.Manager = Ref<Manager>(manager->object());
-    return Ref<Unit>(root);
-  }
-
   void buildMap() {
-    map->Unit人類 = makeUnitTemplate("人類", "Body");
-    map->Unit草食動物 = makeUnitTemplate("草食動物", "Body");
-    map->Unit肉食動物 = makeUnitTemplate("肉食動物", "Body");
-    map->Unitマンモス = makeUnitTemplate("マンモス", "Body");
-    map->Unit天候 = makeUnitTemplate("天候", "Cloud2");
+    // The right hand hangs from the unit at an offset; the cloud floats over the weather unit.
+    handworld::buildUnitTemplates(scene, *manager, *map, {false, kHandOffset});
     map->Unit天候->ThisObjTransform->node().localPosition = {0.0f, 3.0f, 0.0f};
-
-    map->Obj_雨 = makeTemplate("Obj_雨", kWoodOffset);
-    map->Obj天候乾燥 = makeTemplate("Obj天候乾燥", kWoodOffset);
-    map->Obj天候熱波 = makeTemplate("Obj天候熱波", kWoodOffset);
-    map->Obj天候寒波 = makeTemplate("Obj天候寒波", kWoodOffset);
-    map->Obj_オーラ = makeTemplate("Obj_オーラ");
-    map->Obj_木材 = makeTemplate("Obj_木材", kWoodOffset);
-    map->Obj_肉 = makeTemplate("Obj_肉", kHeldOffset);
-    map->Obj_マンモス肉 = makeTemplate("Obj_マンモス肉", kHeldOffset);
-    map->Obj_収穫 = makeTemplate("Obj_収穫", kHeldOffset);
-    map->Objこん棒 = makeTemplate("Objこん棒", kHeldOffset);
-    map->Obj斧 = makeTemplate("Obj斧", kHeldOffset);
-    map->Obj槍 = makeTemplate("Obj槍", kHeldOffset);
+    handworld::buildAttachedTemplates(scene, *map, {kWoodOffset, kHeldOffset, false});
 
     map->Obj_焚き火 = makeTemplate("Obj_焚き火");
     map->Obj_屋根 = makeTemplate("Obj_屋根");
@@ -332,12 +202,7 @@ struct RulesWorld {
     map->MaterialCold = material("MaterialCold");
     map->Material氷河 = material("Material氷河");
     map->MaterialSpecial = material("MaterialSpecial");
-    for (int g = 0; g < 4; ++g)
-      map->Material人類.push_back(material("Material人類" + std::to_string(g)));
-    for (int g = 0; g < 2; ++g)
-      map->Material草食動物.push_back(material("Material草食動物" + std::to_string(g)));
-    for (int g = 0; g < 3; ++g)
-      map->Materialマンモス.push_back(material("Materialマンモス" + std::to_string(g)));
+    handworld::addGradeMaterials(*map);
 
     ObjectRef sign = scene.create("SignEnterHex");
     sign->SetActive(false);
@@ -349,24 +214,12 @@ struct RulesWorld {
   // A tile at grid cell (c, r) with its code and stage, its look (prop, class, lists) and the
   // trigger child "ColHexTile". Call before start() so that its prop makes no sign.
   Ref<Hex> tile(int c, int r, const std::string& code, int stage = 0) {
-    const grid::Cell cell{c, r};
-    ObjectRef o = scene.create(grid::name(cell));
-    o->setPosition(grid::centre(cell));
-    Hex& h = o->add<Hex>();
-    h.stringMapNum = code;
-    h.int段階 = stage;
+    Hex& h = handworld::makeGridHex(scene, *manager, {c, r}, code, stage);
+    ObjectRef o = h.ThisTransform;
     h.intユニーク = int(manager->SlotHexList.size()) + 1;
-    h.ThisTransform = o;
-    h.Manager = Ref<Manager>(manager->object());
     o->add<MeshRenderer>();
     h.ThisRenderer = Ref<MeshRenderer>(o);
-    const std::array<glm::vec2, 6> corners = {glm::vec2{2, -1}, {2, 1},   {0, 2},
-                                              {-2, 1},          {-2, -1}, {0, -2}};
-    o->add<HexCollider>().corners = corners;
-    ObjectRef trig = scene.create("ColHexTile", o);
-    HexCollider& t = trig->add<HexCollider>();
-    t.isTrigger = true;
-    for (size_t i = 0; i < 6; ++i) t.corners[i] = corners[i] * 0.9f;
+    handworld::addTileColliders(scene, o);
     engine.physics.markStaticDirty();
     Ref<Hex> ref(o);
     manager->SlotHexList.push_back(ref);
@@ -468,10 +321,7 @@ struct RulesWorld {
   size_t count(const std::string& objectName) const { return scene.findAll(objectName).size(); }
 
   // Advances game time frame by frame at 60 frames a second.
-  void run(double seconds) {
-    const double dt = 1.0 / 60.0;
-    for (double t = 0; t < seconds - 1e-9; t += dt) engine.frame(dt);
-  }
+  void run(double seconds) { handworld::runFrames(engine, seconds); }
 
   std::string message() const { return ui->TextMessage->text; }
   std::vector<std::string> invariants() const { return CheckInvariants(*manager); }

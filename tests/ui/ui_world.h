@@ -13,6 +13,7 @@
 #include "map/hex.h"
 #include "map/map.h"
 #include "platform/engine.h"
+#include "support/hand_world.h"
 #include "presentation/audio.h"
 #include "presentation/camera_system.h"
 #include "ui/billboard.h"
@@ -48,38 +49,14 @@ class UiWorld : public ::testing::Test {
         Ref<AudioSource>(&s.create("AudioSource中", audioObj)->add<AudioSource>());
     audio->AudioSource小 =
         Ref<AudioSource>(&s.create("AudioSource小", audioObj)->add<AudioSource>());
-    const std::pair<ObjectRef Audio::*, const char*> loops[] = {
-        {&Audio::ObjAudio荒野, "ObjAudio荒野"}, {&Audio::ObjAudio焚き火, "ObjAudio焚き火"},
-        {&Audio::ObjAudio緑地, "ObjAudio緑地"}, {&Audio::ObjAudio雨, "ObjAudio雨"},
-        {&Audio::ObjAudio海, "ObjAudio海"},     {&Audio::ObjAudio密林, "ObjAudio密林"}};
-    for (const auto& [field, name] : loops) {
+    for (const auto& [field, name] : handworld::kLoopFields) {
       ObjectRef loop = s.create(name, audioObj);
       loop->add<LoopingSound>().clip = clip(std::string("Loop") + name);
       loop->SetActive(false);
       audio->*field = loop;
     }
-    const std::pair<ClipPtr Audio::*, const char*> clips[] = {
-        {&Audio::AudioClipUnit人類, "AudioClipUnit人類"},
-        {&Audio::AudioClipUnit草食動物, "AudioClipUnit草食動物"},
-        {&Audio::AudioClipUnit肉食動物, "AudioClipUnit肉食動物"},
-        {&Audio::AudioClipUnitマンモス, "AudioClipUnitマンモス"},
-        {&Audio::AudioClipUnit天候, "AudioClipUnit天候"},
-        {&Audio::AudioClipWeather凍る, "AudioClipWeather凍る"},
-        {&Audio::AudioClipWeather水滴, "AudioClipWeather水滴"},
-        {&Audio::AudioClipWeather乾燥, "AudioClipWeather乾燥"},
-        {&Audio::AudioClipObj草, "AudioClipObj草"},
-        {&Audio::AudioClipUi動作, "AudioClipUi動作"},
-        {&Audio::AudioClipUi獲得, "AudioClipUi獲得"},
-        {&Audio::AudioClipUi壁, "AudioClipUi壁"},
-        {&Audio::AudioClipUi達成, "AudioClipUi達成"},
-        {&Audio::AudioClipUi進化, "AudioClipUi進化"},
-        {&Audio::AudioClip足音, "AudioClip足音"},
-        {&Audio::AudioAction打撃, "AudioAction打撃"},
-        {&Audio::AudioAction振る, "AudioAction振る"},
-        {&Audio::AudioClip逃避, "AudioClip逃避"},
-        {&Audio::AudioClip破壊, "AudioClip破壊"},
-        {&Audio::AudioClip作成, "AudioClip作成"}};
-    for (const auto& [field, name] : clips) audio->*field = clip(name);
+    // Each clip is named by its field.
+    for (const auto& c : handworld::kClipFields) audio->*c.field = clip(c.fieldName);
 
     // Camera rig.
     ObjectRef rigObj = s.create("CameraSystem");
@@ -109,18 +86,7 @@ class UiWorld : public ::testing::Test {
   }
 
   // --- helpers ---
-  ClipPtr clip(const std::string& name) {
-    auto c = std::make_shared<AudioClip>();
-    c->name = name;
-    c->samples.assign(16, 0.0f);
-    return c;
-  }
-
-  static SpritePtr sprite(const std::string& name) {
-    auto sp = std::make_shared<Sprite>();
-    sp->name = name;
-    return sp;
-  }
+  static ClipPtr clip(const std::string& name) { return handworld::clip(name, 16); }
 
   Ref<Unit> makeUnit(const std::string& kind, int grade = 0, int state = 0,
                      glm::vec3 at = {0, 0, 0}) {
@@ -150,9 +116,7 @@ class UiWorld : public ::testing::Test {
     return Ref<Hex>(&h);
   }
 
-  void run(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += kFrame) engine.frame(kFrame);
-  }
+  void run(double seconds) { handworld::runFrames(engine, seconds); }
 
   size_t clones(const std::string& templ) const {
     return engine.scene.findAll(templ + "(Clone)").size();
@@ -291,13 +255,8 @@ class UiWorld : public ::testing::Test {
     ui->Sign効果方向 = signTemplate("Sign効果方向", true);
     ui->Sign出現 = signTemplate("Sign出現", true);
 
-    ui->Icon草食動物 = sprite("Icon草食動物");
-    ui->Icon天候 = sprite("Icon天候");
-    ui->Icon人類 = sprite("Icon人類");
-    ui->Iconマンモス = sprite("Iconマンモス");
-    ui->Icon肉食動物 = sprite("Icon肉食動物");
-    ui->Icon種 = sprite("Icon種");
-    ui->Icon穀物 = sprite("Icon穀物");
+    handworld::setKindIcons(*ui);
+    handworld::setCarryIcons(*ui);
     ui->Color種子 = Color{0.9f, 0.7f, 0.2f, 1.0f};
     ObjectRef dash = s.create("Singダッシュ");
     ui->Singダッシュ = Ref<ParticleEffect>(&dash->add<ParticleEffect>());
