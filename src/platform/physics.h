@@ -7,6 +7,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -81,7 +82,8 @@ class LayerMatrix {
     ++version_;
   }
   bool blocks(const std::string& bodyLayer, const std::string& colliderLayer) const {
-    return blocked_.count({bodyLayer, colliderLayer}) != 0;
+    // Looked up by reference: layer names are long (Japanese), copies would go to the heap.
+    return blocked_.count(std::tie(bodyLayer, colliderLayer)) != 0;
   }
   void clear() {
     blocked_.clear();
@@ -90,7 +92,15 @@ class LayerMatrix {
   uint64_t version() const { return version_; }  // changes with every edit
 
  private:
-  std::set<std::pair<std::string, std::string>> blocked_;
+  // Orders pairs of names and pairs of references to names alike.
+  struct PairLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    }
+  };
+  std::set<std::pair<std::string, std::string>, PairLess> blocked_;
   uint64_t version_ = 1;
 };
 

@@ -38,19 +38,39 @@ bool Passable(const LayerMatrix& layers, const std::string& bodyLayer, const Hex
   return !layers.blocks(bodyLayer, tile.gameObject().layer);
 }
 
-Ref<Hex> TileAt(const std::vector<Ref<Hex>>& tiles, glm::vec3 p) {
+namespace {
+
+// Every tile's centre, once per plan (empty tiles keep a zero).
+std::vector<glm::vec3> centresOf(const std::vector<Ref<Hex>>& tiles) {
+  std::vector<glm::vec3> centres(tiles.size());
+  for (size_t i = 0; i < tiles.size(); ++i)
+    if (const Hex* h = tiles[i].get()) centres[i] = centreOf(*h);
+  return centres;
+}
+
+Ref<Hex> nearest(const std::vector<Ref<Hex>>& tiles, const std::vector<glm::vec3>& centres,
+                 glm::vec3 p) {
   Ref<Hex> best;
   float bestD = std::numeric_limits<float>::max();
-  for (const Ref<Hex>& t : tiles) {
-    const Hex* h = t.get();
-    if (!h) continue;
-    const float d = flatDistanceSquared(centreOf(*h), p);
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    if (!tiles[i]) continue;
+    const float d = flatDistanceSquared(centres[i], p);
     if (d < bestD) {
       bestD = d;
-      best = t;
+      best = tiles[i];
     }
   }
   return best;
+}
+
+std::vector<Ref<Hex>> pathOver(const std::vector<Ref<Hex>>& tiles,
+                               const std::vector<glm::vec3>& centres, const LayerMatrix& layers,
+                               const std::string& bodyLayer, Ref<Hex> from, Ref<Hex> to);
+
+}  // namespace
+
+Ref<Hex> TileAt(const std::vector<Ref<Hex>>& tiles, glm::vec3 p) {
+  return nearest(tiles, centresOf(tiles), p);
 }
 
 Ref<Hex> TileNamed(const std::vector<Ref<Hex>>& tiles, const std::string& name) {
@@ -61,12 +81,18 @@ Ref<Hex> TileNamed(const std::vector<Ref<Hex>>& tiles, const std::string& name) 
 
 std::vector<Ref<Hex>> FindPath(const std::vector<Ref<Hex>>& tiles, const LayerMatrix& layers,
                                const std::string& bodyLayer, Ref<Hex> from, Ref<Hex> to) {
+  return pathOver(tiles, centresOf(tiles), layers, bodyLayer, from, to);
+}
+
+namespace {
+
+std::vector<Ref<Hex>> pathOver(const std::vector<Ref<Hex>>& tiles,
+                               const std::vector<glm::vec3>& centres, const LayerMatrix& layers,
+                               const std::string& bodyLayer, Ref<Hex> from, Ref<Hex> to) {
   const size_t n = tiles.size();
   size_t start = n, goal = n;
-  std::vector<glm::vec3> centres(n);
   for (size_t i = 0; i < n; ++i) {
     if (!tiles[i]) continue;
-    centres[i] = centreOf(*tiles[i]);
     if (tiles[i] == from) start = i;
     if (tiles[i] == to) goal = i;
   }
@@ -139,6 +165,8 @@ std::vector<Ref<Hex>> FindPath(const std::vector<Ref<Hex>>& tiles, const LayerMa
   return {path.rbegin(), path.rend()};
 }
 
+}  // namespace
+
 Joystick SteerToward(glm::vec3 from, glm::vec3 target) {
   const float dx = target.x - from.x, dz = target.z - from.z;
   const float d = std::sqrt(dx * dx + dz * dz);
@@ -193,7 +221,8 @@ TileWalk::Status TileWalk::update(const Manager& manager, const LayerMatrix& lay
     const Ref<Hex> goal = goal_;
     if (!goal) return fail(Status::UnknownTile, "no tile named " + names_[next_], stick);
     if (!routeStillValid(layers, layer)) {
-      route_ = FindPath(tiles, layers, layer, TileAt(tiles, here), goal);
+      const std::vector<glm::vec3> centres = centresOf(tiles);
+      route_ = pathOver(tiles, centres, layers, layer, nearest(tiles, centres, here), goal);
       routeLayer_ = layer;
       bestDistance_ = std::numeric_limits<float>::max();
       bestAt_ = now;
