@@ -51,7 +51,7 @@ constexpr MessageRow kMessages[] = {
 };
 
 // Terrain names by code and stage (kAnyStage: every stage) -> line of the term.
-constexpr int kAnyStage = -1;
+using ui_tables::kAnyStage;
 struct TerrainRow {
   const char* code;
   int stage;
@@ -160,10 +160,8 @@ std::string Ui::CheckName(const std::string& CASE, Ref<Unit> UNIT) const {
   if (CASE == "地形") {
     const Hex* hex = u ? u->SlotHexEnter.get() : nullptr;
     if (!hex) return "地形";
-    for (const TerrainRow& row : kTerrainNames)
-      if (hex->stringMapNum == row.code && (row.stage == kAnyStage || row.stage == hex->int段階))
-        return term(row.line);
-    return "";
+    const TerrainRow* row = ui_tables::FindTileRow(kTerrainNames, *hex);
+    return row ? term(row->line) : "";
   }
   return CASE;  // the carnivore, and any other word, is named by the word itself
 }

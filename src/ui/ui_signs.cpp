@@ -42,7 +42,7 @@ constexpr float kHitHeight = 1.0f;
 constexpr float kFlightHeight = 2.0f;
 
 // Height of the tile info sign over the props that would hide it.
-constexpr int kAnyStage = -1;
+using ui_tables::kAnyStage;
 struct SignHeightRow {
   const char* code;
   int stage;
@@ -151,12 +151,8 @@ void Ui::SignHexEnter(Ref<Hex> HEX) {
   const glm::vec3 p = HEX.object()->position();
   if (map.TextSignEnterHex) map.TextSignEnterHex->text = CheckName("地形", Manager->slotUnit選択);
 
-  float height = kTileSignDefaultHeight;
-  for (const SignHeightRow& row : kTileSignHeights)
-    if (HEX->stringMapNum == row.code && (row.stage == kAnyStage || row.stage == HEX->int段階)) {
-      height = row.height;
-      break;
-    }
+  const SignHeightRow* row = ui_tables::FindTileRow(kTileSignHeights, *HEX);
+  const float height = row ? row->height : kTileSignDefaultHeight;
 
   ObjectRef sign = map.SignEnterHex;
   if (!sign) return;
