@@ -99,14 +99,24 @@ void GameObject::setRotation(const glm::quat& q) {
 glm::vec3 GameObject::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 
 void GameObject::LookAt(const glm::vec3& target, const glm::vec3& up) {
-  glm::vec3 dir = target - position();
+  // One walk up the parents gives both the world position (as position()) and the parent's
+  // world rotation (as setRotation() asks of it): labels turn to the camera every frame.
+  glm::vec3 here = node_.localPosition;
+  glm::quat parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  const GameObject* par = scene_->resolveAny(node_.parent);
+  for (const GameObject* g = par; g; g = scene_->resolveAny(g->node_.parent)) {
+    here = g->node_.localRotation * (g->node_.localScale * here) + g->node_.localPosition;
+    parentRotation = g == par ? g->node_.localRotation : g->node_.localRotation * parentRotation;
+  }
+  glm::vec3 dir = target - here;
   const float len = glm::length(dir);
   if (len < 1e-6f) return;
   dir /= len;
   glm::vec3 u = up;
   if (glm::length(glm::cross(dir, u)) < 1e-5f) u = std::abs(dir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
   // Left-handed look-at: the node's +z ends up along `dir`.
-  setRotation(glm::quatLookAtLH(dir, glm::normalize(u)));
+  const glm::quat q = glm::quatLookAtLH(dir, glm::normalize(u));
+  node_.localRotation = par ? glm::normalize(glm::inverse(parentRotation) * q) : q;
 }
 
 namespace {
