@@ -40,21 +40,12 @@ inline std::string msg(const std::string& head, const std::string& name) {
   return "message " + head + "\\n" + coloured(name);
 }
 
-struct RulesWorld {
-  RecordingAudio* sound = nullptr;
-  std::unique_ptr<Engine> engine_;
-  Engine& engine;
-  Scene& scene;
-  Manager* manager = nullptr;
-  Map* map = nullptr;
-  Ui* ui = nullptr;
-  Audio* audio = nullptr;
-  CameraSystem* camera = nullptr;
+struct RulesWorld : handworld::WorldBase {
   std::vector<std::string> trace_;
   size_t soundsSeen_ = 0;
   std::vector<std::string> rulesApplied;
 
-  RulesWorld() : engine_(handworld::recordingEngine(sound, 11)), engine(*engine_), scene(engine.scene) {
+  RulesWorld() : WorldBase(11) {
     engine.onEvent = [this](const std::string& line) {
       takeSounds();
       // The rate and goal lines depend on the other counters; the trace keeps what a row decides.
@@ -68,12 +59,7 @@ struct RulesWorld {
     rules::SetRuleObserver([this](const char* id) { rulesApplied.push_back(id); });
 
     // The world is built here, not by start-up: an inactive Manager never runs BeginGame.
-    const handworld::Singletons w = handworld::buildSingletons(scene);
-    manager = w.manager;
-    map = w.map;
-    ui = w.ui;
-    audio = w.audio;
-    camera = w.camera;
+    buildSingletons();
 
     buildUi();
     buildAudio();

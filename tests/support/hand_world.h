@@ -158,6 +158,18 @@ inline Singletons buildSingletons(Scene& scene) {
   return s;
 }
 
+// An engine with recording audio and the singletons of a hand-built world. The world that
+// derives from it calls buildSingletons() once its own hooks are in place.
+struct WorldBase : Singletons {
+  RecordingAudio* sound = nullptr;
+  std::unique_ptr<Engine> engine_;
+  Engine& engine;
+  Scene& scene;
+
+  explicit WorldBase(uint64_t seed) : engine_(recordingEngine(sound, seed)), engine(*engine_), scene(engine.scene) {}
+  void buildSingletons() { static_cast<Singletons&>(*this) = handworld::buildSingletons(scene); }
+};
+
 // An inactive template object at `offset` from whatever it is attached to; `withPart` gives it
 // a child, so that copies have a tree of their own.
 inline ObjectRef makeTemplate(Scene& scene, const std::string& name, glm::vec3 offset = glm::vec3(0.0f),

@@ -11,29 +11,15 @@
 
 namespace tavuli::test {
 
-struct UnitWorld {
-  RecordingAudio* sound = nullptr;
-  std::unique_ptr<Engine> engine_;
-  Engine& engine;
-  Scene& scene;
-  Manager* manager = nullptr;
-  Map* map = nullptr;
-  Ui* ui = nullptr;
-  Audio* audio = nullptr;
-  CameraSystem* camera = nullptr;
+struct UnitWorld : handworld::WorldBase {
   std::vector<std::string> events;
 
-  UnitWorld() : engine_(handworld::recordingEngine(sound, 7)), engine(*engine_), scene(engine.scene) {
+  UnitWorld() : WorldBase(7) {
     engine.onEvent = [this](const std::string& line) { events.push_back(line); };
-    const handworld::Singletons s = handworld::buildSingletons(scene);
-    manager = s.manager;
-    map = s.map;
-    ui = s.ui;
-    audio = s.audio;
-    camera = s.camera;
+    buildSingletons();
 
     buildUi();
-    buildAudio(s.audioObject);
+    buildAudio(audioObject);
     buildTemplates();
     layers();
   }
