@@ -63,10 +63,10 @@ void main() {
   vec3 ambient = mix(kGround, kSky, n.y * 0.5 + 0.5) * 0.62;
   float rough = clamp(vParams.x, 0.05, 1.0);
   vec3 h = normalize(kToSun + v);
-  float spec = pow(max(dot(n, h), 0.0), mix(48.0, 6.0, rough)) * (1.0 - rough) * 0.35;
+  float specular = pow(max(dot(n, h), 0.0), mix(48.0, 6.0, rough)) * (1.0 - rough) * 0.35;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
   vec3 base = vColor.rgb;
-  vec3 color = base * (ambient + kSun * wrap * 0.62) + kSun * spec + vec3(1.0, 0.9, 0.75) * rim;
+  vec3 color = base * (ambient + kSun * wrap * 0.62) + kSun * specular + vec3(1.0, 0.9, 0.75) * rim;
   color += base * vParams.y * 0.9;
   float d = length(uCamera - vWorld);
   color = mix(color, kHaze, smoothstep(45.0, 120.0, d) * 0.85);
