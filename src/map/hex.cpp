@@ -6,6 +6,7 @@
 #include "gamestate/vocabulary.h"
 #include "map/grid.h"
 #include "map/map.h"
+#include "map/tile_table.h"
 #include "units/unit.h"
 
 namespace tavuli {
@@ -14,7 +15,7 @@ namespace {
 
 using namespace vocab;
 
-constexpr int kAnyStage = -1;
+using tile_table::kAnyStage;
 constexpr float kKeepHeight = 1e9f;  // the row leaves the tile's height as it is
 
 // The stage table: what a tile of each code and stage shows and what class of ground it is.
@@ -62,11 +63,6 @@ constexpr StageLook kStageLooks[] = {
 };
 // clang-format on
 
-const StageLook* findLook(const std::string& code, int stage) {
-  for (const StageLook& row : kStageLooks)
-    if (code == row.code && (row.stage == kAnyStage || row.stage == stage)) return &row;
-  return nullptr;
-}
 
 // Query names: the neighbour's based unit must be of this kind, state and grade.
 struct Query {
@@ -151,7 +147,7 @@ void Hex::Setビジュアル() {
   if (sacred && mgr) mgr->bool神聖な力 = int段階 == 1;
 
   // 2. the row of the stage table
-  if (const StageLook* row = findLook(stringMapNum, int段階)) {
+  if (const StageLook* row = tile_table::Find(kStageLooks, stringMapNum, int段階)) {
     if (ThisRenderer && map) ThisRenderer->material = map->*(row->material);
     if (row->prop && map) SlotTransform追加OBJ = map->Obj追加Hex(row->prop, Ref<Hex>(this));
     self.layer = row->terrainClass;

@@ -109,16 +109,5 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   void bind(Binder& b) override;
 };
 
-// The Ui's tables keyed by tile: each row names a code and a stage, or kAnyStage for every stage.
-namespace ui_tables {
-constexpr int kAnyStage = -1;
-// The first row matching the tile's code and stage, or nullptr.
-template <class Row, size_t N, class Tile>
-const Row* FindTileRow(const Row (&rows)[N], const Tile& tile) {
-  for (const Row& row : rows)
-    if (tile.stringMapNum == row.code && (row.stage == kAnyStage || row.stage == tile.int段階)) return &row;
-  return nullptr;
-}
-}  // namespace ui_tables
 
 }  // namespace tavuli

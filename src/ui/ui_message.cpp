@@ -4,6 +4,7 @@
 
 #include "gamestate/manager.h"
 #include "map/hex.h"
+#include "map/tile_table.h"
 #include "platform/engine.h"
 #include "ui/ui.h"
 #include "units/unit.h"
@@ -51,7 +52,7 @@ constexpr MessageRow kMessages[] = {
 };
 
 // Terrain names by code and stage (kAnyStage: every stage) -> line of the term.
-using ui_tables::kAnyStage;
+using tile_table::kAnyStage;
 struct TerrainRow {
   const char* code;
   int stage;
@@ -160,7 +161,7 @@ std::string Ui::CheckName(const std::string& CASE, Ref<Unit> UNIT) const {
   if (CASE == "地形") {
     const Hex* hex = u ? u->SlotHexEnter.get() : nullptr;
     if (!hex) return "地形";
-    const TerrainRow* row = ui_tables::FindTileRow(kTerrainNames, *hex);
+    const TerrainRow* row = tile_table::Find(kTerrainNames, hex->stringMapNum, hex->int段階);
     return row ? term(row->line) : "";
   }
   return CASE;  // the carnivore, and any other word, is named by the word itself

@@ -6,6 +6,7 @@
 
 #include "gamestate/manager.h"
 #include "map/hex.h"
+#include "map/tile_table.h"
 #include "map/map.h"
 #include "platform/engine.h"
 #include "ui/fade.h"
@@ -42,7 +43,7 @@ constexpr float kHitHeight = 1.0f;
 constexpr float kFlightHeight = 2.0f;
 
 // Height of the tile info sign over the props that would hide it.
-using ui_tables::kAnyStage;
+using tile_table::kAnyStage;
 struct SignHeightRow {
   const char* code;
   int stage;
@@ -151,7 +152,7 @@ void Ui::SignHexEnter(Ref<Hex> HEX) {
   const glm::vec3 p = HEX.object()->position();
   if (map.TextSignEnterHex) map.TextSignEnterHex->text = CheckName("地形", Manager->slotUnit選択);
 
-  const SignHeightRow* row = ui_tables::FindTileRow(kTileSignHeights, *HEX);
+  const SignHeightRow* row = tile_table::Find(kTileSignHeights, HEX->stringMapNum, HEX->int段階);
   const float height = row ? row->height : kTileSignDefaultHeight;
 
   ObjectRef sign = map.SignEnterHex;
