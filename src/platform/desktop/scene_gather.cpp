@@ -289,6 +289,23 @@ void cull(DrawLists& out, const std::vector<Shape>& shapes) {
   out.shadows.erase(std::remove_if(out.shadows.begin(), out.shadows.end(), outside), out.shadows.end());
 }
 
+// The glyphs of a laid-out text as camera-facing quads centred on `centre`, lifted `towardCamera`
+// (so a glyph never fights the shape behind it for depth). No `color`: each glyph's own.
+void glyphQuads(QuadSink& world, const TextBlock& tb, const glm::vec3& centre, const glm::vec3& right,
+                const glm::vec3& up, const glm::vec3& towardCamera, const glm::vec4* color,
+                const glm::vec4& params) {
+  const float top = tb.extent.y * 0.5f;
+  for (const auto& lg : tb.glyphs) {
+    glm::vec3 q[4] = {centre + right * lg.p0.x + up * (top - lg.p1.y),
+                      centre + right * lg.p1.x + up * (top - lg.p1.y),
+                      centre + right * lg.p1.x + up * (top - lg.p0.y),
+                      centre + right * lg.p0.x + up * (top - lg.p0.y)};
+    glm::vec2 quv[4] = {{lg.uv0.x, lg.uv1.y}, {lg.uv1.x, lg.uv1.y}, {lg.uv1.x, lg.uv0.y}, {lg.uv0.x, lg.uv0.y}};
+    for (auto& v : q) v += towardCamera;
+    world.quad(q, quv, color ? *color : vec(lg.color), params);
+  }
+}
+
 }  // namespace
 
 void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, float dt,
@@ -371,33 +388,15 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
       if (!sp.glyph.empty()) {
         const TextBlock& tb = s.layout(b.object->id(), sp.glyph, sp.glyphColor, b.sprite->size * 0.58f, 0,
                                        TextAlign::Center, false);
-        glm::vec4 gc = tint(sp.glyphColor, b.sprite->color);
-        float top = tb.extent.y * 0.5f;
-        for (const auto& lg : tb.glyphs) {
-          glm::vec3 q[4] = {centre + right * lg.p0.x + up * (top - lg.p1.y),
-                            centre + right * lg.p1.x + up * (top - lg.p1.y),
-                            centre + right * lg.p1.x + up * (top - lg.p0.y),
-                            centre + right * lg.p0.x + up * (top - lg.p0.y)};
-          glm::vec2 quv[4] = {{lg.uv0.x, lg.uv1.y}, {lg.uv1.x, lg.uv1.y}, {lg.uv1.x, lg.uv0.y}, {lg.uv0.x, lg.uv0.y}};
-          // nudge towards the camera so the glyph never fights its shape for depth
-          for (auto& v : q) v -= cam.forward * 0.01f;
-          world.quad(q, quv, gc, {1, 0, 0, 0});
-        }
+        const glm::vec4 gc = tint(sp.glyphColor, b.sprite->color);
+        glyphQuads(world, tb, centre, right, up, -cam.forward * 0.01f, &gc, {1, 0, 0, 0});
       }
     }
     if (b.label && !b.label->text.empty()) {
       float em = b.label->size / std::max(0.1f, s.atlas.lineHeight());
       const TextBlock& tb = s.layout(b.object->id(), b.label->text, b.label->color, em, 0,
                                      TextAlign::Center, false);
-      float top = tb.extent.y * 0.5f;
-      for (const auto& lg : tb.glyphs) {
-        glm::vec3 q[4] = {centre + right * lg.p0.x + up * (top - lg.p1.y),
-                          centre + right * lg.p1.x + up * (top - lg.p1.y),
-                          centre + right * lg.p1.x + up * (top - lg.p0.y),
-                          centre + right * lg.p0.x + up * (top - lg.p0.y)};
-        glm::vec2 quv[4] = {{lg.uv0.x, lg.uv1.y}, {lg.uv1.x, lg.uv1.y}, {lg.uv1.x, lg.uv0.y}, {lg.uv0.x, lg.uv0.y}};
-        world.quad(q, quv, vec(lg.color), {1, 0.12f, 0, 0});
-      }
+      glyphQuads(world, tb, centre, right, up, glm::vec3(0.0f), nullptr, {1, 0.12f, 0, 0});
     }
   }
 
