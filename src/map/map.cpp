@@ -156,6 +156,7 @@ void Map::Map配置() {
   // 5.
   Check海峡();
   eng.physics.markStaticDirty();
+  routes.build(mgr->SlotHexList);
 }
 
 void Map::restoreUnits() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "map/routes.h"
 #include "platform/assets.h"
 #include "platform/binder.h"
 #include "platform/render.h"
@@ -73,6 +74,8 @@ class Map : public ComponentOf<Map>, public Bindable {
   Ref<Unit> Unit天候;
   MapTable DataMapArray;
   Ref<tavuli::Manager> Manager;
+  // Centres and neighbours of the built tiles, for walking a unit to a tile.
+  TileRoutes routes;
 
   // Builds the 400 tiles, restores a saved game, and settles the straits.
   void Map配置();

@@ -2,9 +2,9 @@
 // small test map by the same walker the headless `walk` command uses.
 #include <gtest/gtest.h>
 
+#include "map/tile_walk.h"
 #include "presentation/ik_controller.h"
 #include "support/world_fixture.h"
-#include "units/pathfinding.h"
 
 namespace tavuli::test {
 namespace {

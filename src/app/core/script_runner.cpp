@@ -8,11 +8,7 @@
 #include "app/core/game.h"
 #include "app/core/world_state.h"
 #include "gamestate/manager.h"
-
-#if __has_include("units/pathfinding.h")
-#include "units/pathfinding.h"
-#define TAVULI_HAVE_WALK 1
-#endif
+#include "map/tile_walk.h"
 
 namespace tavuli {
 
@@ -189,7 +185,6 @@ bool ScriptRunner::hold(const ScriptCommand& c, float h, float v, double seconds
 }
 
 bool ScriptRunner::walk(const ScriptCommand& c) {
-#ifdef TAVULI_HAVE_WALK
   Manager* m = game_.manager();
   if (!m) return fail(c, "walk: the game has no Manager");
   Engine& engine = game_.engine();
@@ -208,9 +203,6 @@ bool ScriptRunner::walk(const ScriptCommand& c) {
       default: engine.input.joystick = {}; return fail(c, "walk: " + w.error());
     }
   }
-#else
-  return fail(c, "walk: not available yet");
-#endif
 }
 
 bool ScriptRunner::expectMission(const ScriptCommand& c) {

@@ -1,5 +1,5 @@
-// Walking the controlled unit over named tiles by the joystick, for scripted runs (the headless
-// `walk C,R [C,R ...]` command) and tests.
+// Walking the controlled unit over named tiles by the joystick: the headless `walk C,R [C,R ...]`
+// command, tests, and a tap on a tile in the game.
 //
 // How the script runner uses it, once per frame before Engine::frame(dt):
 //
@@ -14,9 +14,9 @@
 //     default: fail(w.error());                        // no path, stuck, unknown tile, no unit
 //   }
 //
-// The route is planned over tiles whose class the controlled unit's current layer may pass
-// (neighbours: centres closer than 5), and planned again whenever that layer or a class on the
-// route changes. The unit is steered from tile centre to tile centre, so listing neighbouring
+// The route is planned (map/routes.h, with the map's TileRoutes) over tiles whose class the
+// controlled unit's current layer may pass, and planned again whenever that layer or a class on
+// the route changes. The unit is steered from tile centre to tile centre, so listing neighbouring
 // tiles gives an exact route: the straight line between neighbouring centres stays in the two.
 #pragma once
 
@@ -25,6 +25,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "map/routes.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -37,17 +38,10 @@ class Unit;
 
 namespace walk {
 
-// Whether a body on `bodyLayer` may stand on `tile` (its class does not block that layer).
-bool Passable(const LayerMatrix& layers, const std::string& bodyLayer, const Hex& tile);
-
-// The tile whose centre is nearest to `p` in x and z, or empty for an empty list.
+// One-off look-ups over a tile list, for tests and tools (each takes the list's routes afresh;
+// the walk itself uses the map's TileRoutes).
 Ref<Hex> TileAt(const std::vector<Ref<Hex>>& tiles, glm::vec3 p);
-
-// The tile of that name ("C,R"), or empty.
 Ref<Hex> TileNamed(const std::vector<Ref<Hex>>& tiles, const std::string& name);
-
-// A shortest route of tiles from `from` to `to`, both included, each a neighbour of the one before,
-// every tile after `from` passable by `bodyLayer`. Empty when there is none.
 std::vector<Ref<Hex>> FindPath(const std::vector<Ref<Hex>>& tiles, const LayerMatrix& layers,
                                const std::string& bodyLayer, Ref<Hex> from, Ref<Hex> to);
 
@@ -61,7 +55,8 @@ class TileWalk {
 
   explicit TileWalk(std::vector<std::string> tileNames);
 
-  // One frame: plans if needed and writes the stick (released unless Walking).
+  // One frame: plans if needed and writes the stick (released unless Walking). Plans use the
+  // TileRoutes of the manager's Map, taken afresh there if the tile list has changed.
   Status update(const Manager& manager, const LayerMatrix& layers, double now, Joystick& stick);
   // A sentence for the player or the script log when update failed.
   const std::string& error() const { return error_; }
@@ -77,8 +72,8 @@ class TileWalk {
   bool routeStillValid(const LayerMatrix& layers, const std::string& layer) const;
 
   std::vector<std::string> names_;
-  size_t next_ = 0;              // index of the named tile being walked to
-  Ref<Hex> goal_;                // the tile names_[goalFor_] names, looked up once per target
+  size_t next_ = 0;  // index of the named tile being walked to
+  Ref<Hex> goal_;    // the tile names_[goalFor_] names, looked up once per target
   size_t goalFor_ = static_cast<size_t>(-1);
   std::vector<Ref<Hex>> route_;  // remaining tile centres to pass, the first one next
   std::string routeLayer_;
