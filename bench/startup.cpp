@@ -12,7 +12,7 @@ namespace {
 std::map<std::string, PrefValue> lateGameStore() {
   GameWorld w;
   w.start();
-  for (size_t k = 0; k + 1 < Manager::missions().size(); ++k) w.manager->mission(k) = 1;
+  for (size_t k = 0; k + 1 < kMissions.size(); ++k) w.manager->mission(k) = 1;
   const std::pair<const char*, int> developed[] = {{"20", 2}, {"21", 5}, {"30", 1}, {"50", 1},
                                                   {"60", 2}, {"90", 1}, {"91", 2}};
   for (const auto& h : w.manager->SlotHexList)

@@ -1,5 +1,6 @@
 #include "gamestate/manager.h"
 
+#include "gamestate/missions.h"
 #include "gamestate/tables.h"
 #include "gamestate/vocabulary.h"
 #include "map/hex.h"
@@ -16,7 +17,6 @@ namespace tavuli {
 
 namespace {
 
-constexpr size_t kMissionCount = 21;
 constexpr const char* kDefaultMarkup = "<color=#6F514C>";
 
 // The starting herbivore stands on the origin; a map without one falls back to green land so
@@ -31,31 +31,28 @@ Ref<Hex> startTile(const Manager& m, Log& log) {
 
 }  // namespace
 
-const std::array<Manager::MissionSlot, 21>& Manager::missions() {
-  static const std::array<MissionSlot, 21> kSlots = {{
-      {"草３", &Manager::intMission草３},
-      {"林３", &Manager::intMission林３},
-      {"焚き火", &Manager::intMission焚き火},
-      {"こん棒", &Manager::intMissionこん棒},
-      {"草食動物３", &Manager::intMission草食動物３},
-      {"人類", &Manager::intMission人類},
-      {"乾燥耐性", &Manager::intMission乾燥耐性},
-      {"オアシス", &Manager::intMissionオアシス},
-      {"小さいマンモス", &Manager::intMission小さいマンモス},
-      {"草の家", &Manager::intMission草の家},
-      {"斧", &Manager::intMission斧},
-      {"寒冷地", &Manager::intMission寒冷地},
-      {"大きいマンモス", &Manager::intMission大きいマンモス},
-      {"寒冷耐性", &Manager::intMission寒冷耐性},
-      {"マンモスハウス", &Manager::intMissionマンモスハウス},
-      {"槍", &Manager::intMission槍},
-      {"極寒耐性", &Manager::intMission極寒耐性},
-      {"神聖なマンモス", &Manager::intMission神聖なマンモス},
-      {"岬", &Manager::intMission岬},
-      {"肉食動物", &Manager::intMission肉食動物},
-      {"草食動物極寒耐性", &Manager::intMission草食動物極寒耐性},
-  }};
-  return kSlots;
+const std::array<Manager::KindRegistry, 5> Manager::kRegistries = {{
+    {vocab::kKind草食動物, &Manager::slotUnitList草食動物},
+    {vocab::kKind肉食動物, &Manager::slotUnitList肉食動物},
+    {vocab::kKindマンモス, &Manager::slotUnitListマンモス},
+    {vocab::kKind天候, &Manager::slotUnitList天候},
+    {vocab::kKind人類, &Manager::slotUnitList人類},
+}};
+
+std::vector<Ref<Unit>>* Manager::registryOf(const std::string& kind) {
+  for (const KindRegistry& r : kRegistries)
+    if (kind == r.kind) return &(this->*r.units);
+  return nullptr;
+}
+const std::vector<Ref<Unit>>* Manager::registryOf(const std::string& kind) const {
+  return const_cast<Manager*>(this)->registryOf(kind);
+}
+
+int& Manager::mission(size_t k) {
+  return this->*kMissions[k].counter;
+}
+int Manager::mission(size_t k) const {
+  return this->*kMissions[k].counter;
 }
 
 void Manager::Start() {
@@ -71,15 +68,15 @@ void Manager::restoreMissions() {
     engine().log.warn("saved missions \"STRING実績\" are not text; every counter reads 0");
     units.emplace();
   }
-  while (units->size() < kMissionCount) units->push_back(u'0');
-  for (size_t k = 0; k < kMissionCount; ++k) {
+  while (units->size() < size_t(kMissionCount)) units->push_back(u'0');
+  for (size_t k = 0; k < size_t(kMissionCount); ++k) {
     const char16_t c = (*units)[k];
     if (c >= u'0' && c <= u'9') {
       mission(k) = int(c - u'0');
     } else {
       mission(k) = 0;
       engine().log.warn("saved missions \"STRING実績\": character " + std::to_string(k + 1) +
-                        " is not a digit; mission " + missions()[k].word + " reads 0");
+                        " is not a digit; mission " + kMissions[k].word + " reads 0");
     }
   }
 }
@@ -90,29 +87,29 @@ void Manager::BeginGame() {
   Engine& eng = engine();
   tavuli::Ui* ui = Ui.get();
 
-  // 1.-2. the screens: the game canvas shows, the menu and the templates do not
+  // The screens: the game canvas shows, the menu and the templates do not.
   if (OriginalWorld) OriginalWorld->SetActive(false);
   if (ui) {
     if (ui->Sign一時所有物) ui->Sign一時所有物->SetActive(false);
     if (ui->Canvasゲーム) ui->Canvasゲーム->SetActive(true);
     if (ui->Canvasメニュー) ui->Canvasメニュー->SetActive(false);
   }
-  // 3. mission counters
+  // The saved mission counters.
   restoreMissions();
-  // 4.-6. text table, current goal, an empty message line
+  // The text table, the current goal and an empty message line.
   csvSet(tables::kText.caseName);
   if (ui) {
     ui->CheckMission();
     ui->SetMessage();
-    // 7. home positions of the two sliding panels
+    // The home positions of the two sliding panels.
     if (ui->Btm右下) ui->Vec初期位置Btm右下 = ui->Btm右下->anchoredPosition;
     if (ui->BOX_操作説明) ui->Vec初期位置メニューBOX = ui->BOX_操作説明->anchoredPosition;
   }
-  // 8. the map, and a saved game's stages and units
+  // The map, and a saved game's stages and units.
   if (Map) Map->Map配置();
 
-  // 9. first run. A saved game from which no controlled unit came back starts its play the same
-  // way, keeping the counters and stages it could read.
+  // A first run puts a herbivore on the origin. A saved game from which no controlled unit came
+  // back starts its play the same way, keeping the counters and stages it could read.
   const bool firstRun = !eng.prefs().HasKey(save_keys::kStages);
   if (!firstRun && !slotUnit選択)
     eng.log.warn("saved game restored no controlled unit; a herbivore starts on the origin tile");
@@ -129,10 +126,10 @@ void Manager::BeginGame() {
       if (ui) ui->SignHexEnter(origin);
     }
   }
-  // 10. the dash puffs travel with the controlled unit
+  // The dash puffs travel with the controlled unit.
   if (ui && ui->Singダッシュ && slotUnit選択 && slotUnit選択->ThisTransform)
     ui->Singダッシュ->gameObject().setParent(slotUnit選択->ThisTransform, false);
-  // 11.-12.
+  // From here on sounds and signs play; the switch button names the unit under control.
   boolゲーム開始 = true;
   if (ui) ui->BtmSwich表示();
 }

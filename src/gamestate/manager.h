@@ -4,9 +4,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "gamestate/missions.h"
 #include "platform/binder.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -87,23 +90,32 @@ class Manager : public ComponentOf<Manager>, public Bindable {
   // (src/units/switching.cpp).
   void Unit切替(Ref<Unit> UNIT前, Ref<Unit> UNIT後);
 
+  // Told of the id of every rule row applied, before its effects run (tools and tests watch the
+  // rules through it).
+  std::function<void(const char* id)> onRuleApplied;
+
   // The joystick axes that steer the controlled unit.
   tavuli::Joystick joystickAxes() const;
 
-  // The 21 mission counters in their stored order, with their mission words ("草３" ... ).
-  struct MissionSlot {
-    const char* word;
-    int Manager::*counter;
+  // The unit kinds and their registries, in the order the saved game lists the units.
+  struct KindRegistry {
+    const char* kind;
+    std::vector<Ref<Unit>> Manager::*units;
   };
-  static const std::array<MissionSlot, 21>& missions();
-  int& mission(size_t k) { return this->*missions()[k].counter; }
-  int mission(size_t k) const { return this->*missions()[k].counter; }
+  static const std::array<KindRegistry, 5> kRegistries;
+  // The registry of a unit kind, or nullptr for a word that names no kind.
+  std::vector<Ref<Unit>>* registryOf(const std::string& kind);
+  const std::vector<Ref<Unit>>* registryOf(const std::string& kind) const;
+
+  // The mission counters by their place in the mission table (src/gamestate/missions.h).
+  int& mission(size_t k);
+  int mission(size_t k) const;
 
   void Start() override;
   void bind(Binder& b) override;
 
  private:
-  // Step 3 of BeginGame: the counters from "STRING実績".
+  // The mission counters from the saved "STRING実績", one digit each.
   void restoreMissions();
   bool begun_ = false;
 };

@@ -1,6 +1,8 @@
 // The game's vocabulary: terrain codes, terrain classes (tile layer names), prop names, unit kinds,
-// placement, query and escape names. Every rule compares against these exact strings, and the
-// kind names reach the saved game, so the text here is part of the stored format.
+// placement, query and escape names, and the temporary states. Code outside the rule tables
+// compares against these constants; the rows of the rule tables (src/units/rule_*.cpp) write the
+// same words and codes as literals, so that each row reads like the rule it states. The kind names
+// reach the saved game, so the text here is part of the stored format.
 #pragma once
 
 namespace tavuli::vocab {
@@ -96,6 +98,8 @@ inline constexpr int kHuman収穫 = 4;
 inline constexpr int kHuman斧 = 5;
 inline constexpr int kHumanマンモス肉 = 6;
 inline constexpr int kHuman槍 = 7;
+// What a human holds that clears the jungle and fights: club, axe or spear.
+inline constexpr int kHumanWeapons[] = {kHumanこん棒, kHuman斧, kHuman槍};
 inline constexpr int kHerbivore種 = 1;
 inline constexpr int kMammoth穀物 = 1;
 inline constexpr int kWeather雲 = 0;
@@ -104,5 +108,11 @@ inline constexpr int kWeather乾燥 = 2;
 inline constexpr int kWeather熱波 = 3;
 inline constexpr int kWeather寒波 = 4;
 // clang-format on
+
+constexpr bool isHumanWeapon(int state) {
+  for (int w : kHumanWeapons)
+    if (state == w) return true;
+  return false;
+}
 
 }  // namespace tavuli::vocab

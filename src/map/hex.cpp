@@ -130,23 +130,23 @@ void Hex::Setビジュアル() {
   tavuli::Manager* mgr = Manager.get();
   tavuli::Map* map = mgr ? mgr->Map.get() : nullptr;
 
-  // 1. the old prop goes, whatever comes next
+  // The old prop goes, whatever comes next.
   if (SlotTransform追加OBJ) scene().destroy(SlotTransform追加OBJ);
   SlotTransform追加OBJ.reset();
 
   const bool cold = stringMapNum == kCode寒冷地;
   const bool sacred = stringMapNum == kCode神聖な場所;
-  // 3. cold land keeps the cold-tile list in step
+  // Cold land keeps the cold-tile list in step.
   if (cold && mgr) {
     auto& list = mgr->slotHexList寒冷地;
     const Ref<Hex> me(this);
     list.erase(std::remove(list.begin(), list.end(), me), list.end());
     if (int段階 >= 1 && int段階 <= 3) list.push_back(me);
   }
-  // 4. the sacred power lasts while the sacred place is revealed
+  // The sacred power lasts while the sacred place is revealed.
   if (sacred && mgr) mgr->bool神聖な力 = int段階 == 1;
 
-  // 2. the row of the stage table
+  // The look of this code at this stage.
   if (const StageLook* row = tile_table::Find(kStageLooks, stringMapNum, int段階)) {
     if (ThisRenderer && map) ThisRenderer->material = map->*(row->material);
     if (row->prop && map) SlotTransform追加OBJ = map->Obj追加Hex(row->prop, Ref<Hex>(this));

@@ -100,10 +100,10 @@ void Map::Map配置() {
   PrefStore& store = eng.prefs();
   tavuli::Save* save = mgr->Save.get();
 
-  // 1.
+  // The terrain codes of the 400 cells.
   mgr->csvSet("map");
 
-  // 2. saved stages
+  // A saved game's stages, one per tile in creation order.
   std::vector<int> stages;
   const bool restoreStages = store.HasKey(save_keys::kStages);
   if (restoreStages) {
@@ -118,7 +118,7 @@ void Map::Map配置() {
   std::optional<std::string> labelPath;
   if (TextHEXTile) labelPath = pathBelow(tileTemplate->gameObject(), TextHEXTile->gameObject());
 
-  // 3. the tiles, column by column
+  // The tiles, column by column.
   const ObjectRef folder = FolderMAP;
   for (int c = 0; c < grid::kColumns; ++c) {
     for (int r = 0; r < grid::kRows; ++r) {
@@ -150,10 +150,10 @@ void Map::Map配置() {
     }
   }
 
-  // 4. saved units
+  // A saved game's units.
   if (store.HasKey(save_keys::kUnitNames)) restoreUnits();
 
-  // 5.
+  // Straits freeze or thaw with the glaciers now standing.
   Check海峡();
   eng.physics.markStaticDirty();
   routes.build(mgr->SlotHexList);
@@ -199,12 +199,8 @@ void Map::restoreUnits() {
     const std::string& kind = names[i];
     const Ref<Unit> tmpl = templateOf(kind);
     if (!tmpl) continue;
-    std::vector<Ref<Unit>>* registry = nullptr;
-    if (kind == kKind草食動物) registry = &mgr.slotUnitList草食動物;
-    if (kind == kKind肉食動物) registry = &mgr.slotUnitList肉食動物;
-    if (kind == kKind天候) registry = &mgr.slotUnitList天候;
-    if (kind == kKind人類) registry = &mgr.slotUnitList人類;
-    if (kind == kKindマンモス) registry = &mgr.slotUnitListマンモス;
+    std::vector<Ref<Unit>>* registry = mgr.registryOf(kind);
+    if (!registry) continue;
 
     ObjectRef obj = scene().instantiate(tmpl.object(), {}, true);
     const Ref<Unit> unit(obj);

@@ -95,7 +95,7 @@ class Map : public ComponentOf<Map>, public Bindable {
   void bind(Binder& b) override;
 
  private:
-  // Step 4 of Map配置: the saved units, the controlled one at its saved position.
+  // The saved units after the tiles stand, the controlled one at its saved position.
   void restoreUnits();
 };
 

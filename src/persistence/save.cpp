@@ -49,26 +49,23 @@ void Save::save() {
   PrefStore& store = eng.prefs();
   Log& log = eng.log;
 
-  // 1. missions, one digit each, in their stored order
+  // The missions, one digit each, in their stored order.
   std::string missions;
-  for (size_t k = 0; k < tavuli::Manager::missions().size(); ++k)
-    missions += std::to_string(mgr->mission(k));
+  for (size_t k = 0; k < kMissions.size(); ++k) missions += std::to_string(mgr->mission(k));
   store.SetString(save_keys::kMissions, missions);
 
-  // 2. every tile's stage in creation order
+  // Every tile's stage in creation order.
   SAVEHEXLISTint段階.assign(mgr->SlotHexList.size(), 0);
   for (size_t k = 0; k < mgr->SlotHexList.size(); ++k)
     if (const Hex* h = mgr->SlotHexList[k].get()) SAVEHEXLISTint段階[k] = h->int段階;
   PrefArrays::WriteIntArray(store, log, save_keys::kStages, SAVEHEXLISTint段階);
 
-  // 3. the working list: registries in the stored order, the controlled unit moved last.
+  // The units to keep: the registries in the stored order, the controlled unit moved last.
   // A destroyed unit (empty handle) or one already dead is not brought back by a restart.
   const Ref<Unit> selected = mgr->slotUnit選択;
   std::vector<Ref<Unit>> units;
-  for (const auto* list :
-       {&mgr->slotUnitList草食動物, &mgr->slotUnitList肉食動物, &mgr->slotUnitListマンモス,
-        &mgr->slotUnitList天候, &mgr->slotUnitList人類})
-    for (const Ref<Unit>& u : *list)
+  for (const tavuli::Manager::KindRegistry& registry : tavuli::Manager::kRegistries)
+    for (const Ref<Unit>& u : mgr->*registry.units)
       if (u && (u == selected || !u->bool死亡)) units.push_back(u);
   for (auto it = units.begin(); it != units.end(); ++it)
     if (*it == selected) {
@@ -83,7 +80,7 @@ void Save::save() {
     store.SetInt(save_keys::kSelected, -1);
   }
 
-  // 4.-5. the four unit arrays
+  // The four unit arrays: kind, where it stands (x and z), and state and grade as two digits.
   const size_t n = units.size();
   SAVEUNITNAMELIST.assign(n, std::string());
   SAVEUNITXLIST.assign(n, 0);
@@ -108,7 +105,7 @@ void Save::save() {
     }
   }
 
-  // 6.
+  // The arrays go to the store together.
   PrefArrays::WriteStringArray(store, log, save_keys::kUnitNames, SAVEUNITNAMELIST);
   PrefArrays::WriteIntArray(store, log, save_keys::kUnitX, SAVEUNITXLIST);
   PrefArrays::WriteIntArray(store, log, save_keys::kUnitZ, SAVEUNITZLIST);

@@ -20,6 +20,7 @@ enum class AvatarIKGoal { RightHand = 0, LeftHand = 1 };
 
 class Animator : public ComponentOf<Animator> {
  public:
+  Animator() { engineList_ = EngineList::Animator; }
   // state name -> length in seconds (<= 0: loops or holds)
   std::map<std::string, double> stateLengths{{"Idle", 0.0}, {"Walk", 0.0}, {"Run", 0.0}};
 

@@ -62,6 +62,7 @@ class AudioSource : public ComponentOf<AudioSource> {
 // Sounds its clip in a loop while its object is active in the hierarchy.
 class LoopingSound : public ComponentOf<LoopingSound> {
  public:
+  LoopingSound() { engineList_ = EngineList::Loop; }
   ClipPtr clip;
   float volume = 1.0f;
 };

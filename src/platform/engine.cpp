@@ -7,14 +7,11 @@
 namespace tavuli {
 
 namespace {
-// The looks generator must not follow the rules generator, even with the same seed.
-constexpr uint64_t kLooksSalt = 0xD1B54A32D192ED03ull;
 constexpr double kEpsilon = 1e-9;
 }  // namespace
 
 Engine::Engine(EngineBackends backends, uint64_t seed)
     : rulesRandom(seed),
-      looksRandom(seed ^ kLooksSalt),
       audio_(std::move(backends.audio)),
       prefs_(std::move(backends.prefs)),
       resources_(std::move(backends.resources)),

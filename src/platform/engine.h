@@ -44,8 +44,9 @@ class Engine {
   AssetStore assets;
   Input input;
   Log log;
-  Random rulesRandom;  // game rules (choice of refuge); seeded by --seed
-  Random looksRandom;  // visuals only (flicker, puffs)
+  // The game rules' one generator (the choice of refuge), seeded by --seed. Looks never draw
+  // from it: their phases come from object ids, so visuals never change a run.
+  Random rulesRandom;
 
   // What a player would notice, as event lines ("message TEXT", "mission WORD RATE", "goal LINE",
   // "switch KIND -> KIND", "save"). Game code reports them here; the headless runner prints them.

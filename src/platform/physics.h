@@ -21,7 +21,7 @@ namespace tavuli {
 // A moving body. The controlled unit is moved to a position (MovePosition), others by a velocity.
 class Rigidbody : public ComponentOf<Rigidbody> {
  public:
-  Rigidbody() = default;
+  Rigidbody() { engineList_ = EngineList::Body; }
   // A copy starts touching nothing: its contacts begin afresh at its first step.
   Rigidbody(const Rigidbody& o)
       : ComponentOf<Rigidbody>(o), velocity(o.velocity), solidRadius(o.solidRadius), triggerRadius(o.triggerRadius) {}
@@ -69,7 +69,7 @@ class Rigidbody : public ComponentOf<Rigidbody> {
 // A static convex hexagon (any convex polygon of six corners) in the object's local x, z.
 class HexCollider : public ComponentOf<HexCollider> {
  public:
-  HexCollider() { hooks_ = kHookNone; }
+  HexCollider() { engineList_ = EngineList::Collider; }
   bool isTrigger = false;
   std::array<glm::vec2, 6> corners{};  // counter-clockwise, local x and z, before scale
 };

@@ -6,10 +6,6 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/physics.h"
-
 namespace tavuli {
 
 namespace {
@@ -274,13 +270,16 @@ void Scene::onAttach(GameObject& obj, Component& c) {
       lists_[t].push_back(obj.id_);
     }
   };
-  if (dynamic_cast<Rigidbody*>(&c)) track(kTrackBody);
-  if (dynamic_cast<HexCollider*>(&c)) {
-    track(kTrackCollider);
-    ++collidersVersion_;
+  switch (c.engineList_) {
+    case Component::EngineList::None: break;
+    case Component::EngineList::Body: track(kTrackBody); break;
+    case Component::EngineList::Collider:
+      track(kTrackCollider);
+      ++collidersVersion_;
+      break;
+    case Component::EngineList::Animator: track(kTrackAnimator); break;
+    case Component::EngineList::Loop: track(kTrackLoop); break;
   }
-  if (dynamic_cast<Animator*>(&c)) track(kTrackAnimator);
-  if (dynamic_cast<LoopingSound*>(&c)) track(kTrackLoop);
 }
 
 bool Scene::subtreeHas(const GameObject& obj, uint8_t trackBits) const {

@@ -131,8 +131,13 @@ class Component {
   Engine& engine() const;  // the facilities: clock, tweens, audio, prefs, random, services
   uint32_t hooks() const { return hooks_; }
 
+  // The engine's own list a component puts its object on when attached, so that physics, the
+  // animators and the looping sounds walk only the objects that have one.
+  enum class EngineList : uint8_t { None, Body, Collider, Animator, Loop };
+
  protected:
   uint32_t hooks_ = kHookNone;
+  EngineList engineList_ = EngineList::None;
 
  private:
   friend class Scene;

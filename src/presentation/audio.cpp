@@ -2,6 +2,7 @@
 #include "presentation/audio.h"
 
 #include "gamestate/manager.h"
+#include "gamestate/vocabulary.h"
 #include "units/unit.h"
 
 namespace tavuli {
@@ -66,7 +67,8 @@ void Audio::SetaudioLoop(const std::string& CASE) {
   bool rain = false;
   if (Manager)
     if (const Unit* controlled = Manager->slotUnit選択.get())
-      rain = controlled->gameObject().name == "天候" && controlled->int一時変化 == 1;
+      rain = controlled->gameObject().name == vocab::kKind天候 &&
+             controlled->int一時変化 == vocab::kWeather雨;
   setActive(ObjAudio荒野, CASE == "荒野");
   setActive(ObjAudio焚き火, CASE == "焚き火");
   setActive(ObjAudio緑地, CASE == "緑地");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gamestate/manager.h"
+#include "gamestate/vocabulary.h"
 #include "map/hex.h"
 #include "map/tile_table.h"
 #include "platform/engine.h"
@@ -97,7 +98,7 @@ constexpr int kHerbivoreGradeLine = 54;
 constexpr int kMammothLines[] = {49, 50, 51};
 constexpr int kWeatherLines[] = {55, 56, 57, 58};  // temporary state 1..4
 constexpr int kHumanItemFirstLine = 59;            // temporary state 1..7 -> 59..65
-constexpr int kHumanItems = 7;
+constexpr int kHumanItems = vocab::kHuman槍;       // the last of the carried states
 constexpr int kSeedLine = 66;
 
 std::string inBrackets(const std::string& a, const std::string& b) {
@@ -124,36 +125,36 @@ std::string Ui::CheckName(const std::string& CASE, Ref<Unit> UNIT) const {
   const int state = u ? u->int一時変化 : -1;
   const std::string kind = u ? u->gameObject().name : std::string();
 
-  if (CASE == "人類") {
+  if (CASE == vocab::kKind人類) {
     if (grade == 0) return term(kHumansLine);
     if (grade >= 1 && grade <= 3)
       return inBrackets(term(kHumansLine), term(kHumanGradeLines[grade - 1]));
     return "";
   }
-  if (CASE == "草食動物") {
+  if (CASE == vocab::kKind草食動物) {
     if (grade == 0) return term(kHerbivoreLine);
     if (grade == 1) return inBrackets(term(kHerbivoreLine), term(kHerbivoreGradeLine));
     return "";
   }
-  if (CASE == "マンモス") {
+  if (CASE == vocab::kKindマンモス) {
     if (grade >= 0 && grade <= 2) return term(kMammothLines[grade]);
     return "";
   }
-  if (CASE == "天候") {
-    if (state == 0) return "雲";
+  if (CASE == vocab::kKind天候) {
+    if (state == vocab::kWeather雲) return "雲";
     if (state >= 1 && state <= 4) return term(kWeatherLines[state - 1]);
     return "";
   }
   if (CASE == "一時変化") {
-    if (kind == "人類") {
+    if (kind == vocab::kKind人類) {
       if (state >= 1 && state <= kHumanItems) return term(kHumanItemFirstLine - 1 + state);
       return "";
     }
-    if (kind == "草食動物" && state == 1) return term(kSeedLine);
+    if (kind == vocab::kKind草食動物 && state == vocab::kHerbivore種) return term(kSeedLine);
     return "";
   }
   if (CASE == "外見") {
-    if (kind != "人類") return "";
+    if (kind != vocab::kKind人類) return "";
     if (grade == 0) return term(kHumansLine);
     if (grade >= 1 && grade <= 3) return term(kHumanGradeLines[grade - 1]);
     return "";

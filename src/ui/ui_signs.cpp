@@ -5,9 +5,10 @@
 #include <glm/vec3.hpp>
 
 #include "gamestate/manager.h"
+#include "gamestate/vocabulary.h"
 #include "map/hex.h"
-#include "map/tile_table.h"
 #include "map/map.h"
+#include "map/tile_table.h"
 #include "platform/engine.h"
 #include "ui/fade.h"
 #include "ui/ui.h"
@@ -115,13 +116,13 @@ void Ui::sign効果方向生成(ObjectRef TRANSFORM発生源, ObjectRef TRANSFOR
   Scene& s = scene();
   ObjectRef sign = s.instantiate(Sign効果方向, {}, false);
   ObjectRef target = TRANSFORM対象;
-  if (target && target->name == "天候") {
+  if (target && target->name == vocab::kKind天候) {
     // A cloud is aimed at by its body, not by its group node on the ground.
     if (ObjectRef body = target->findChild("Cloud2")) target = body;
   }
   if (Fade* fade = sign->get<Fade>()) fade->slotTransform対象 = target;
   const glm::vec3 p = TRANSFORM発生源->position();
-  const float height = TRANSFORM発生源->name == "天候" ? kCloudEffectHeight : p.y;
+  const float height = TRANSFORM発生源->name == vocab::kKind天候 ? kCloudEffectHeight : p.y;
   sign->setPosition({p.x, height, p.z});
   sign->SetActive(true);
   s.destroyAfter(sign, kEffectLife);

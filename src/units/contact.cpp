@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gamestate/manager.h"
+#include "gamestate/vocabulary.h"
 #include "map/hex.h"
 #include "platform/engine.h"
 #include "presentation/audio.h"
@@ -17,8 +18,9 @@ namespace rules {
 
 const RuleSet* RulesOfKind(const std::string& kind) {
   static const std::pair<const char*, const RuleSet& (*)()> kByKind[] = {
-      {"草食動物", HerbivoreRules}, {"肉食動物", CarnivoreRules}, {"マンモス", MammothRules},
-      {"天候", WeatherRules},       {"人類", HumanRules},
+      {vocab::kKind草食動物, HerbivoreRules}, {vocab::kKind肉食動物, CarnivoreRules},
+      {vocab::kKindマンモス, MammothRules},   {vocab::kKind天候, WeatherRules},
+      {vocab::kKind人類, HumanRules},
   };
   for (const auto& [word, rules] : kByKind)
     if (kind == word) return &rules();
@@ -46,10 +48,13 @@ bool propIn(const std::string& prop, std::initializer_list<const char*> names) {
   return false;
 }
 const AmbientLine kAmbient[] = {
-    {[](const Hex& t, const std::string&) { return t.stringMapNum == "10"; }, "", "海"},
-    {[](const Hex& t, const std::string&) { return t.stringMapNum == "30" && t.int段階 == 1; },
+    {[](const Hex& t, const std::string&) { return t.stringMapNum == vocab::kCode海; }, "", "海"},
+    {[](const Hex& t, const std::string&) {
+       return t.stringMapNum == vocab::kCode砂漠 && t.int段階 == 1;
+     },
      "水滴", "荒野"},
-    {[](const Hex& t, const std::string&) { return t.stringMapNum == "40"; }, "草", "密林"},
+    {[](const Hex& t, const std::string&) { return t.stringMapNum == vocab::kCode密林; }, "草",
+     "密林"},
     {[](const Hex&, const std::string& p) {
        return propIn(p, {"Obj_草(Clone)", "Obj_樹木(Clone)", "Obj_穀物(Clone)"});
      },
@@ -61,21 +66,21 @@ const AmbientLine kAmbient[] = {
     {[](const Hex&, const std::string&) { return true; }, "", "荒野"},
 };
 
-// The six steps after every entry of the controlled unit, whether a rule applied or not.
+// What follows every entry of the controlled unit, whether a rule applied or not.
 void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
   Ui* ui = mgr.Ui.get();
   Audio* audio = mgr.Audio.get();
 
-  // 1. Walking onto an occupied tile hands control to its occupant, once per leaving a tile.
+  // Walking onto an occupied tile hands control to its occupant, once per leaving a tile.
   if (mgr.boolHexOut && tile.SlotUnit拠点済) {
     mgr.Unit切替(mgr.slotUnit選択, tile.SlotUnit拠点済);
     if (ui) ui->SetMessage("切り替え", mgr.slotUnit選択);
   }
-  // 2. The tile info sign glides to the tile.
+  // The tile info sign glides to the tile.
   if (ui) ui->SignHexEnter(unit.SlotHexEnter);
-  // 3. Footsteps, or the cloud's own sound.
-  if (audio) audio->audioPlay(unit.kind() == "天候" ? "天候" : "足音");
-  // 4. The ambient loop of the ground.
+  // Footsteps, or the cloud's own sound.
+  if (audio) audio->audioPlay(unit.kind() == vocab::kKind天候 ? "天候" : "足音");
+  // The ambient loop of the ground.
   const std::string prop =
       tile.SlotTransform追加OBJ ? tile.SlotTransform追加OBJ->name : std::string();
   for (const AmbientLine& line : kAmbient) {
@@ -84,11 +89,11 @@ void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
     if (audio) audio->SetaudioLoop(line.loop);
     break;
   }
-  // 5. The prop hops.
+  // The prop hops.
   if (tile.SlotTransform追加OBJ)
     unit.engine().tweens.DOLocalJump(tile.SlotTransform追加OBJ, glm::vec3(0.0f), kPropHopHeight,
                                      kPropHops, kPropHopSeconds);
-  // 6. The switch button names whoever is based here now.
+  // The switch button names whoever is based here now.
   if (ui) ui->BtmSwich表示();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gamestate/manager.h"
+#include "gamestate/vocabulary.h"
 #include "map/hex.h"
 #include "platform/engine.h"
 #include "presentation/audio.h"
@@ -15,18 +16,19 @@ namespace {
 
 // The escape name of a fleeing unit by kind and grade; "" when it cannot flee (a weather cloud).
 std::string escapeName(const std::string& kind, int grade) {
-  if (kind == "人類") {
-    if (grade == 2 || grade == 3) return "人類2逃避";
-    if (grade == 1) return "人類1逃避";
-    if (grade == 0) return "人類0逃避";
-  } else if (kind == "マンモス") {
-    if (grade == 1 || grade == 2) return "マンモス1逃避";
-    if (grade == 0) return "マンモス0逃避";
-  } else if (kind == "草食動物") {
-    if (grade == 1) return "草食動物1逃避";
-    if (grade == 0) return "草食動物0逃避";
-  } else if (kind == "肉食動物") {
-    return "肉食動物逃避";
+  using namespace vocab;
+  if (kind == kKind人類) {
+    if (grade == 2 || grade == 3) return kEscape人類2;
+    if (grade == 1) return kEscape人類1;
+    if (grade == 0) return kEscape人類0;
+  } else if (kind == kKindマンモス) {
+    if (grade == 1 || grade == 2) return kEscapeマンモス1;
+    if (grade == 0) return kEscapeマンモス0;
+  } else if (kind == kKind草食動物) {
+    if (grade == 1) return kEscape草食動物1;
+    if (grade == 0) return kEscape草食動物0;
+  } else if (kind == kKind肉食動物) {
+    return kEscape肉食動物;
   }
   return "";
 }
@@ -104,14 +106,11 @@ void Unit::This死亡処理() {
     anim->SetTrigger("死亡");
   }
   double delay = kDeathDelay;
-  std::vector<Ref<Unit>>* registry = nullptr;
   const std::string& k = kind();
-  if (Manager) {
-    if (k == "草食動物") registry = &Manager->slotUnitList草食動物;
-    if (k == "マンモス") registry = &Manager->slotUnitListマンモス;
-    if (k == "人類") registry = &Manager->slotUnitList人類;
-  }
-  if (k == "マンモス") delay = kMammothDeathDelay;
+  // A dead carnivore stays counted in its registry; only the hunted kinds leave theirs.
+  std::vector<Ref<Unit>>* registry =
+      Manager && k != vocab::kKind肉食動物 ? Manager->registryOf(k) : nullptr;
+  if (k == vocab::kKindマンモス) delay = kMammothDeathDelay;
   if (registry) {
     const Ref<Unit> me(this);
     registry->erase(std::remove(registry->begin(), registry->end(), me), registry->end());
@@ -129,14 +128,14 @@ void Unit::ContactEnd(GameObject& /*COL*/) {
 
 void Unit::BumpBegin(GameObject& COL) {
   if (!Manager || Manager->slotUnit選択 != Ref<Unit>(this)) return;
-  if (COL.layer != "Impassable") return;
+  if (COL.layer != vocab::kClassImpassable) return;
   Hex* tile = COL.get<Hex>();
   Ui* ui = Manager->Ui.get();
   tavuli::Audio* audio = Manager->Audio.get();
-  if (kind() == "人類" && tile && tile->stringMapNum == "91") {
+  if (kind() == vocab::kKind人類 && tile && tile->stringMapNum == vocab::kCode神聖な場所) {
     if (tile->int段階 != 0) return;
-    const bool armed = int一時変化 == 2 || int一時変化 == 5 || int一時変化 == 7;
-    if (!armed) return;  // bare hands cannot clear the jungle, and no wall message either
+    // Bare hands cannot clear the jungle, and no wall message either.
+    if (!vocab::isHumanWeapon(int一時変化)) return;
     bool攻撃 = true;
     tile->int段階 = 1;
     tile->Setビジュアル();

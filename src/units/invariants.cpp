@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gamestate/manager.h"
+#include "gamestate/vocabulary.h"
 #include "map/hex.h"
 #include "map/map.h"
 #include "platform/scene.h"
@@ -12,15 +13,7 @@ namespace tavuli {
 
 namespace {
 
-struct Registry {
-  const char* kind;
-  std::vector<Ref<Unit>> Manager::*list;
-};
-const Registry kRegistries[] = {
-    {"人類", &Manager::slotUnitList人類},         {"草食動物", &Manager::slotUnitList草食動物},
-    {"肉食動物", &Manager::slotUnitList肉食動物}, {"マンモス", &Manager::slotUnitListマンモス},
-    {"天候", &Manager::slotUnitList天候},
-};
+using Registry = Manager::KindRegistry;
 
 std::string tileName(const Hex& tile) {
   return "tile " + tile.gameObject().name;
@@ -46,7 +39,7 @@ size_t countIn(const std::vector<Ref<Unit>>& list, const Ref<Unit>& u) {
 // A "60" tile at stage 1 to 3 must be in the cold-tile list.
 void checkColdTile(const Manager& m, const Ref<Hex>& ref, const Hex& tile,
                    std::vector<std::string>& out) {
-  if (tile.stringMapNum != "60" || tile.int段階 < 1 || tile.int段階 > 3) return;
+  if (tile.stringMapNum != vocab::kCode寒冷地 || tile.int段階 < 1 || tile.int段階 > 3) return;
   const std::vector<Ref<Hex>>& cold = m.slotHexList寒冷地;
   if (std::find(cold.begin(), cold.end(), ref) == cold.end())
     out.push_back(tileName(tile) + " is cold land at stage " + std::to_string(tile.int段階) +
@@ -74,8 +67,8 @@ void checkTiles(const Manager& m, std::vector<std::string>& out) {
 }
 
 void checkRegistries(const Manager& m, std::vector<std::string>& out) {
-  for (const Registry& reg : kRegistries) {
-    const std::vector<Ref<Unit>>& list = m.*(reg.list);
+  for (const Registry& reg : Manager::kRegistries) {
+    const std::vector<Ref<Unit>>& list = m.*(reg.units);
     for (size_t i = 0; i < list.size(); ++i) {
       const Unit* u = list[i].get();
       const std::string where = std::string("registry ") + reg.kind + " entry " + std::to_string(i);
@@ -98,18 +91,18 @@ void checkRegistries(const Manager& m, std::vector<std::string>& out) {
     const Ref<Unit> me(u);
     const Registry* own = nullptr;
     size_t elsewhere = 0;
-    for (const Registry& reg : kRegistries) {
+    for (const Registry& reg : Manager::kRegistries) {
       if (u->kind() == reg.kind)
         own = &reg;
       else
-        elsewhere += countIn(m.*(reg.list), me);
+        elsewhere += countIn(m.*(reg.units), me);
     }
     if (!own) {
       out.push_back(unitName(*u) + " is a unit of no kind");
       return;
     }
     if (elsewhere) out.push_back(unitName(*u) + " is in the registry of another kind");
-    if (!u->bool死亡 && countIn(m.*(own->list), me) == 0)
+    if (!u->bool死亡 && countIn(m.*(own->units), me) == 0)
       out.push_back(unitName(*u) + " is live but in no registry");
   });
   if (const Unit* c = m.slotUnit選択.get()) {
@@ -126,7 +119,7 @@ void checkColdList(const Manager& m, std::vector<std::string>& out) {
       out.push_back(where + " is a destroyed tile");
       continue;
     }
-    if (tile->stringMapNum != "60" || tile->int段階 < 1 || tile->int段階 > 3)
+    if (tile->stringMapNum != vocab::kCode寒冷地 || tile->int段階 < 1 || tile->int段階 > 3)
       out.push_back(where + " is " + tileName(*tile) + " (code " + tile->stringMapNum + ", stage " +
                     std::to_string(tile->int段階) + ")");
     if (std::find(cold.begin(), cold.end(), cold[i]) != cold.begin() + long(i))

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "gamestate/manager.h"
+#include "gamestate/vocabulary.h"
 #include "map/grid.h"
 #include "map/hex.h"
 #include "platform/engine.h"
@@ -67,7 +68,7 @@ void Unit::PhysicsStep() {
       body->velocity = glm::vec3(0.0f);
       if (deflection >= kRunThreshold) {
         body->MovePosition(body->position() + dir * kRunStep);
-        if (kind() != "天候" && dash && !dash->isEmitting()) dash->Play();
+        if (kind() != vocab::kKind天候 && dash && !dash->isEmitting()) dash->Play();
         run = true;
       } else {
         body->MovePosition(body->position() + dir * kWalkStep);
@@ -102,7 +103,7 @@ void Unit::PhysicsStep() {
   if (bool攻撃) {
     bool攻撃 = false;
     anim->SetTrigger("攻撃");
-    if (kind() == "人類" && mgr.Audio) mgr.Audio->audioPlay("振る");
+    if (kind() == vocab::kKind人類 && mgr.Audio) mgr.Audio->audioPlay("振る");
   } else if (bool獲得) {
     bool獲得 = false;
     anim->SetTrigger("獲得");

@@ -1,5 +1,6 @@
 // Placing units on tiles and attaching weather, wood and aura objects to them.
 #include "gamestate/manager.h"
+#include "gamestate/vocabulary.h"
 #include "map/grid.h"
 #include "map/hex.h"
 #include "map/map.h"
@@ -10,37 +11,37 @@
 namespace tavuli {
 
 Ref<Unit> Map::Unit配置(const std::string& NAME, Ref<Hex> hex) {
+  // A placement name is a kind, or a kind with the grade the new unit takes.
   struct Placement {
     const char* name;
-    Ref<Unit> tavuli::Map::*source;
-    std::vector<Ref<Unit>> tavuli::Manager::*registry;
-    int grade;  // -1: as the template holds it
     const char* kind;
+    int grade;  // -1: as the template holds it
   };
   static const Placement kPlacements[] = {
-      {"人類", &Map::Unit人類, &Manager::slotUnitList人類, -1, "人類"},
-      {"人類1", &Map::Unit人類, &Manager::slotUnitList人類, 1, "人類"},
-      {"人類2", &Map::Unit人類, &Manager::slotUnitList人類, 2, "人類"},
-      {"草食動物", &Map::Unit草食動物, &Manager::slotUnitList草食動物, -1, "草食動物"},
-      {"草食動物1", &Map::Unit草食動物, &Manager::slotUnitList草食動物, 1, "草食動物"},
-      {"肉食動物", &Map::Unit肉食動物, &Manager::slotUnitList肉食動物, -1, "肉食動物"},
-      {"マンモス", &Map::Unitマンモス, &Manager::slotUnitListマンモス, -1, "マンモス"},
-      {"マンモス1", &Map::Unitマンモス, &Manager::slotUnitListマンモス, 1, "マンモス"},
-      {"マンモス2", &Map::Unitマンモス, &Manager::slotUnitListマンモス, 2, "マンモス"},
-      {"天候", &Map::Unit天候, &Manager::slotUnitList天候, -1, "天候"},
+      {vocab::kKind人類, vocab::kKind人類, -1},
+      {vocab::kPlace人類1, vocab::kKind人類, 1},
+      {vocab::kPlace人類2, vocab::kKind人類, 2},
+      {vocab::kKind草食動物, vocab::kKind草食動物, -1},
+      {vocab::kPlace草食動物1, vocab::kKind草食動物, 1},
+      {vocab::kKind肉食動物, vocab::kKind肉食動物, -1},
+      {vocab::kKindマンモス, vocab::kKindマンモス, -1},
+      {vocab::kPlaceマンモス1, vocab::kKindマンモス, 1},
+      {vocab::kPlaceマンモス2, vocab::kKindマンモス, 2},
+      {vocab::kKind天候, vocab::kKind天候, -1},
   };
   const Placement* row = nullptr;
   for (const Placement& p : kPlacements)
     if (NAME == p.name) row = &p;
   Hex* tile = hex.get();
   if (!row || !tile || !Manager) return {};
-  const Ref<Unit>& source = this->*(row->source);
-  if (!source) return {};
+  const Ref<Unit> source = templateOf(row->kind);
+  std::vector<Ref<Unit>>* registry = Manager->registryOf(row->kind);
+  if (!source || !registry) return {};
 
   ObjectRef copy = scene().instantiate(source.object(), {}, false);
   Ref<Unit> unit(copy);
   if (!unit) return {};
-  ((*Manager).*(row->registry)).push_back(unit);
+  registry->push_back(unit);
   if (row->grade >= 0) unit->int外見 = row->grade;
   copy->name = row->kind;
   unit->Setビジュアル();

@@ -3,6 +3,7 @@
 // bring meat and harvest home to found new groups and build huts. Rows are tried in this order:
 // empty-handed, the trade, wood, weapons, meat, harvest, mammoth meat.
 #include "gamestate/manager.h"
+#include "gamestate/vocabulary.h"
 #include "map/hex.h"
 #include "ui/ui.h"
 #include "units/rules_sets.h"
@@ -10,17 +11,15 @@
 
 namespace tavuli::rules {
 
+using namespace vocab;
+
 namespace {
 
-// Humans' temporary states.
-constexpr int kEmpty = 0, kWood = 1, kClub = 2, kMeat = 3, kHarvest = 4, kAxe = 5, kMammothMeat = 6,
-              kSpear = 7;
-
 Cond Carrying() {
-  return StateIn({kWood, kClub, kMeat, kHarvest, kAxe, kMammothMeat, kSpear});
+  return !State(kHuman素手);
 }
 Cond Armed() {
-  return StateIn({kClub, kAxe, kSpear});
+  return {[](const Entry& e) { return isHumanWeapon(e.unit.int一時変化); }};
 }
 
 // X1, the based side: drops its load, becomes drought-resistant and turns to its partner.
@@ -30,7 +29,7 @@ Step BasedGainsDroughtResistance() {
     if (!o) return;
     o->bool獲得 = true;
     o->int外見 = 1;
-    o->int一時変化 = kEmpty;
+    o->int一時変化 = kHuman素手;
     o->Setビジュアル();
     if (o->ThisTransform && e.unit.ThisTransform)
       o->ThisTransform->LookAt(e.unit.ThisTransform->position());
@@ -82,10 +81,12 @@ struct HuntOutcome {
 const std::vector<HuntOutcome>& HuntOutcomes() {
   static const std::vector<HuntOutcome> kOutcomes = {
       // The sacred mammoth: its meat, and the sacred place cleared to green land.
-      {3, 2, {ClearSacredPlace(), Effect(BasedNode, SacredPlaceNode), SetStateOnly(kMammothMeat)}},
-      {2, 0, {SetStateOnly(kMammothMeat), Message("狩り成功")}},
-      {2, 1, {SetStateOnly(kEmpty), SetGradeOnly(3), Mission("極寒耐性"), Sound("進化")}},
-      {kAny, kAny, {SetStateOnly(kEmpty), SetGradeOnly(2), Mission("寒冷耐性"), Sound("進化")}},
+      {3,
+       2,
+       {ClearSacredPlace(), Effect(BasedNode, SacredPlaceNode), SetStateOnly(kHumanマンモス肉)}},
+      {2, 0, {SetStateOnly(kHumanマンモス肉), Message("狩り成功")}},
+      {2, 1, {SetStateOnly(kHuman素手), SetGradeOnly(3), Mission("極寒耐性"), Sound("進化")}},
+      {kAny, kAny, {SetStateOnly(kHuman素手), SetGradeOnly(2), Mission("寒冷耐性"), Sound("進化")}},
   };
   return kOutcomes;
 }
@@ -120,7 +121,7 @@ Step GroupHunt() {
     ObjectRef preyNode = BasedNode(e);
     if (partner) {
       partner->bool攻撃 = true;
-      partner->int一時変化 = kEmpty;  // its weapon is spent as well
+      partner->int一時変化 = kHuman素手;  // its weapon is spent as well
       partner->Setビジュアル();
       if (partner->ThisTransform && preyNode) partner->ThisTransform->LookAt(preyNode->position());
     }
@@ -142,88 +143,95 @@ const RuleSet& HumanRules() {
   static const RuleSet kRules = {
       // --- empty-handed
       {"E1",
-       State(kEmpty) && At("20", 2),
-       {SetState(kWood), Effect(TileNode, ItemNode), SetStage(1), Icon("破壊"), Message("樹木伐採"),
-        Sound("打撃"), SoundName(), Sound("作成")}},
+       State(kHuman素手) && At("20", 2),
+       {SetState(kHuman木材), Effect(TileNode, ItemNode), SetStage(1), Icon("破壊"),
+        Message("樹木伐採"), Sound("打撃"), SoundName(), Sound("作成")}},
       {"E2",
-       State(kEmpty) && At("21", 1),
-       {SetState(kHarvest), SetStage(0), Icon("破壊"), Message("獲得"), Sound("草")}},
+       State(kHuman素手) && At("21", 1),
+       {SetState(kHuman収穫), SetStage(0), Icon("破壊"), Message("獲得"), Sound("草")}},
       {"E3",
-       State(kEmpty) && At("21", 4),
-       {SetState(kWood), SetStage(2), Icon("破壊"), Message("樹木伐採"), Sound("打撃"), SoundName(),
-        Sound("作成")}},
+       State(kHuman素手) && At("21", 4),
+       {SetState(kHuman木材), SetStage(2), Icon("破壊"), Message("樹木伐採"), Sound("打撃"),
+        SoundName(), Sound("作成")}},
 
       // --- carrying anything: the trade comes first
       {"X1",
        Carrying() && BasedKind("人類") && BasedGrade(0) &&
-           ((BasedState(kMeat) && State(kWood)) || (BasedState(kWood) && State(kMeat))),
-       {SetStateOnly(kEmpty), Effect(ItemNode, BasedNode), Effect(BasedItemNode, SelfNode),
+           ((BasedState(kHuman肉) && State(kHuman木材)) ||
+            (BasedState(kHuman木材) && State(kHuman肉))),
+       {SetStateOnly(kHuman素手), Effect(ItemNode, BasedNode), Effect(BasedItemNode, SelfNode),
         Visual(), BasedGainsDroughtResistance(), Mission("乾燥耐性"), MessageAboutBased("耐性獲得"),
         SoundName(), Sound("進化")}},
 
       // --- wood
       {"D1",
-       State(kWood) && At("20", 0) && Free(),
-       {SetStateOnly(kEmpty), Effect(ItemNode, TileNode), Visual(), SetStage(3), Mission("焚き火"),
-        Message("木材使用"), SoundName(), Sound("作成")}},
-      {"D2", State(kWood) && (At("20", 3) || At("21", 3)), MakeWeapon(kClub, "こん棒")},
+       State(kHuman木材) && At("20", 0) && Free(),
+       {SetStateOnly(kHuman素手), Effect(ItemNode, TileNode), Visual(), SetStage(3),
+        Mission("焚き火"), Message("木材使用"), SoundName(), Sound("作成")}},
+      {"D2", State(kHuman木材) && (At("20", 3) || At("21", 3)), MakeWeapon(kHumanこん棒, "こん棒")},
       {"D3",
-       State(kWood) && At("21", 0) && Free(),
-       {SetState(kEmpty), SetStage(3), Message("木材使用"), SoundName(), Sound("作成")}},
-      {"D4", State(kWood) && At("21", 5), MakeWeapon(kAxe, "斧")},
-      {"D5", State(kWood) && At("21", 6), MakeWeapon(kSpear, "槍")},
+       State(kHuman木材) && At("21", 0) && Free(),
+       {SetState(kHuman素手), SetStage(3), Message("木材使用"), SoundName(), Sound("作成")}},
+      {"D4", State(kHuman木材) && At("21", 5), MakeWeapon(kHuman斧, "斧")},
+      {"D5", State(kHuman木材) && At("21", 6), MakeWeapon(kHuman槍, "槍")},
       {"D6",
-       State(kWood) && At("90", 0),
-       {SetState(kEmpty), SetStage(1), Mission("岬"), Message("木材使用"), SoundName(),
+       State(kHuman木材) && At("90", 0),
+       {SetState(kHuman素手), SetStage(1), Mission("岬"), Message("木材使用"), SoundName(),
         Sound("作成")}},
-      {"D7", State(kWood) && Code("30"), {Vanish()}},
+      {"D7", State(kHuman木材) && Code("30"), {Vanish()}},
 
       // --- club, axe or spear
       {"F1a",
-       Armed() && BasedKind("人類") && State(kSpear),
-       {Attack(), SetState(kEmpty), Icon("ヒット", BasedNode), BasedDies(), Message("争い"),
+       Armed() && BasedKind("人類") && State(kHuman槍),
+       {Attack(), SetState(kHuman素手), Icon("ヒット", BasedNode), BasedDies(), Message("争い"),
         SoundName(), Sound("打撃")}},
-      {"F1b", Armed() && BasedKind("人類") && StateIn({kClub, kAxe}), {Flee()}},
+      {"F1b", Armed() && BasedKind("人類") && StateIn({kHumanこん棒, kHuman斧}), {Flee()}},
       {"F2",
        Armed() && UnitsAtLeast(&Manager::slotUnitList草食動物, 3) && BasedKind("草食動物"),
-       {Attack(), SetStateOnly(kMeat), Effect(ItemNode, BasedNode), Visual(),
+       {Attack(), SetStateOnly(kHuman肉), Effect(ItemNode, BasedNode), Visual(),
         Effect(BasedNode, ItemNode), Icon("ヒット", BasedNode), BasedDies(), Message("狩り成功"),
         Sound("打撃"), SoundName(), Sound("草食動物")}},
       // A spear brings down a plain mammoth alone, quietly.
       {"F3",
-       Armed() && State(kSpear) && BasedKind("マンモス") && BasedGrade(0),
-       {SetStateOnly(kMammothMeat), Effect(ItemNode, BasedNode), Visual(),
+       Armed() && State(kHuman槍) && BasedKind("マンモス") && BasedGrade(0),
+       {SetStateOnly(kHumanマンモス肉), Effect(ItemNode, BasedNode), Visual(),
         Effect(BasedNode, ItemNode), Icon("ヒット", BasedNode), BasedDies()}},
       {"F4",
        Armed() && BasedKind("マンモス") &&
-           ((State(kAxe) && BasedGrade(0) && NeighbourQuery("人類斧")) ||
-            (State(kSpear) && BasedGrade(1) && NeighbourQuery("人類槍")) ||
-            (State(kSpear) && Grade(3) && BasedGrade(2) && NeighbourQuery("人類3槍"))),
+           ((State(kHuman斧) && BasedGrade(0) && NeighbourQuery("人類斧")) ||
+            (State(kHuman槍) && BasedGrade(1) && NeighbourQuery("人類槍")) ||
+            (State(kHuman槍) && Grade(3) && BasedGrade(2) && NeighbourQuery("人類3槍"))),
        {GroupHunt()}},
       {"F5", Armed() && (BasedKind("マンモス") || BasedKind("草食動物")), {Flee()}},
 
       // --- meat
       {"G1",
-       State(kMeat) && At("20", 3) && Free(),
-       {SetStateOnly(kEmpty), Effect(ItemNode, TileNode), Visual(), Place("人類"), Mission("人類"),
-        Message("肉使用"), SoundName()}},
+       State(kHuman肉) && At("20", 3) && Free(),
+       {SetStateOnly(kHuman素手), Effect(ItemNode, TileNode), Visual(), Place("人類"),
+        Mission("人類"), Message("肉使用"), SoundName()}},
       {"G2",
-       State(kMeat) && CodeAtStages("21", {3, 5, 6}),
-       {SetState(kEmpty), If(Free(), {PlaceByStage({{6, "人類2"}}, "人類1")})}},
-      {"G3", State(kMeat) && Code("30"), {Vanish()}},
+       State(kHuman肉) && CodeAtStages("21", {3, 5, 6}),
+       {SetState(kHuman素手), If(Free(), {PlaceByStage({{6, "人類2"}}, "人類1")})}},
+      {"G3", State(kHuman肉) && Code("30"), {Vanish()}},
 
       // --- harvest
-      {"K1", State(kHarvest) && At("20", 3) && Free(), {SetState(kEmpty), Place("人類1")}},
-      {"K2", State(kHarvest) && At("21", 6), {SetState(kEmpty), If(Free(), {Place("人類2")})}},
-      {"K3", State(kHarvest) && At("21", 5), {SetState(kEmpty), If(Free(), {Place("人類1")})}},
-      {"K4", State(kHarvest) && At("21", 3), {SetState(kEmpty), SetStage(5), Mission("草の家")}},
-      {"K5", State(kHarvest) && Code("30"), {Vanish()}},
+      {"K1", State(kHuman収穫) && At("20", 3) && Free(), {SetState(kHuman素手), Place("人類1")}},
+      {"K2",
+       State(kHuman収穫) && At("21", 6),
+       {SetState(kHuman素手), If(Free(), {Place("人類2")})}},
+      {"K3",
+       State(kHuman収穫) && At("21", 5),
+       {SetState(kHuman素手), If(Free(), {Place("人類1")})}},
+      {"K4",
+       State(kHuman収穫) && At("21", 3),
+       {SetState(kHuman素手), SetStage(5), Mission("草の家")}},
+      {"K5", State(kHuman収穫) && Code("30"), {Vanish()}},
 
       // --- mammoth meat (lost in the desert without a word)
       {"L1",
-       State(kMammothMeat) && At("21", 5),
-       {SetState(kEmpty), SetStage(6), Mission("マンモスハウス")}},
-      {"L2", State(kMammothMeat) && Code("30"), {AppearAtHand(), SetState(kEmpty)}},
+       State(kHumanマンモス肉) && At("21", 5),
+       {SetState(kHuman素手), SetStage(6), Mission("マンモスハウス")}},
+      {"L2", State(kHumanマンモス肉) && Code("30"), {AppearAtHand(), SetState(kHuman素手)}},
   };
   return kRules;
 }

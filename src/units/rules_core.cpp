@@ -13,21 +13,9 @@ namespace tavuli::rules {
 
 namespace {
 
-RuleObserver& observer() {
-  static RuleObserver o;
-  return o;
-}
-
 ObjectRef nodeOf(const Unit* u) {
   if (!u) return {};
   return u->ThisTransform ? u->ThisTransform : u->object();
-}
-
-// The counter of a mission word, or nullptr for a word that names no mission.
-int* missionCounter(Manager& m, const std::string& word) {
-  for (const Manager::MissionSlot& slot : Manager::missions())
-    if (word == slot.word) return &(m.*(slot.counter));
-  return nullptr;
 }
 
 }  // namespace
@@ -66,15 +54,11 @@ Cond operator!(Cond a) {
 const char* ApplyFirst(const RuleSet& rules, Entry& e) {
   for (const Rule& rule : rules) {
     if (!rule.when(e)) continue;
-    if (observer()) observer()(rule.id);
+    if (e.manager.onRuleApplied) e.manager.onRuleApplied(rule.id);
     for (const Step& step : rule.then) step(e);
     return rule.id;
   }
   return nullptr;
-}
-
-void SetRuleObserver(RuleObserver o) {
-  observer() = std::move(o);
 }
 
 // ---------------------------------------------------------------- conditions
@@ -222,8 +206,9 @@ Step PlaceByStage(std::initializer_list<std::pair<int, const char*>> byStage,
 }
 Step Mission(const char* word) {
   return [word](Entry& e) {
-    int* counter = missionCounter(e.manager, word);
-    if (!counter || *counter != 0) return;  // each mission is announced once per saved game
+    const MissionRow* row = findMission(word);
+    if (!row || e.manager.*(row->counter) != 0)
+      return;  // each mission is announced once per saved game
     if (Ui* ui = e.ui()) ui->CheckMission(word);
   };
 }

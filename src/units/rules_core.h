@@ -1,7 +1,7 @@
 // The contact rules as tables: each row is an id, a condition and a list of effects in order.
 // Conditions and effects are small named steps built from the vocabulary below, so that a rule set
-// reads row by row like the rule sheet it comes from. The first row whose condition holds applies;
-// at most one row applies per tile entry.
+// reads row by row: where the unit stands, what it holds, what happens. The first row whose
+// condition holds applies; at most one row applies per tile entry.
 #pragma once
 
 #include <functional>
@@ -63,10 +63,6 @@ using RuleSet = std::vector<Rule>;
 
 // Applies the first row whose condition holds; returns its id, or nullptr when none applies.
 const char* ApplyFirst(const RuleSet& rules, Entry& e);
-
-// Told of every row applied (tests and tools watch the dispatch through it).
-using RuleObserver = std::function<void(const char* id)>;
-void SetRuleObserver(RuleObserver observer);
 
 // ---------------------------------------------------------------- conditions
 

@@ -1,4 +1,4 @@
-// The rule set of each kind, each a table in its rule sheet's order (one file per kind).
+// The rule set of each kind, each a table in the order its rows are tried (one file per kind).
 #pragma once
 
 #include <string>

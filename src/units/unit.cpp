@@ -1,6 +1,9 @@
 #include "units/unit.h"
 
+#include <iterator>
+
 #include "gamestate/manager.h"
+#include "gamestate/vocabulary.h"
 #include "map/map.h"
 #include "platform/engine.h"
 #include "presentation/ik_controller.h"
@@ -33,6 +36,7 @@ constexpr HumanLook kHumanLooks[] = {
     {"人類",      HumanAttach::Hand, "槍",         HandTarget::None, HandTarget::None},  // 7 spear
 };
 // clang-format on
+static_assert(std::size(kHumanLooks) == vocab::kHuman槍 + 1, "one look for each carried state");
 
 // A human's layer by grade 1..3 (grade 0 keeps the layer of what it carries).
 constexpr const char* kHumanGradeLayers[] = {"", "人類_1", "人類_2", "人類_3"};
@@ -87,7 +91,7 @@ void Unit::Setビジュアル() {
   Ui* ui = Manager ? Manager->Ui.get() : nullptr;
   const Ref<Unit> me(this);
 
-  if (k == "人類") {
+  if (k == vocab::kKind人類) {
     if (GameObject* held = SlotTransform追加OBJ.get()) {
       if (isWeapon(held->name))
         scene().destroyAfter(SlotTransform追加OBJ, kWeaponLinger);
@@ -120,10 +124,10 @@ void Unit::Setビジュアル() {
     return;
   }
 
-  if (k == "草食動物") {
+  if (k == vocab::kKind草食動物) {
     if (SlotSign一時所有物) scene().destroy(SlotSign一時所有物);
     SlotSign一時所有物.reset();
-    if (int一時変化 == 1) {
+    if (int一時変化 == vocab::kHerbivore種) {
       self.layer = "草食動物_種子";
       if (ui) ui->SetSign一時所有物("種", me);
     } else if (int一時変化 == 0) {
@@ -136,10 +140,10 @@ void Unit::Setビジュアル() {
     return;
   }
 
-  if (k == "マンモス") {
+  if (k == vocab::kKindマンモス) {
     if (SlotSign一時所有物) scene().destroy(SlotSign一時所有物);
     SlotSign一時所有物.reset();
-    if (int一時変化 == 1 && ui) ui->SetSign一時所有物("穀物", me);
+    if (int一時変化 == vocab::kMammoth穀物 && ui) ui->SetSign一時所有物("穀物", me);
     if (int外見 == 2) {
       if (Manager) Manager->bool神聖なマンモス = true;
       if (ThisObjTransform) ThisObjTransform->node().localScale = glm::vec3(0.7f);
@@ -156,14 +160,14 @@ void Unit::Setビジュアル() {
     return;
   }
 
-  if (k == "天候") {
+  if (k == vocab::kKind天候) {
     if (SlotTransform追加OBJ) scene().destroy(SlotTransform追加OBJ);
     SlotTransform追加OBJ.reset();
     bool showBody = true;
     if (int一時変化 >= 1 && int一時変化 <= 4) {
       if (map) SlotTransform追加OBJ = map->Obj追加(kWeatherEffects[int一時変化], me);
       // Drought, heat and cold show only their effect; the cloud body is hidden.
-      showBody = int一時変化 == 1;
+      showBody = int一時変化 == vocab::kWeather雨;
     }
     if (ThisRenderer) ThisRenderer->enabled = showBody;
     return;

@@ -12,7 +12,7 @@ const std::map<std::string, std::string> kPlainMap = {{"MapRemake - 1", mapTable
 
 std::string counters(const Manager& m) {
   std::string s;
-  for (size_t k = 0; k < Manager::missions().size(); ++k) s += std::to_string(m.mission(k));
+  for (size_t k = 0; k < kMissions.size(); ++k) s += std::to_string(m.mission(k));
   return s;
 }
 

@@ -46,13 +46,12 @@ class ScriptRunnerTest : public ::testing::Test {
 
 TEST_F(ScriptRunnerTest, ExpectMissionReadsTheCounterOfItsWord) {
   Manager& m = *game->manager();
-  for (const auto& slot : Manager::missions()) {
-    for (const auto& other : Manager::missions()) m.*other.counter = 0;
+  for (const auto& slot : kMissions) {
+    for (const auto& other : kMissions) m.*other.counter = 0;
     m.*slot.counter = 1;
     EXPECT_TRUE(runText(std::string("expect mission ") + slot.word))
         << slot.word << ": " << runner().error();
-    const char* another = slot.word == Manager::missions()[0].word ? Manager::missions()[1].word
-                                                                   : Manager::missions()[0].word;
+    const char* another = slot.word == kMissions[0].word ? kMissions[1].word : kMissions[0].word;
     EXPECT_FALSE(runText(std::string("expect mission ") + another)) << slot.word;
   }
 }

@@ -103,8 +103,8 @@ TEST_F(SaveTest, RoundTripThroughAFreshStart) {
 
   GameWorld again(w.prefs->values(), kTables);
   again.start();
-  for (size_t k = 0; k < Manager::missions().size(); ++k)
-    EXPECT_EQ(again.manager->mission(k), w.manager->mission(k)) << Manager::missions()[k].word;
+  for (size_t k = 0; k < kMissions.size(); ++k)
+    EXPECT_EQ(again.manager->mission(k), w.manager->mission(k)) << kMissions[k].word;
   EXPECT_EQ(again.tile(3, 3)->int段階, 2);
   EXPECT_EQ(again.tile(3, 3)->SlotTransform追加OBJ->name, "Obj_草(Clone)");
   // the herbivore had no base: not recreated; the human stands on its base tile; the cloud is back

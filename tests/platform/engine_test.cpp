@@ -125,10 +125,10 @@ TEST(EngineTest, LoopsSoundWhileActiveAndOneShotsAreHeard) {
   EXPECT_TRUE(audio.loopsPlaying.empty()) << "a destroyed loop falls silent";
 }
 
-TEST(EngineTest, RandomIsSeededUniformAndLooksAreSeparate) {
+TEST(EngineTest, RandomIsSeededAndUniform) {
   Engine a({}, 42), b({}, 42), c({}, 43);
   std::vector<int> counts(6, 0);
-  bool differs = false, looksDiffer = false;
+  bool differs = false;
   for (int i = 0; i < 6000; ++i) {
     const int x = a.rulesRandom.Range(0, 6);
     ASSERT_EQ(x, b.rulesRandom.Range(0, 6));
@@ -136,10 +136,7 @@ TEST(EngineTest, RandomIsSeededUniformAndLooksAreSeparate) {
     ++counts[x];
   }
   for (int n : counts) EXPECT_NEAR(n, 1000, 150);
-  Engine fresh({}, 42);
-  for (int i = 0; i < 20; ++i) looksDiffer |= fresh.rulesRandom.Range(0, 1000) != fresh.looksRandom.Range(0, 1000);
   EXPECT_TRUE(differs);
-  EXPECT_TRUE(looksDiffer);
   EXPECT_EQ(a.rulesRandom.Range(5, 5), 5);
   const float f = a.rulesRandom.value01();
   EXPECT_GE(f, 0.0f);

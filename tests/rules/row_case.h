@@ -35,8 +35,8 @@ inline const grid::Cell kNear[6] = {{4, 5}, {6, 5}, {5, 4}, {6, 4}, {5, 6}, {6, 
 inline const grid::Cell kT{5, 5};
 inline const grid::Cell kA{1, 1};
 
-// The signs each row makes, read off the rule sheet a second time: destruction icons, hit icons and
-// effect signs (-1: depends on the case, checked there).
+// The signs each row makes, written out a second time, apart from the rule tables: destruction
+// icons, hit icons and effect signs (-1: depends on the case, checked there).
 struct RowSigns {
   const char* rule;
   int destroy, hit, effects;
@@ -93,7 +93,7 @@ inline void RunRowCases(const std::vector<RowCase>& cases) {
     SCOPED_TRACE(std::string(c.name) + ", with every mission done");
     Fx f;
     c.setup(f);
-    for (size_t k = 0; k < Manager::missions().size(); ++k) f.w.manager->mission(k) = 1;
+    for (size_t k = 0; k < kMissions.size(); ++k) f.w.manager->mission(k) = 1;
     f.w.start();
     f.w.walkOnto(f.u, f.T);
     EXPECT_EQ(f.w.lastRule(), c.rule);

@@ -56,17 +56,15 @@ struct RulesWorld : handworld::WorldBase {
       }
       trace_.push_back(line);
     };
-    rules::SetRuleObserver([this](const char* id) { rulesApplied.push_back(id); });
 
     // The world is built here, not by start-up: an inactive Manager never runs BeginGame.
     buildSingletons();
+    manager->onRuleApplied = [this](const char* id) { rulesApplied.push_back(id); };
 
     buildUi();
     buildAudio();
     buildMap();
   }
-
-  ~RulesWorld() { rules::SetRuleObserver({}); }
 
   // ------------------------------------------------------------------ construction
 

@@ -1,4 +1,4 @@
-// The rule sets as tables: each kind's rows in the rule sheet's order, and the dispatch by kind.
+// The rule sets as tables: each kind's rows in the order they are tried, and the dispatch by kind.
 #include <string>
 #include <vector>
 

@@ -1,5 +1,5 @@
 // Missions: counters, the goal in turn order, the rate, the announcements and the box.
-#include "ui/missions.h"
+#include "gamestate/missions.h"
 
 #include <cmath>
 

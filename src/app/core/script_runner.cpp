@@ -109,11 +109,10 @@ bool parseScriptLine(const std::string& raw, int line, ScriptCommand& c, bool& i
       return false;
     }
     bool known = false;
-    for (const auto& slot : Manager::missions()) known = known || w[2] == slot.word;
+    for (const auto& slot : kMissions) known = known || w[2] == slot.word;
     if (!known) {
       std::string all;
-      for (const auto& slot : Manager::missions())
-        all += std::string(all.empty() ? "" : " ") + slot.word;
+      for (const auto& slot : kMissions) all += std::string(all.empty() ? "" : " ") + slot.word;
       error = "no mission \"" + w[2] + "\" (the missions: " + all + ")";
       return false;
     }
@@ -208,7 +207,7 @@ bool ScriptRunner::walk(const ScriptCommand& c) {
 bool ScriptRunner::expectMission(const ScriptCommand& c) {
   Manager* m = game_.manager();
   if (!m) return fail(c, "the game has no Manager");
-  for (const auto& slot : Manager::missions())
+  for (const auto& slot : kMissions)
     if (c.word == slot.word) {
       const int v = m->*slot.counter;
       if (v == 1) return true;

@@ -4,7 +4,6 @@
 
 #include "gamestate/manager.h"
 #include "map/hex.h"
-#include "ui/missions.h"
 #include "ui/ui.h"
 #include "units/unit.h"
 
@@ -38,7 +37,7 @@ OJson worldState(const Scene& scene, const Manager* m) {
   OJson state;
   OJson missions = OJson::object();
   int done = 0;
-  for (const auto& slot : Manager::missions()) {
+  for (const auto& slot : kMissions) {
     const int v = m ? m->*slot.counter : 0;
     missions[slot.word] = v;
     done += v;
@@ -53,10 +52,8 @@ OJson worldState(const Scene& scene, const Manager* m) {
   // Units: the registries in the save's order, then the dead still lying in the scene.
   std::vector<const Unit*> units;
   if (m) {
-    for (const auto* registry :
-         {&m->slotUnitList草食動物, &m->slotUnitList肉食動物, &m->slotUnitListマンモス,
-          &m->slotUnitList天候, &m->slotUnitList人類})
-      for (const Ref<Unit>& ref : *registry)
+    for (const Manager::KindRegistry& registry : Manager::kRegistries)
+      for (const Ref<Unit>& ref : m->*registry.units)
         if (const Unit* u = ref.get(); u && !u->bool死亡) units.push_back(u);
   }
   scene.forEachObject([&](const GameObject& obj) {
