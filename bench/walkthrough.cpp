@@ -11,6 +11,7 @@
 
 #include "app/core/game.h"
 #include "app/core/script_runner.h"
+#include "platform/temp_folder.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ void BM_Walkthrough(benchmark::State& state) {
   double gameSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::string dir = (fs::temp_directory_path() / "tavuli-bench-walk-XXXXXX").string();
-    if (!mkdtemp(dir.data())) {
-      state.SkipWithError("cannot make a data folder");
+    tavuli::TempFolder dir;
+    std::string made;
+    if (!dir.create("tavuli-bench-walk", made)) {
+      state.SkipWithError(made.c_str());
       return;
     }
     std::istringstream in(script.str());
@@ -39,7 +41,7 @@ void BM_Walkthrough(benchmark::State& state) {
     state.ResumeTiming();
 
     tavuli::GameOptions options;
-    options.dataDir = dir + "/data";
+    options.dataDir = (dir / "data").string();
     options.resourcesDir = TAVULI_SOURCE_RESOURCES;
     std::string error;
     auto game = tavuli::Game::start(std::move(options), error);
@@ -56,7 +58,7 @@ void BM_Walkthrough(benchmark::State& state) {
     game.reset();
 
     state.PauseTiming();
-    fs::remove_all(dir);
+    dir.remove();
     state.ResumeTiming();
   }
   state.counters["game_s"] = gameSeconds;

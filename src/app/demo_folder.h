@@ -1,53 +1,20 @@
 // Where the demo plays: a data folder of its own, made fresh and removed afterwards, so that no
-// real save is read or touched; and where its script is found. Desktop only; header-only because
-// the desktop game is built from one source file.
+// real save is read or touched; and where its script is found. Desktop only.
 #pragma once
-
-#include <stdlib.h>  // mkdtemp
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/temp_folder.h"
+
 namespace tavuli {
 
-class DemoFolder {
+// The demo's own data folder.
+class DemoFolder : public TempFolder {
  public:
-  DemoFolder() = default;
-  ~DemoFolder() { remove(); }
-  DemoFolder(const DemoFolder&) = delete;
-  DemoFolder& operator=(const DemoFolder&) = delete;
-
-  // A new empty folder under the system's temporary folder; false with `error` set.
-  bool create(std::string& error) {
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-      error = "no temporary folder for the demo: " + ec.message();
-      return false;
-    }
-    const std::string pattern = (base / "tavuli-demo-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) {
-      error = "cannot make a temporary folder for the demo in " + base.string();
-      return false;
-    }
-    path_ = name.data();
-    return true;
-  }
-  // Removes the folder and everything in it (the store is written out before: see Game).
-  void remove() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-    path_.clear();
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  bool create(std::string& error) { return TempFolder::create("tavuli-demo", error); }
 };
 
 // The demo's script: "demo.txt" in the resources folder where an installed game keeps it, else

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/game.h"
+#include "platform/temp_folder.h"
 
 namespace tavuli {
 namespace {
@@ -14,11 +15,9 @@ namespace fs = std::filesystem;
 class GameStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tavuli-start-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    std::string error;
+    ASSERT_TRUE(dir_.create("tavuli-start", error)) << error;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Starts with a resources folder holding only this scene.json; returns the error.
   std::string startWith(const std::string& sceneJson) {
@@ -33,7 +32,7 @@ class GameStartTest : public ::testing::Test {
     EXPECT_FALSE(game);
     return error;
   }
-  fs::path dir_;
+  TempFolder dir_;
 };
 
 TEST_F(GameStartTest, ProblemsInTheSceneAreListedWithTheirPlace) {

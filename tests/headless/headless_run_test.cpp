@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/headless.h"
+#include "platform/temp_folder.h"
 
 namespace tavuli {
 namespace {
@@ -30,11 +31,9 @@ struct RunResult {
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tavuli-headless-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    std::string error;
+    ASSERT_TRUE(dir_.create("tavuli-headless", error)) << error;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string script(const std::string& text) {
     const std::string path = (dir_ / "script.txt").string();
@@ -52,7 +51,7 @@ class HeadlessTest : public ::testing::Test {
   }
   std::string data() const { return (dir_ / "data").string(); }
 
-  fs::path dir_;
+  TempFolder dir_;
 };
 
 TEST_F(HeadlessTest, BadFlagsAreRefusedWithAMessage) {

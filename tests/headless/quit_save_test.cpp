@@ -13,6 +13,7 @@
 #include "gamestate/manager.h"
 #include "map/hex.h"
 #include "units/unit.h"
+#include "platform/temp_folder.h"
 
 namespace tavuli {
 namespace {
@@ -22,17 +23,14 @@ namespace fs = std::filesystem;
 class QuitSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("tavuli-quit-save-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    std::string error;
+    ASSERT_TRUE(dir_.create("tavuli-quit-save", error)) << error;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // A game on the file store in the test's folder, as the desktop runs it.
   std::unique_ptr<Game> start() {
     GameOptions o;
-    o.dataDir = dir_.string();
+    o.dataDir = dir_.path();
     o.resourcesDir = TAVULI_SOURCE_RESOURCES;
     o.onEvent = [this](const std::string& line) { events_.push_back(line); };
     std::string error;
@@ -53,7 +51,7 @@ class QuitSaveTest : public ::testing::Test {
     return nullptr;
   }
 
-  fs::path dir_;
+  TempFolder dir_;
   std::vector<std::string> events_;
 };
 

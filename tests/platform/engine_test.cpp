@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/resources.h"
 #include "platform/ui_model.h"
+#include "platform/temp_folder.h"
 
 namespace tavuli {
 namespace {
@@ -167,8 +168,10 @@ TEST(EngineTest, StartRunsOnceBeforeTheFirstStepAnObjectIsActiveIn) {
 
 TEST(ResourcesTest, ReadsCsvFirstThenTheBareName) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("tavuli-res-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(folder.create("tavuli-res", error)) << error;
+  const fs::path dir = folder.path();
   std::ofstream(dir / "MapRemake - 1.csv") << "a,b\n";
   std::ofstream(dir / "scene.json") << "{}";
   FileResources r(dir.string());
@@ -176,7 +179,6 @@ TEST(ResourcesTest, ReadsCsvFirstThenTheBareName) {
   EXPECT_EQ(r.load("scene.json").value_or(""), "{}");
   EXPECT_FALSE(r.load("missing"));
   EXPECT_FALSE(r.load("../etc/passwd"));
-  fs::remove_all(dir);
   EXPECT_FALSE(FileResources::defaultDir("").empty());
 }
 

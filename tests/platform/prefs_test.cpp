@@ -16,6 +16,7 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/temp_folder.h"
 
 namespace tavuli {
 namespace {
@@ -35,18 +36,16 @@ void writeAll(const fs::path& p, const std::string& text) {
 }
 
 struct PrefsTest : ::testing::Test {
+  TempFolder folder;
   fs::path dir;
   fs::path file;
   Log log;
   void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir = fs::temp_directory_path() / ("tavuli-prefs-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(folder.create("tavuli-prefs", error)) << error;
+    dir = folder.path();
     file = dir / "prefs.json";
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::vector<fs::path> damagedCopies() const {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir))

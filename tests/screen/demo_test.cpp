@@ -92,8 +92,10 @@ TEST(DemoFolder, IsNewAndEmptyAndGoesWithEverythingInIt) {
 }
 
 TEST(DemoFolder, TheScriptIsFoundBesideTheResources) {
-  const fs::path root = fs::temp_directory_path() / ("tavuli-demo-script-" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  tavuli::TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(folder.create("tavuli-demo-script", error)) << error;
+  const fs::path root = folder.path();
   fs::create_directories(root / "resources");
   const std::string resources = (root / "resources").string();
   EXPECT_EQ(tavuli::findDemoScript(resources), "");
@@ -104,7 +106,6 @@ TEST(DemoFolder, TheScriptIsFoundBesideTheResources) {
   // an installed game keeps its copy inside the resources, and that one comes first
   std::ofstream(root / "resources" / "demo.txt") << "wait 1\n";
   EXPECT_EQ(fs::path(tavuli::findDemoScript(resources)), root / "resources" / "demo.txt");
-  fs::remove_all(root);
 }
 
 }  // namespace
@@ -116,6 +117,7 @@ TEST(DemoFolder, TheScriptIsFoundBesideTheResources) {
 #include "persistence/pref_arrays.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/temp_folder.h"
 
 namespace {
 
@@ -129,21 +131,18 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 class PlayedInTheWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tavuli-played-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    std::string error;
+    ASSERT_TRUE(dir_.create("tavuli-played", error)) << error;
   }
   void TearDown() override {
-    if (!HasFailure() && !std::getenv("TAVULI_SCREEN_KEEP")) fs::remove_all(dir_);
+    if (HasFailure() || std::getenv("TAVULI_SCREEN_KEEP")) dir_.keep();
   }
 
   // Runs tavuli with `args` (the home and data folders pointed into the test's folder); the
   // exit status, with standard error in `log`.
   int runTavuli(const std::string& args, bool onScreen, std::string& log) {
     const std::string logFile = (dir_ / "run.log").string();
-    std::string cmd = "HOME=" + quoted(dir_.string()) + " XDG_DATA_HOME=" + quoted((dir_ / "xdg").string()) +
+    std::string cmd = "HOME=" + quoted(dir_.path()) + " XDG_DATA_HOME=" + quoted((dir_ / "xdg").string()) +
                       " ASAN_OPTIONS=detect_leaks=0:$ASAN_OPTIONS ";
     if (onScreen) {
       // as in the screen test: parallel runs look for a free display from different numbers
@@ -166,13 +165,13 @@ class PlayedInTheWindow : public ::testing::Test {
     return in ? nlohmann::json::parse(in) : nlohmann::json::object();
   }
 
-  fs::path dir_;
+  tavuli::TempFolder dir_;
 };
 
 TEST_F(PlayedInTheWindow, FlagsThatWouldTouchTheRealSaveAreRefusedWithTheDemo) {
   const std::string script = (dir_ / "s.txt").string();
   std::ofstream(script) << "wait 1\n";
-  for (const std::string& args : {"--demo --data-dir " + quoted(dir_.string()), "--demo --script " + quoted(script),
+  for (const std::string& args : {"--demo --data-dir " + quoted(dir_.path()), "--demo --script " + quoted(script),
                                  "--demo-script " + quoted(script)}) {
     std::string log;
     EXPECT_NE(runTavuli(args, false, log), 0) << args;

@@ -19,6 +19,7 @@
 #include "persistence/pref_arrays.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/temp_folder.h"
 
 namespace {
 
@@ -82,15 +83,12 @@ class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!haveProgram("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
-    dir_ = fs::temp_directory_path() /
-           ("tavuli-screen-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    std::string error;
+    ASSERT_TRUE(dir_.create("tavuli-screen", error)) << error;
   }
   void TearDown() override {
     // pictures stay for a look when a case failed or TAVULI_SCREEN_KEEP is set
-    if (!HasFailure() && !std::getenv("TAVULI_SCREEN_KEEP") && !dir_.empty()) fs::remove_all(dir_);
+    if (HasFailure() || std::getenv("TAVULI_SCREEN_KEEP")) dir_.keep();
   }
 
   // Runs the game for `frames` frames and reads back its picture and report.
@@ -103,7 +101,7 @@ class ScreenTest : public ::testing::Test {
     const std::string display = std::to_string(100 + (::getpid() * 7 + int(name.size())) % 800);
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0:$ASAN_OPTIONS xvfb-run -a -n " + display +
                             " -s '-screen 0 1280x720x24' '" +
-                            tavuliProgram() + "' --data-dir '" + dir_.string() + "' --frames " +
+                            tavuliProgram() + "' --data-dir '" + dir_.path() + "' --frames " +
                             std::to_string(frames) + " --screenshot '" + png + "' > '" + png +
                             ".log' 2>&1";
     int status = std::system(cmd.c_str());
@@ -144,7 +142,7 @@ class ScreenTest : public ::testing::Test {
     EXPECT_GT(paper / area, 0.3) << "the goal title is not on its light panel";
   }
 
-  fs::path dir_;
+  tavuli::TempFolder dir_;
 };
 
 TEST_F(ScreenTest, NewGameShowsSeaLandAndTheGoal) {

@@ -17,6 +17,7 @@
 #include "app/core/world_state.h"
 #include "gamestate/manager.h"
 #include "units/invariants.h"
+#include "platform/temp_folder.h"
 
 namespace tavuli {
 namespace {
@@ -25,24 +26,16 @@ namespace fs = std::filesystem;
 
 const std::string kScript = std::string(TAVULI_SOURCE_RESOURCES) + "/../tests/walkthrough/full_game.txt";
 
-// A comment line of this text in the script marks a cut: there the run is stopped, the game closed
-// and started again from its data folder. Each follows a hand-over of control (the game saves
-// there) at a moment when the unit taking over stands where its own tile does nothing to it.
-const std::string kCutMark = "# cut:";
-
-std::vector<ScriptCommand> readScript(std::vector<size_t>& cuts) {
+// A "# cut:" line in the script marks a cut: there the run is stopped, the game closed and
+// started again from its data folder. Each follows a hand-over of control (the game saves there)
+// at a moment when the unit taking over stands where its own tile does nothing to it.
+ParsedScript readWalkthrough() {
   std::ifstream in(kScript);
   EXPECT_TRUE(in) << "cannot read " << kScript;
-  std::vector<ScriptCommand> commands;
-  std::string text, why;
-  for (int line = 1; std::getline(in, text); ++line) {
-    ScriptCommand c;
-    bool isCommand = false;
-    EXPECT_TRUE(parseScriptLine(text, line, c, isCommand, why)) << kScript << ":" << line << ": " << why;
-    if (isCommand) commands.push_back(c);
-    if (text.rfind(kCutMark, 0) == 0) cuts.push_back(commands.size());
-  }
-  return commands;
+  ParsedScript script;
+  std::string error;
+  EXPECT_TRUE(readScript(in, script, error)) << kScript << ": " << error;
+  return script;
 }
 
 // A game on a data folder, with its script runner; closing it writes the store out.
@@ -75,13 +68,13 @@ struct Session {
 class Walkthrough : public ::testing::TestWithParam<uint64_t> {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tavuli-walkthrough-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    commands_ = readScript(cuts_);
+    std::string error;
+    ASSERT_TRUE(dir_.create("tavuli-walkthrough", error)) << error;
+    ParsedScript script = readWalkthrough();
+    commands_ = std::move(script.commands);
+    cuts_ = std::move(script.cuts);
     ASSERT_FALSE(commands_.empty());
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string data() const { return (dir_ / "data").string(); }
 
@@ -114,7 +107,7 @@ class Walkthrough : public ::testing::TestWithParam<uint64_t> {
     EXPECT_TRUE(state["flags"]["bool神聖なマンモス"]);
   }
 
-  fs::path dir_;
+  TempFolder dir_;
   std::vector<ScriptCommand> commands_;
   std::vector<size_t> cuts_;
 };

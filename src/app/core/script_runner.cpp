@@ -233,21 +233,40 @@ bool ScriptRunner::run(const ScriptCommand& c) {
   return ok;
 }
 
-bool ScriptRunner::runAll(std::istream& in) {
-  std::vector<ScriptCommand> commands;
-  std::string text, why;
+bool readScript(std::istream& in, ParsedScript& out, std::string& error) {
+  static const std::string kCutMark = "# cut:";
+  std::string text, why, note;
   for (int line = 1; std::getline(in, text); ++line) {
     ScriptCommand c;
     bool isCommand = false;
     if (!parseScriptLine(text, line, c, isCommand, why)) {
       std::string shown = text;
       if (!shown.empty() && shown.back() == '\r') shown.pop_back();
-      error_ = "line " + std::to_string(line) + " (" + shown + "): " + why;
+      error = "line " + std::to_string(line) + " (" + shown + "): " + why;
       return false;
     }
-    if (isCommand) commands.push_back(std::move(c));
+    if (isCommand) {
+      out.commands.push_back(std::move(c));
+      out.notes.push_back(note);
+      note.clear();
+      continue;
+    }
+    if (text.rfind(kCutMark, 0) == 0) out.cuts.push_back(out.commands.size());
+    const auto hash = text.find('#');
+    if (hash == std::string::npos) continue;
+    std::string comment = text.substr(hash + 1);
+    comment.erase(0, comment.find_first_not_of(" \t"));
+    while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' '))
+      comment.pop_back();
+    if (!comment.empty() && comment.rfind("cut:", 0) != 0) note = comment;
   }
-  for (const auto& c : commands)
+  return true;
+}
+
+bool ScriptRunner::runAll(std::istream& in) {
+  ParsedScript script;
+  if (!readScript(in, script, error_)) return false;
+  for (const auto& c : script.commands)
     if (!run(c)) return false;
   return true;
 }

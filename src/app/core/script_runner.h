@@ -38,6 +38,19 @@ struct ScriptCommand {
 bool parseScriptLine(const std::string& text, int line, ScriptCommand& out, bool& isCommand,
                      std::string& error);
 
+// A script read whole: its commands in order, the comment just above each ("" for none: the
+// walkthrough narrates its route there) and, for each line starting "# cut:", how many commands
+// come before it.
+struct ParsedScript {
+  std::vector<ScriptCommand> commands;
+  std::vector<std::string> notes;
+  std::vector<size_t> cuts;
+};
+
+// Reads and parses all of `in`; false with `error` set ("line N (TEXT): why") at the first
+// malformed line.
+bool readScript(std::istream& in, ParsedScript& out, std::string& error);
+
 class ScriptRunner {
  public:
   // Prints `state` output on `out`. A positive `maxSeconds` stops the run there (as a failure).
