@@ -6,7 +6,7 @@
 #include "persistence/save.h"
 #include "presentation/audio.h"
 #include "presentation/camera_system.h"
-#include "presentation/ik_controller.h"
+#include "units/ik_controller.h"
 #include "scene/component_registry.h"
 #include "ui/billboard.h"
 #include "ui/button.h"

@@ -6,7 +6,7 @@
 #include "gamestate/vocabulary.h"
 #include "map/map.h"
 #include "platform/engine.h"
-#include "presentation/ik_controller.h"
+#include "units/ik_controller.h"
 #include "ui/ui.h"
 
 namespace tavuli {

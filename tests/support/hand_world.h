@@ -18,7 +18,7 @@
 #include "platform/engine.h"
 #include "presentation/audio.h"
 #include "presentation/camera_system.h"
-#include "presentation/ik_controller.h"
+#include "units/ik_controller.h"
 #include "ui/ui.h"
 #include "units/unit.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "map/tile_walk.h"
-#include "presentation/ik_controller.h"
+#include "units/ik_controller.h"
 #include "support/world_fixture.h"
 
 namespace tavuli::test {

@@ -1,4 +1,4 @@
-#include "presentation/ik_controller.h"
+#include "units/ik_controller.h"
 
 namespace tavuli {
 
