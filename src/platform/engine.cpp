@@ -104,6 +104,10 @@ void Engine::frame(double dt) {
   // 5. sound and the store
   syncLoops();
   prefs_->flush();
+  for (SaveNotice notice : prefs_->takeNotices()) {
+    event(std::string("notice ") + saveNoticeWord(notice));
+    if (onSaveNotice) onSaveNotice(notice);
+  }
 }
 
 bool Engine::press(const std::string& objectName) {

@@ -54,6 +54,9 @@ class Engine {
     if (onEvent) onEvent(line);
   }
   std::function<void(const std::string&)> onEvent;
+  // What the player must be told about the save (also reported as "notice WORD" events); the
+  // game shows it on screen.
+  std::function<void(SaveNotice)> onSaveNotice;
 
   AudioBackend& audio() { return *audio_; }
   PrefStore& prefs() { return *prefs_; }
@@ -67,7 +70,8 @@ class Engine {
   //     the components of every active object of that name), then cleared
   //  3. FrameStep hooks; tweens; due delayed actions, routines and delayed destroys
   //  4. animators; LateFrameStep hooks; IKPass hooks
-  //  5. looping sounds synced to the audio back end; the preference store flushed
+  //  5. looping sounds synced to the audio back end; the preference store flushed and its
+  //     notices reported
   void frame(double dt);
 
   // Presses a button by object name now (outside the frame order; scripts and tests).

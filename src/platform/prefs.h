@@ -3,12 +3,30 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace tavuli {
 
+class FileIo;
 class Log;
+
+// What the player must be told about the save. A store reports each once, when it happens; a
+// failure that repeats is not reported again until saving has worked in between.
+enum class SaveNotice {
+  Damaged,         // the save was damaged: kept aside, the game goes on from what could be read
+  DamagedNotKept,  // the save was damaged and could not be kept aside: it is not saved over
+  Unreadable,      // the save exists but could not be read: it is not saved over
+  InUse,           // another game is saving into the same place: this one does not save
+  NoSpace,         // a save failed: no room left
+  NotAllowed,      // a save failed: writing there is not permitted
+  WriteFailed,     // a save failed for another reason (a device error)
+  SavingAgain,     // saving works again after a failure
+};
+// The word of the event line "notice WORD".
+const char* saveNoticeWord(SaveNotice notice);
 
 class PrefStore {
  public:
@@ -24,9 +42,43 @@ class PrefStore {
   virtual void flush() {}
   // Blocks until every write started so far is on disk (exit, tests).
   virtual void waitIdle() {}
+  // What the player must be told since the last call, oldest first (the engine asks after
+  // every flush and shows them in the game).
+  std::vector<SaveNotice> takeNotices() {
+    std::vector<SaveNotice> out;
+    out.swap(notices_);
+    return out;
+  }
+
+ protected:
+  void tell(SaveNotice notice) { notices_.push_back(notice); }
+
+ private:
+  std::vector<SaveNotice> notices_;
 };
 
 using PrefValue = std::variant<std::string, int>;
+
+// The stored text of a whole store, the same for every back end that keeps it as text (a file,
+// the browser's local storage): one JSON object whose values are strings or integers.
+struct PrefsText {
+  std::map<std::string, PrefValue> values;  // every entry that could be read
+  bool damaged = false;                     // the text as a whole is not a sound store
+  bool tooLarge = false;                    // damaged by its size alone: nothing was read
+  std::string problem;                      // why it is damaged, for the log
+};
+
+// A real save is about 2 KB; a text this large is not one, and reading it whole would stall
+// the game at every start and save.
+inline constexpr size_t kMaxPrefsTextBytes = 1 << 20;
+
+// Reads a stored text. Entries that are neither text nor whole numbers in the int range are
+// left out and make the text damaged; so do a text that is not a JSON object and one larger
+// than kMaxPrefsTextBytes (which is not parsed at all).
+PrefsText parsePrefsText(const std::string& text);
+// The stored text of `values`, read back whole by parsePrefsText. Text that is not valid UTF-8
+// is written with replacement characters rather than failing.
+std::string formatPrefsText(const std::map<std::string, PrefValue>& values);
 
 class MemoryPrefStore : public PrefStore {
  public:
@@ -42,13 +94,21 @@ class MemoryPrefStore : public PrefStore {
   std::map<std::string, PrefValue> values_;
 };
 
-// One JSON object in a file (values are JSON strings or integers), replaced atomically: write a
-// temporary file, fsync, rename, fsync the folder. Writes happen off the frame, coalesced.
-// A damaged file is kept aside under a dated name and reported; the store starts from the keys
-// it could still read.
+// One JSON object in a file (the stored text above), replaced atomically: write a temporary
+// file, fsync, rename, fsync the folder. Writes happen off the frame, coalesced. A symbolic link
+// at the save's place is written through to its target.
+//  - A damaged file is kept aside under a dated name; the store starts from the keys it could
+//    still read. If it cannot be kept aside, the store never writes over it.
+//  - A file that exists but cannot be read (permission, device error) is never written over nor
+//    called damaged; the store keeps its values in memory only.
+//  - One store writes a save at a time: a lock file beside it is held while the store lives. A
+//    second store on the same save reads it but never writes.
+// In each case, and when a save fails, the player is told (SaveNotice). Saving resumes when the
+// place of an unreadable or damaged file becomes free (the player moved the file away).
 class JsonFilePrefStore : public MemoryPrefStore {
  public:
-  JsonFilePrefStore(std::string path, Log& log);
+  // `io` reaches the file system (default: the real one; tests pass one that fails on purpose).
+  JsonFilePrefStore(std::string path, Log& log, std::shared_ptr<FileIo> io = nullptr);
   ~JsonFilePrefStore() override;  // writes pending changes
   void SetString(const std::string& key, const std::string& value) override;
   void SetInt(const std::string& key, int value) override;
@@ -56,14 +116,31 @@ class JsonFilePrefStore : public MemoryPrefStore {
   void flush() override;
   void waitIdle() override;
   const std::string& path() const { return path_; }
-  // Synchronous atomic write of a JSON text to `path` (shared with the writer thread).
-  static bool writeAtomically(const std::string& path, const std::string& text, std::string* error);
+  // False while the store holds back from writing (see above).
+  bool saving() const { return hold_ == Hold::None; }
+  // Synchronous atomic write of a stored text to `path`, which must not be a symbolic link
+  // (shared with the writer thread).
+  static bool writeAtomically(FileIo& io, const std::string& path, const std::string& text,
+                              std::string* error);
 
  private:
+  enum class Hold { None, Unreadable, DamagedNotKept, InUse };
+  struct WriteResult;
   struct Writer;
-  std::string path_;
+  void read();
+  void keepAside(const std::string& why);
+  bool takeLock();
+  bool placeIsFree() const;
+  void report(const std::vector<WriteResult>& results);
+  std::string path_;    // as given
+  std::string target_;  // the file itself, links followed
   Log& log_;
+  std::shared_ptr<FileIo> io_;
   bool dirty_ = false;
+  bool unsaved_ = false;  // the last write failed: the next save writes even an unchanged world
+  Hold hold_ = Hold::None;
+  int lockFd_ = -1;
+  std::optional<SaveNotice> failing_;  // the failure last reported, until a save works again
   std::unique_ptr<Writer> writer_;
 };
 

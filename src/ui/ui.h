@@ -11,6 +11,7 @@
 #include "platform/animator.h"
 #include "platform/assets.h"
 #include "platform/binder.h"
+#include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
@@ -81,6 +82,8 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   // Shows a ready-made text on the message line with the same spin (a same text only stops a
   // running spin and sets the line upright).
   void ShowMessageText(const std::string& message);
+  // Tells the player what happened to the save, on the message line.
+  void ShowSaveNotice(SaveNotice notice);
 
   // --- missions ---
   // Marks the mission NAME done (if it is one), announces it and moves the goal on; with no

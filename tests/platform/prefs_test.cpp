@@ -91,37 +91,51 @@ TEST_F(PrefsTest, FlushWritesInTheBackgroundAndWaitIdleFinishesIt) {
   EXPECT_EQ(doc.at("n").get<int>(), 99) << "the newest snapshot is the one on disk";
 }
 
-TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
+// Two games save into one folder as fast as they can (a double launch); both are killed at a
+// random moment inside a save. The lock lets one of them write, and goes when its holder dies.
+TEST_F(PrefsTest, TwoProcessesKilledWhileSavingLeaveTheOldOrTheNewFile) {
   const fs::path tmp = file.string() + ".tmp";  // exists while a save is being written
   std::mt19937 rng(20261223);
   std::uniform_int_distribution<int> pause(0, 1000);  // microseconds into a save
   // A payload large enough that a save takes a while even on a memory-backed /tmp.
   constexpr size_t kPayload = 200000;
+  auto saver = [&] {
+    // Each version is consistent in itself.
+    Log quiet;
+    JsonFilePrefStore store(file.string(), quiet);
+    for (int i = store.GetInt("n") + 1; i < 1000000; ++i) {
+      store.SetInt("n", i);
+      store.SetString("payload", std::string(kPayload, char('a' + i % 26)));
+      store.flush();
+      store.waitIdle();
+    }
+    ::_exit(0);
+  };
   int lastN = 0, killedMidWrite = 0;
   for (int round = 0; round < 30 && (round < 8 || killedMidWrite < 2); ++round) {
     fs::remove(tmp);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // The child saves as fast as it can; each version is consistent in itself.
-      Log quiet;
-      JsonFilePrefStore store(file.string(), quiet);
-      for (int i = store.GetInt("n") + 1; i < 1000000; ++i) {
-        store.SetInt("n", i);
-        store.SetString("payload", std::string(kPayload, char('a' + i % 26)));
-        store.flush();
-        store.waitIdle();
-      }
-      ::_exit(0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) saver();
     }
     // Wait for a save to be under way (the first round: for the first save to land), then kill
     // somewhere inside it.
     for (int i = 0; i < 50000 && !fs::exists(round == 0 ? file : tmp); ++i)
       std::this_thread::sleep_for(std::chrono::microseconds(100));
+    {
+      // One of the two holds the lock now: a third store may read but not write.
+      Log third;
+      JsonFilePrefStore probe(file.string(), third);
+      EXPECT_FALSE(probe.saving()) << "round " << round;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    for (pid_t child : children) ::kill(child, SIGKILL);
+    for (pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+    }
     if (fs::exists(tmp)) ++killedMidWrite;
     ASSERT_TRUE(fs::exists(file)) << "round " << round;
     const auto doc = nlohmann::json::parse(readAll(file), nullptr, false);
@@ -134,6 +148,7 @@ TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
     Log check;
     JsonFilePrefStore reread(file.string(), check);
     EXPECT_EQ(check.warnings(), 0u);
+    EXPECT_TRUE(reread.saving()) << "round " << round << ": the lock outlived its process";
   }
   EXPECT_GT(killedMidWrite, 0) << "no kill landed inside a save: the test proved nothing";
   EXPECT_TRUE(damagedCopies().empty());
@@ -154,7 +169,7 @@ TEST_F(PrefsTest, AnUnwritableFolderIsReportedOnceAndTheGameGoesOn) {
 
 struct DamageCase {
   const char* name;
-  const char* text;
+  std::string text;
   std::vector<std::string> kept;  // keys that are still read
 };
 
@@ -165,6 +180,7 @@ TEST_P(DamagedFileTest, IsKeptAsideReportedAndTheReadableKeysSurvive) {
   writeAll(file, c.text);
   {
     JsonFilePrefStore store(file.string(), log);
+    EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::Damaged});
     EXPECT_EQ(log.warnings(), 1u);
     ASSERT_FALSE(log.lines().empty());
     EXPECT_NE(log.lines().back().text.find("damaged"), std::string::npos);
@@ -183,13 +199,44 @@ TEST_P(DamagedFileTest, IsKeptAsideReportedAndTheReadableKeysSurvive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedFileTest,
-    ::testing::Values(DamageCase{"NotJson", "{\"a\": \"x\", \"b\"", {}}, DamageCase{"Empty", "", {}},
-                      DamageCase{"NotAnObject", "[1, 2, 3]", {}},
-                      DamageCase{"WrongTypes",
-                                 "{\"a\": \"テキスト\", \"b\": 1.5, \"c\": true, \"d\": 3, \"e\": null, "
-                                 "\"f\": 99999999999, \"g\": 18446744073709551615, \"h\": -7}",
-                                 {"a", "d", "h"}}),
+    ::testing::Values(
+        DamageCase{"NotJson", "{\"a\": \"x\", \"b\"", {}}, DamageCase{"Empty", "", {}},
+        DamageCase{"NotAnObject", "[1, 2, 3]", {}},
+        DamageCase{"WrongTypes",
+                   "{\"a\": \"テキスト\", \"b\": 1.5, \"c\": true, \"d\": 3, \"e\": null, "
+                   "\"f\": 99999999999, \"g\": 18446744073709551615, \"h\": -7}",
+                   {"a", "d", "h"}},
+        // Sound JSON, but far larger than any save: not even its keys are read.
+        DamageCase{"FarTooLarge",
+                   "{\"a\": 1, \"b\": \"" + std::string(kMaxPrefsTextBytes, 'x') + "\"}",
+                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefsTextTest, ReadsWhatItWritesAndRefusesWhatIsNoSave) {
+  const std::map<std::string, PrefValue> values = {{"名前", std::string("マンモス\n\"引用\"\t")},
+                                                   {"n", -7},
+                                                   {"max", std::numeric_limits<int>::max()}};
+  const PrefsText back = parsePrefsText(formatPrefsText(values));
+  EXPECT_FALSE(back.damaged) << back.problem;
+  EXPECT_EQ(back.values, values);
+
+  // The size rule sits exactly at the limit.
+  const std::string head = "{\"k\": \"";
+  std::string atLimit = head + std::string(kMaxPrefsTextBytes - head.size() - 2, 'x') + "\"}";
+  ASSERT_EQ(atLimit.size(), kMaxPrefsTextBytes);
+  EXPECT_FALSE(parsePrefsText(atLimit).damaged);
+  atLimit.insert(head.size(), "x");
+  const PrefsText over = parsePrefsText(atLimit);
+  EXPECT_TRUE(over.damaged);
+  EXPECT_TRUE(over.tooLarge);
+  EXPECT_TRUE(over.values.empty());
+  EXPECT_FALSE(over.problem.empty());
+
+  const PrefsText partly = parsePrefsText("{\"a\": 1, \"b\": [1]}");
+  EXPECT_TRUE(partly.damaged);
+  EXPECT_FALSE(partly.tooLarge);
+  EXPECT_EQ(partly.values.size(), 1u);
+}
 
 TEST(MemoryPrefsTest, KeepsTypesApart) {
   MemoryPrefStore m;

@@ -7,6 +7,7 @@
 #include "gamestate/manager.h"
 #include "scene/component_registry.h"
 #include "scene/scene_builder.h"
+#include "ui/ui.h"
 
 namespace tavuli {
 
@@ -101,6 +102,13 @@ std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
   }
   game->manager_ = manager;
   manager->get<Manager>()->BeginGame();
+  // What the store has to tell the player goes to the message line, from the first frame on
+  // (after BeginGame, which clears the line).
+  Game* g = game.get();
+  engine.onSaveNotice = [g](SaveNotice notice) {
+    Manager* m = g->manager();
+    if (tavuli::Ui* ui = m ? m->Ui.get() : nullptr) ui->ShowSaveNotice(notice);
+  };
   return game;
 }
 
