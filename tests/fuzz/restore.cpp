@@ -1,0 +1,63 @@
+// The whole restore path: any bytes as the saved file. The game starts from what can be read,
+// plays 60 frames with the world's invariants checked after each, and saves on quit; a game
+// started from that save is the same world, and saves it back unchanged.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/core/game.h"
+#include "app/core/quit_save.h"
+#include "fuzz_check.h"
+#include "gamestate/manager.h"
+#include "platform/prefs.h"
+#include "units/invariants.h"
+
+namespace {
+
+using namespace tavuli;
+using Values = std::map<std::string, PrefValue>;
+
+// Starts a game on `values`, runs `frames` frames, saves as on quit and returns what it saved.
+Values playAndSave(const Values& values, int frames) {
+  auto store = std::make_unique<MemoryPrefStore>();
+  MemoryPrefStore* prefs = store.get();
+  for (const auto& [key, value] : values) {
+    if (const auto* s = std::get_if<std::string>(&value))
+      store->SetString(key, *s);
+    else
+      store->SetInt(key, std::get<int>(value));
+  }
+  GameOptions o;
+  o.dataDir = (std::filesystem::temp_directory_path() / "tavuli-fuzz-restore").string();
+  o.resourcesDir = TAVULI_SOURCE_RESOURCES;
+  o.prefs = std::move(store);
+  std::string error;
+  std::unique_ptr<Game> game = Game::start(std::move(o), error);
+  if (!game) std::fprintf(stderr, "%s\n", error.c_str());
+  FUZZ_CHECK(game);
+  for (int i = 0; i < frames; ++i) {
+    game->frame(1.0 / 60);
+    const std::vector<std::string> broken = CheckInvariants(*game->manager());
+    for (const std::string& b : broken) std::fprintf(stderr, "frame %d: %s\n", i, b.c_str());
+    FUZZ_CHECK(broken.empty());
+  }
+  FUZZ_CHECK(saveOnQuit(*game));
+  return prefs->values();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const PrefsText read = parsePrefsText(std::string(reinterpret_cast<const char*>(data), size));
+  const Values first = playAndSave(read.values, 60);
+  const Values second = playAndSave(first, 0);
+  for (const auto& [key, value] : first) {
+    const auto it = second.find(key);
+    if (it == second.end() || it->second != value)
+      std::fprintf(stderr, "restored again, \"%s\" differs\n", key.c_str());
+  }
+  FUZZ_CHECK(second == first);
+  return 0;
+}
