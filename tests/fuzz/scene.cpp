@@ -1,9 +1,8 @@
-// The scene description: any text as the root file. It builds, or is refused with its problems
-// listed; nothing crashes or hangs.
+// The scene description: any bytes as the root file, read as the game reads it. It builds, or
+// is refused with its problems listed; nothing crashes or hangs.
 #include <cstdint>
+#include <memory>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "fuzz_check.h"
 #include "platform/engine.h"
@@ -12,16 +11,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavuli;
-  nlohmann::json doc = nlohmann::json::parse(data, data + size, nullptr, false);
-  if (doc.is_discarded()) return 0;
   static const ComponentRegistry registry = [] {
     ComponentRegistry r;
     registerGameComponents(r);
     return r;
   }();
-  Engine engine;
-  const SceneBuild build =
-      buildScene(engine, registry, {SceneFragment{"scene.json", std::move(doc)}});
+  auto resources = std::make_unique<MemoryResources>();
+  resources->texts["scene.json"] = std::string(reinterpret_cast<const char*>(data), size);
+  EngineBackends backends;
+  backends.resources = std::move(resources);
+  Engine engine(std::move(backends));
+  const SceneBuild build = buildScene(engine, registry);
   for (const std::string& e : build.errors) FUZZ_CHECK(!e.empty());
   return 0;
 }
