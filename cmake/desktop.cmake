@@ -23,3 +23,8 @@ function(tavuli_link_frame_bench)
   endif()
 endfunction()
 cmake_language(DEFER CALL tavuli_link_frame_bench)
+
+# The gallery: a fixed catalogue of scenes drawn by `tavuli` into PNGs and a contact sheet.
+add_executable(tavuli-gallery ${CMAKE_SOURCE_DIR}/src/app/gallery_main.cpp)
+target_link_libraries(tavuli-gallery PRIVATE tavuli_desktop CLI11::CLI11)
+add_dependencies(tavuli-gallery tavuli)

@@ -57,7 +57,7 @@ extern "C" void onStopSignal(int) { gStop = 1; }
 struct Options {
   bool fullscreen = false;
   int width = 1280, height = 720;
-  std::string dataDir, font, screenshot;
+  std::string dataDir, font, screenshot, resources;
   uint64_t seed = 1;
   int frames = 0;
   bool demo = false;
@@ -337,7 +337,8 @@ int run(Options opt, const char* argv0) {
                  "or pass --font FILE\n";
     return 1;
   }
-  const std::string resourcesDir = FileResources::defaultDir(argv0);
+  const std::string resourcesDir =
+      opt.resources.empty() ? FileResources::defaultDir(argv0) : opt.resources;
   std::string error;
 
   // The script to play is read, and the demo's folder made, before the window opens.
@@ -506,6 +507,9 @@ int main(int argc, char** argv) {
   app.add_option("--height", opt.height, "Window height in pixels")->check(CLI::Range(240, 16384));
   auto* dataDir = app.add_option("--data-dir", opt.dataDir, "Where the game is saved (default $XDG_DATA_HOME/tavuli)");
   app.add_option("--seed", opt.seed, "Seed of the rules' random choices");
+  app.add_option("--resources", opt.resources,
+                 "Folder of the map, text and scene files (default: beside the program)")
+      ->check(CLI::ExistingDirectory);
   app.add_option("--font", opt.font, "Japanese font file (TrueType or OpenType)");
   app.add_option("--frames", opt.frames, "Run this many frames of 1/60 s, then exit")->check(CLI::Range(1, 10000000));
   app.add_option("--screenshot", opt.screenshot, "With --frames: save the last frame as a PNG");

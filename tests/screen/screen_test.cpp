@@ -112,6 +112,10 @@ class ScreenTest : public ::testing::Test {
     picture = load(png);
     ASSERT_EQ(picture.width, 1280) << text.str();
     ASSERT_EQ(picture.height, 720);
+    // A saved picture is whole: shadows, glows and clouds blend into it, never through it.
+    int seeThrough = 0;
+    for (size_t i = 3; i < picture.rgba.size(); i += 4) seeThrough += picture.rgba[i] != 255;
+    EXPECT_EQ(seeThrough, 0) << name << ": pixels that are not fully opaque";
     std::ifstream in(png + ".json");
     ASSERT_TRUE(in) << "no report next to the picture";
     report = nlohmann::json::parse(in);

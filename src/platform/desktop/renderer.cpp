@@ -213,8 +213,9 @@ void Renderer::draw(const DrawLists& lists, const std::vector<Shape>& shapes, Gl
     };
     for (size_t i = 0; i < opaqueBatches; ++i) run(batches_[i]);
 
+    // Colour blends; the picture's alpha stays 1, so a saved or page-composited frame is opaque.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     if (shadowEnd > opaqueBatches) {
       glDisable(GL_CULL_FACE);

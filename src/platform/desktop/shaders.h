@@ -1,10 +1,12 @@
 // GLSL ES 3.00 sources of the renderer (valid WebGL2 as well).
 #pragma once
 
+#include "platform/draw/lighting.h"
+
 namespace tavuli::desktop::shaders {
 
-// Instanced meshes and blob shadows. One warm sun, a sky/ground ambient, a touch of rim light
-// and distance haze: a small diorama under an afternoon light.
+// Instanced meshes and blob shadows, lit as platform/draw/lighting.h describes: a small diorama
+// under an afternoon light.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -44,11 +46,7 @@ in vec4 vColor;
 in vec4 vParams;
 uniform vec3 uCamera;
 out vec4 fragColor;
-const vec3 kToSun = normalize(vec3(-0.45, 0.85, -0.4));
-const vec3 kSun = vec3(1.0, 0.93, 0.80);
-const vec3 kSky = vec3(0.62, 0.68, 0.78);
-const vec3 kGround = vec3(0.50, 0.42, 0.33);
-const vec3 kHaze = vec3(0.93, 0.89, 0.80);
+)" TAVULI_LIGHT_GLSL R"(
 void main() {
   if (vParams.z > 0.5) {  // blob shadow: a soft dark disc
     float r = length(vLocal.xz) * 2.0;
@@ -66,7 +64,7 @@ void main() {
   float specular = pow(max(dot(n, h), 0.0), mix(48.0, 6.0, rough)) * (1.0 - rough) * 0.35;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
   vec3 base = vColor.rgb;
-  vec3 color = base * (ambient + kSun * wrap * 0.62) + kSun * specular + vec3(1.0, 0.9, 0.75) * rim;
+  vec3 color = base * (ambient + kSun * wrap * 0.62) + kSun * specular + kRim * rim;
   color += base * vParams.y * 0.9;
   float d = length(uCamera - vWorld);
   color = mix(color, kHaze, smoothstep(45.0, 120.0, d) * 0.85);
