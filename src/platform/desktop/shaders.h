@@ -1,11 +1,11 @@
 // GLSL ES 3.00 sources of the renderer (valid WebGL2 as well).
 #pragma once
 
-#include "platform/draw/lighting.h"
+#include "platform/lighting.h"
 
 namespace tavuli::desktop::shaders {
 
-// Instanced meshes and blob shadows, lit as platform/draw/lighting.h describes: a small diorama
+// Instanced meshes and blob shadows, lit as platform/lighting.h describes: a small diorama
 // under an afternoon light.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
