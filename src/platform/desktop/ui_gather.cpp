@@ -39,6 +39,19 @@ struct UiWalk {
     }
   }
 
+  // A rounded panel just larger than the laid-out lines, placed as text() places them.
+  void backing(const glm::mat3& m, const TextBlock& tb, glm::vec2 lo, glm::vec2 hi) {
+    const float height = hi.y - lo.y;
+    const float top = tb.extent.y <= height ? lo.y + (height + tb.extent.y) * 0.5f : hi.y;
+    glm::vec2 a(1e9f), b(-1e9f);
+    for (const auto& g : tb.glyphs) {
+      a = glm::min(a, glm::vec2(lo.x + g.p0.x, top - g.p1.y));
+      b = glm::max(b, glm::vec2(lo.x + g.p1.x, top - g.p0.y));
+    }
+    const glm::vec2 pad(18.0f, 10.0f);
+    rect(m, a - pad, b + pad, {1.0f, 0.97f, 0.9f, 0.82f}, 16.0f);
+  }
+
   void sprite(const glm::mat3& m, const Sprite& sp, const Color& tintColor, glm::vec2 lo, glm::vec2 hi, ObjectId id) {
     glm::vec3 c[4];
     corners(m, lo, hi, c);
@@ -88,9 +101,12 @@ struct UiWalk {
     if (p.text && !p.text->text.empty()) {
       const UiText& t = *p.text;
       const TextBlock& tb = s.layout(o.id(), t.text, t.color, t.fontSize, size.x, t.align, t.wrap);
-      // Text straight on the scene gets a soft light halo so it reads over any ground.
+      // Text straight on the scene gets a light backing around its lines and a soft halo, so it
+      // reads over any ground, sign or unit.
+      const bool onScene = !p.image && !behindImage;
+      if (onScene && !tb.glyphs.empty()) backing(m, tb, lo, hi);
       const size_t first = out.ui.size();
-      text(m, tb, lo, hi, (p.image || behindImage) ? 0.0f : 0.2f, 1.0f);
+      text(m, tb, lo, hi, onScene ? 0.2f : 0.0f, 1.0f);
       if (out.ui.size() > first) {
         glm::vec2 a(1e9f), b(-1e9f);
         for (size_t i = first; i < out.ui.size(); ++i) {
