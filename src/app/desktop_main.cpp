@@ -23,6 +23,7 @@
 #include "app/core/script_runner.h"
 #include "app/core/world_state.h"
 #include "app/demo_folder.h"
+#include "app/frame.h"
 #include "app/watch_pace.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/desktop_window.h"
@@ -36,12 +37,8 @@ namespace {
 using namespace tavuli;
 using namespace tavuli::desktop;
 
-// Frame lengths beyond this (a stall, a debugger) are cut so the world never jumps far.
-constexpr double kLongestFrame = 0.1;
 // Frames in --frames runs are this long, so a screenshot run is the same on any machine.
 constexpr double kFixedFrame = 1.0 / 60.0;
-// How long a notice fades out at its end, in seconds.
-constexpr double kNoticeFade = 0.5;
 // How long the notice that the player has taken over stays up, in game seconds.
 constexpr double kTakeOverNotice = 6.0;
 // The demo says what it is for its first seconds, then again for a moment every minute (wall
@@ -103,62 +100,6 @@ bool loadScript(const std::string& file, Script& script, std::string& error) {
   }
   return true;
 }
-
-// What the front end itself shows over the game, unless the share notice is up.
-struct Banner {
-  std::string text;
-  double until = 0.0;  // game time it ends
-};
-
-// The window, the renderer and the desktop services, drawn from wherever the game is advanced.
-class Screen {
- public:
-  Screen(DesktopWindow& window, Presenter& presenter, DesktopServices& services, Engine& engine)
-      : window_(window), presenter_(presenter), services_(services), engine_(engine) {}
-
-  // After every frame, drawn or not.
-  void afterFrame() { services_.setNoticeClock(engine_.clock.now()); }
-
-  // Draws the world as it stands, `dt` game seconds after the last picture; false when the
-  // window is minimised and nothing could be drawn.
-  bool draw(double dt) {
-    const double now = engine_.clock.now();
-    Overlay overlay;
-    overlay.stick = window_.stickView();
-    const double left = services_.noticeUntil() - now;
-    if (left > 0) {
-      overlay.notice = services_.notice();
-      overlay.noticeAlpha = float(std::min(1.0, left / kNoticeFade));
-    } else if (!banner.text.empty() && banner.until > now) {
-      overlay.notice = banner.text;
-      overlay.noticeAlpha = float(std::min(1.0, (banner.until - now) / kNoticeFade));
-    }
-    const glm::ivec2 fb = window_.framebufferSize();
-    if (fb.x <= 0 || fb.y <= 0) return false;
-    presenter_.present(engine_, fb, float(engine_.clock.alpha()), float(std::min(dt, kLongestFrame)),
-                       overlay);
-    std::string e = presenter_.takeError();
-    if (!e.empty() && glError_.empty()) {
-      glError_ = e;
-      std::cerr << "tavuli: GL error while drawing: " << e << "\n";
-    }
-    if (auto shot = services_.takeScreenshotRequest()) {
-      std::string error;
-      if (!presenter_.screenshot(fb, *shot, &error)) std::cerr << "tavuli: screenshot: " << error << "\n";
-    }
-    return true;
-  }
-
-  const std::string& glError() const { return glError_; }
-  Banner banner;
-
- private:
-  DesktopWindow& window_;
-  Presenter& presenter_;
-  DesktopServices& services_;
-  Engine& engine_;
-  std::string glError_;
-};
 
 // The player taking over from a played script: any key but a lone modifier (so switching
 // windows does not count), a click, the stick or a gamepad. Watched through GLFW directly, as
@@ -269,7 +210,7 @@ Played playScript(Game& game, const Script& script, const Options& opt, DesktopW
         const double until = glfwGetTime() + step.wait;
         for (double left = step.wait; left > 0; left = until - glfwGetTime()) glfwWaitEventsTimeout(left);
       }
-      screen.draw(engine.clock.now() - drawnAt);
+      screen.draw(engine.clock.now() - drawnAt, window.framebufferSize(), window.stickView());
       drawnAt = engine.clock.now();
       if (last) {
         played.end = PlayEnd::FramesDone;  // the picture is read back before it is shown
@@ -407,7 +348,7 @@ int run(Options opt, const char* argv0) {
     return 1;
   }
   Engine& engine = game->engine();
-  Screen screen(window, presenter, *svc, engine);
+  Screen screen(presenter, *svc, engine);
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGTERM, onStopSignal);
 
@@ -455,19 +396,12 @@ int run(Options opt, const char* argv0) {
     double dt = kFixedFrame;
     if (opt.frames <= 0) {
       double now = glfwGetTime();
-      dt = std::clamp(now - last, 0.0, kLongestFrame);
+      dt = frameLength(now - last);
       last = now;
     }
-    if (swallowClick) {
-      Input ignored;
-      window.collectInput(presenter.lists(), ignored);
-      swallowClick = anyMouseButtonDown();
-    } else {
-      window.collectInput(presenter.lists(), engine.input);
-    }
-    game->frame(dt);
-    screen.afterFrame();
-    if (!screen.draw(dt)) {
+    const bool steer = !swallowClick;
+    if (swallowClick) swallowClick = anyMouseButtonDown();
+    if (!playFrame(*game, window, presenter, screen, dt, steer)) {
       glfwWaitEventsTimeout(0.1);  // minimised: the world goes on, slowly and without drawing
       continue;
     }

@@ -4,6 +4,13 @@
 
 namespace tavuli {
 
+bool acceptableLink(const std::string& url) {
+  if (url.rfind("https://", 0) != 0 || url.size() <= 8 || url.size() > 2048) return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7F) return false;
+  return true;
+}
+
 bool FakeServices::openURL(const std::string& url) {
   if (url.rfind("https://", 0) != 0) return false;
   opened.push_back(url);

@@ -6,6 +6,9 @@
 
 namespace tavuli {
 
+// Only plain https links with no spaces or control characters are opened, on every platform.
+bool acceptableLink(const std::string& url);
+
 class Services {
  public:
   virtual ~Services() = default;

@@ -19,10 +19,7 @@ constexpr double kNoticeSeconds = 4.0;
 }  // namespace
 
 bool DesktopServices::acceptableURL(const std::string& url) {
-  if (url.rfind("https://", 0) != 0 || url.size() <= 8 || url.size() > 2048) return false;
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7F) return false;
-  return true;
+  return acceptableLink(url);
 }
 
 bool DesktopServices::spawnDetached(const std::vector<std::string>& argv) {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "platform/services.h"
+#include "platform/screen_services.h"
 
 namespace tavuli::desktop {
 
-class DesktopServices : public Services {
+class DesktopServices : public ScreenServices {
  public:
   DesktopServices(std::string dataDir, Log& log) : dataDir_(std::move(dataDir)), log_(log) {}
 
@@ -27,12 +27,12 @@ class DesktopServices : public Services {
 
   // The front end's side: the screenshot asked for (taken once), where the clipboard goes,
   // and the notice on show.
-  std::optional<std::string> takeScreenshotRequest();
+  std::optional<std::string> takeScreenshotRequest() override;
   std::function<void(const std::string&)> setClipboard;
   std::function<bool(const std::vector<std::string>&)> launch;  // replaces the opener (tests)
-  const std::string& notice() const { return notice_; }
-  double noticeUntil() const { return noticeUntil_; }
-  void setNoticeClock(double now) { now_ = now; }
+  const std::string& notice() const override { return notice_; }
+  double noticeUntil() const override { return noticeUntil_; }
+  void setNoticeClock(double now) override { now_ = now; }
 
   // A relative path lands in the app data folder.
   std::string resolve(const std::string& path) const;

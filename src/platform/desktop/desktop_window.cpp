@@ -129,11 +129,7 @@ StickView DesktopWindow::stickView() const {
 }
 
 void DesktopWindow::collectInput(const DrawLists& last, Input& input) {
-  // the stick sits bottom-left and scales with the interface
-  glm::vec2 fb = framebufferSize();
-  float scale = std::sqrt(std::max(1.0f, fb.x) / 1280.0f * (std::max(1.0f, fb.y) / 720.0f));
-  float radius = 78.0f * scale;
-  stick_.place(glm::vec2(56.0f * scale + radius, 56.0f * scale + radius), radius);
+  placeStick(stick_, framebufferSize());
 
   for (const PointerEvent& e : events_) {
     switch (e.kind) {

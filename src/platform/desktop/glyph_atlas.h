@@ -52,6 +52,8 @@ class GlyphAtlas {
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   bool dirty() const { return dirty_; }
   void clearDirty() { dirty_ = false; }
+  // Asks for the whole atlas to be uploaded again (a new GL texture).
+  void markDirty() { dirty_ = true; }
   size_t glyphCount() const { return glyphs_.size(); }
   int missingCount() const { return missing_; }
 

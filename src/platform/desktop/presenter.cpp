@@ -8,25 +8,29 @@ namespace tavuli::desktop {
 
 bool Presenter::init(const std::string& fontPath, std::string* error) {
   if (!atlas_.load(fontPath, error)) return false;
-  return renderer_.init(error);
+  return renderer_->init(error);
+}
+
+bool Presenter::restoreGpu(std::string* error) {
+  renderer_.reset();  // its names belong to the lost context: deleting them does nothing
+  takeGlError();      // nor do errors from before
+  renderer_ = std::make_unique<Renderer>();
+  atlas_.markDirty();
+  return renderer_->init(error);
 }
 
 void Presenter::present(Engine& engine, glm::ivec2 fb, float alpha, float dt, const Overlay& overlay) {
   if (fb.x <= 0 || fb.y <= 0) return;  // minimised: nothing to draw into
   gatherer_.gather(engine, glm::vec2(fb), alpha, dt, overlay, lists_);
-  renderer_.draw(lists_, gatherer_.shapes(), atlas_, fb);
-  std::string e = takeGlError();
-  if (!e.empty() && firstError_.empty()) firstError_ = e;
+  renderer_->draw(lists_, gatherer_.shapes(), atlas_, fb);
 }
 
 std::string Presenter::takeError() {
-  std::string e = firstError_;
-  firstError_.clear();
-  return e;
+  return takeGlError();
 }
 
 bool Presenter::screenshot(glm::ivec2 fb, const std::string& path, std::string* error) {
-  renderer_.readPixels(fb, pixels_);
+  renderer_->readPixels(fb, pixels_);
   return writePng(path, fb.x, fb.y, pixels_, error);
 }
 

@@ -2,6 +2,7 @@
 // the frame benchmark: the glyph atlas, the scene gatherer, the GL renderer and the frame's lists.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,18 @@ namespace tavuli::desktop {
 
 class Presenter {
  public:
-  Presenter() : gatherer_(atlas_) {}
+  Presenter() : gatherer_(atlas_), renderer_(std::make_unique<Renderer>()) {}
   // Loads the font and sets up GL (the context must be current).
   bool init(const std::string& fontPath, std::string* error);
+  // Makes every GL object again after the context was lost and given back (the browser drops
+  // the context of a page in the background); the glyph atlas is uploaded anew.
+  bool restoreGpu(std::string* error);
   // Gathers and draws one frame into the default framebuffer.
   void present(Engine& engine, glm::ivec2 framebuffer, float alpha, float dt, const Overlay& overlay);
   const DrawLists& lists() const { return lists_; }
-  const RenderStats& stats() const { return renderer_.stats(); }
-  // The first GL error seen since the last call ("" when none).
+  const RenderStats& stats() const { return renderer_->stats(); }
+  const GlyphAtlas& atlas() const { return atlas_; }
+  // The first GL error since the last call ("" when none). Asking GL is a round trip to the GPU.
   std::string takeError();
   bool screenshot(glm::ivec2 framebuffer, const std::string& path, std::string* error);
   // Where each non-empty interface text was drawn in the last frame, for checks on screenshots.
@@ -37,9 +42,8 @@ class Presenter {
  private:
   GlyphAtlas atlas_;
   SceneGatherer gatherer_;
-  Renderer renderer_;
+  std::unique_ptr<Renderer> renderer_;
   DrawLists lists_;
-  std::string firstError_;
   std::vector<uint8_t> pixels_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/desktop/stick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -35,6 +36,13 @@ void VirtualStick::drag(glm::vec2 p) {
 void VirtualStick::release() {
   held_ = false;
   offset_ = glm::vec2(0.0f);
+}
+
+void placeStick(VirtualStick& stick, glm::vec2 size) {
+  const float scale =
+      std::sqrt(std::max(1.0f, size.x) / 1280.0f * (std::max(1.0f, size.y) / 720.0f));
+  const float radius = 78.0f * scale;
+  stick.place(glm::vec2(56.0f * scale + radius, 56.0f * scale + radius), radius);
 }
 
 glm::vec2 keyAxes(const KeyState& k) {

@@ -34,6 +34,9 @@ class VirtualStick {
   bool held_ = false;
 };
 
+// Puts the stick bottom-left of a framebuffer of `size` pixels, scaled with the interface.
+void placeStick(VirtualStick& stick, glm::vec2 size);
+
 struct KeyState {
   bool up = false, down = false, left = false, right = false, walk = false;
 };

@@ -1,0 +1,37 @@
+#include "app/frame.h"
+
+#include <iostream>
+
+namespace tavuli {
+
+bool Screen::draw(double dt, glm::ivec2 size, const desktop::StickView& stick) {
+  const double now = engine_.clock.now();
+  desktop::Overlay overlay;
+  overlay.stick = stick;
+  const double left = services_.noticeUntil() - now;
+  if (left > 0) {
+    overlay.notice = services_.notice();
+    overlay.noticeAlpha = float(std::min(1.0, left / kNoticeFade));
+  } else if (!banner.text.empty() && banner.until > now) {
+    overlay.notice = banner.text;
+    overlay.noticeAlpha = float(std::min(1.0, (banner.until - now) / kNoticeFade));
+  }
+  if (size.x <= 0 || size.y <= 0) return false;
+  presenter_.present(engine_, size, float(engine_.clock.alpha()),
+                     float(std::min(dt, kLongestFrame)), overlay);
+  if (checkErrors) {
+    std::string e = presenter_.takeError();
+    if (!e.empty() && glError_.empty()) {
+      glError_ = e;
+      std::cerr << "tavuli: GL error while drawing: " << e << "\n";
+    }
+  }
+  if (auto shot = services_.takeScreenshotRequest()) {
+    std::string error;
+    if (!presenter_.screenshot(size, *shot, &error))
+      std::cerr << "tavuli: screenshot: " << error << "\n";
+  }
+  return true;
+}
+
+}  // namespace tavuli

@@ -1,0 +1,80 @@
+// The frame as every front end with a screen plays it (the desktop window and the browser page):
+// the devices' input into the engine, the game's frame, then the picture with what the front end
+// lays over it (the stick, a passing notice). Each front end only keeps its own loop: GLFW's
+// on the desktop, the browser's animation frames on the web.
+#pragma once
+
+#include <algorithm>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "app/core/game.h"
+#include "platform/desktop/presenter.h"
+#include "platform/screen_services.h"
+
+namespace tavuli {
+
+// Frame lengths beyond this (a stall, a debugger, a page in the background) are cut so the world
+// never jumps far.
+inline constexpr double kLongestFrame = 0.1;
+// How long a notice fades out at its end, in seconds.
+inline constexpr double kNoticeFade = 0.5;
+
+// The time since the last frame as the game takes it.
+inline double frameLength(double wallSeconds) {
+  return std::clamp(wallSeconds, 0.0, kLongestFrame);
+}
+
+// What the front end itself shows over the game, unless a notice of the services is up.
+struct Banner {
+  std::string text;
+  double until = 0.0;  // game time it ends
+};
+
+// The presenter and the services, drawn from wherever the game is advanced.
+class Screen {
+ public:
+  Screen(desktop::Presenter& presenter, ScreenServices& services, Engine& engine)
+      : presenter_(presenter), services_(services), engine_(engine) {}
+
+  // After every frame, drawn or not.
+  void afterFrame() { services_.setNoticeClock(engine_.clock.now()); }
+
+  // Draws the world as it stands into a framebuffer of `size` pixels, `dt` game seconds after the
+  // last picture; false when there is nothing to draw into (a minimised window).
+  bool draw(double dt, glm::ivec2 size, const desktop::StickView& stick);
+
+  // The first GL error met while drawing ("" when none; only looked for when `checkErrors`).
+  const std::string& glError() const { return glError_; }
+  // Asking GL for its errors is a round trip to the GPU; the web front end does not ask every
+  // frame.
+  bool checkErrors = true;
+  Banner banner;
+
+ private:
+  desktop::Presenter& presenter_;
+  ScreenServices& services_;
+  Engine& engine_;
+  std::string glError_;
+};
+
+// One frame of play: `window` (DesktopWindow, WebCanvas) collects its input against the picture
+// last drawn, the game advances by `dt`, and the picture is drawn. With `steer` false the input is
+// collected and dropped (the click that ended a played script is not also a press in the game).
+// False when nothing could be drawn.
+template <class Window>
+bool playFrame(Game& game, Window& window, desktop::Presenter& presenter, Screen& screen, double dt,
+               bool steer = true) {
+  if (steer) {
+    window.collectInput(presenter.lists(), game.engine().input);
+  } else {
+    Input ignored;
+    window.collectInput(presenter.lists(), ignored);
+  }
+  game.frame(dt);
+  screen.afterFrame();
+  return screen.draw(dt, window.framebufferSize(), window.stickView());
+}
+
+}  // namespace tavuli
