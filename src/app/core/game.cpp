@@ -54,9 +54,13 @@ std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
     services->dataPath = game->dataDir_;
     backends.services = std::move(services);
   }
-  backends.prefs = options.prefs ? std::move(options.prefs)
-                                 : std::make_unique<JsonFilePrefStore>(
-                                       game->dataDir_ + "/prefs.json", game->earlyLog_);
+  const std::string prefsPath = game->dataDir_ + "/prefs.json";
+  if (options.prefs)
+    backends.prefs = std::move(options.prefs);
+  else if (options.makePrefs)
+    backends.prefs = options.makePrefs(prefsPath, game->earlyLog_);
+  else
+    backends.prefs = std::make_unique<JsonFilePrefStore>(prefsPath, game->earlyLog_);
   const bool soundless = !backends.audio->hasDevice();
 
   game->engine_ = std::make_unique<Engine>(std::move(backends), options.seed);

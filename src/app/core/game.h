@@ -24,6 +24,9 @@ struct GameOptions {
   std::unique_ptr<AudioBackend> audio;
   std::unique_ptr<Services> services;
   std::unique_ptr<PrefStore> prefs;
+  // Makes the store for the data folder's prefs.json when `prefs` is empty; empty: the JSON file
+  // store, which writes from a thread of its own.
+  std::function<std::unique_ptr<PrefStore>(const std::string& path, Log& log)> makePrefs;
   // Diagnostics (stderr in the front ends) and what a player would notice (event lines). Both are
   // connected before the scene is built, so nothing from start-up is missed.
   std::function<void(const Log::Line&)> logSink;

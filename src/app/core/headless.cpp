@@ -39,7 +39,7 @@ const char* levelWord(Log::Level l) {
 }  // namespace
 
 int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                std::ostream& err) {
+                std::ostream& err, PrefStoreMaker makePrefs) {
   CLI::App app{"tavuli without a window or sound, driven by a script", "tavuli-headless"};
   std::string dataDir, script;
   uint64_t seed = 1;
@@ -89,6 +89,7 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   options.dataDir = dataDir;
   options.resourcesDir = FileResources::defaultDir(argc > 0 ? argv[0] : "tavuli-headless");
   options.seed = seed;
+  options.makePrefs = std::move(makePrefs);
   options.logSink = [&err](const Log::Line& line) {
     err << "tavuli-headless: " << levelWord(line.level) << ": " << line.text << "\n";
   };

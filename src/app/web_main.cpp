@@ -1,0 +1,224 @@
+// tavuli in the browser: the page's canvas with WebGL 2, Web Audio through OpenAL, the save in
+// localStorage; the same start-up (app/core/game.h) and the same frame (app/frame.h) as the
+// desktop game, paced by the browser's animation frames. The page (web/page/) loads it, and
+// reads its state through the functions exported at the end.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <glm/matrix.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/core/game.h"
+#include "app/core/quit_save.h"
+#include "app/core/world_state.h"
+#include "app/frame.h"
+#include "platform/desktop/openal_audio.h"
+#include "platform/desktop/presenter.h"
+#include "platform/log.h"
+#include "platform/sync_prefs.h"
+#include "platform/web/local_storage.h"
+#include "platform/web/web_canvas.h"
+#include "platform/web/web_services.h"
+
+namespace {
+
+using namespace tavuli;
+
+// Where the page's files are packed (web/CMakeLists.txt) and where the game keeps its files in
+// the page's memory (the screenshot to share; the save itself is in localStorage).
+constexpr const char* kResources = "/resources";
+constexpr const char* kFont = "/font.ttf";
+constexpr const char* kDataDir = "/data";
+constexpr const char* kStoreKey = "tavuli.prefs";
+constexpr size_t kKeptEvents = 32;
+
+// clang-format off
+EM_JS(void, tavuli_page_failed, (const char* why), {
+  if (typeof window.tavuliFailed === "function") window.tavuliFailed(UTF8ToString(why));
+});
+// clang-format on
+// clang-format off
+EM_JS(void, tavuli_page_first_frame, (), {
+  if (typeof window.tavuliFirstFrame === "function") window.tavuliFirstFrame();
+});
+// clang-format on
+
+void toConsole(const Log::Line& line) {
+  const int flags = EM_LOG_CONSOLE | (line.level == Log::Level::Error     ? EM_LOG_ERROR
+                                      : line.level == Log::Level::Warning ? EM_LOG_WARN
+                                                                          : EM_LOG_INFO);
+  emscripten_log(flags, "tavuli: %s", line.text.c_str());
+}
+
+struct App {
+  Log log;  // the services' reports
+  web::WebCanvas canvas;
+  desktop::Presenter presenter;
+  std::unique_ptr<Game> game;
+  std::unique_ptr<Screen> screen;
+  web::WebServices* services = nullptr;  // owned by the engine
+  double last = 0.0;
+  long frames = 0;
+  std::vector<std::string> events;
+  bool drawnOnce = false;
+};
+
+std::unique_ptr<App> gApp;
+
+void saveNow() {
+  if (!gApp || !gApp->game) return;
+  if (!saveOnQuit(*gApp->game))
+    emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "tavuli: the game could not be saved");
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (e->hidden && gApp) {
+    gApp->canvas.releaseAll();
+    saveNow();
+  }
+  return EM_FALSE;
+}
+
+void frame() {
+  App& a = *gApp;
+  const double now = emscripten_get_now() / 1000.0;
+  const double dt = frameLength(now - a.last);
+  a.last = now;
+  a.canvas.fitToPage();
+  if (a.canvas.takeRestored()) {
+    std::string error;
+    if (!a.presenter.restoreGpu(&error))
+      emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "tavuli: %s", error.c_str());
+  }
+  if (a.canvas.contextLost()) {
+    a.game->frame(dt);  // the world goes on; the picture comes back with the context
+    a.screen->afterFrame();
+    return;
+  }
+  if (playFrame(*a.game, a.canvas, a.presenter, *a.screen, dt)) {
+    ++a.frames;
+    if (!a.drawnOnce) {
+      a.drawnOnce = true;
+      tavuli_page_first_frame();
+    }
+  }
+}
+
+int start() {
+  gApp = std::make_unique<App>();
+  App& a = *gApp;
+  a.log.sink = toConsole;
+  std::string error;
+  if (!a.canvas.open("#canvas", &error)) {
+    tavuli_page_failed(error.c_str());
+    return 1;
+  }
+  if (!a.presenter.init(kFont, &error)) {
+    tavuli_page_failed(error.c_str());
+    return 1;
+  }
+
+  GameOptions go;
+  go.dataDir = kDataDir;
+  go.resourcesDir = kResources;
+  go.audio = std::make_unique<desktop::OpenALAudio>();
+  go.logSink = toConsole;
+  // What a player would notice, one line each (as tavuli-headless prints them); the last few are
+  // kept for the page's state.
+  go.onEvent = [](const std::string& line) {
+    auto& events = gApp->events;
+    events.push_back(line);
+    if (events.size() > kKeptEvents) events.erase(events.begin());
+  };
+  auto services = std::make_unique<web::WebServices>(kDataDir, a.log);
+  a.services = services.get();
+  go.services = std::move(services);
+  // The save is one localStorage key, written on this thread; its reports go to the game's log
+  // and what the player must know to the game's message line, as on the desktop.
+  go.makePrefs = [](const std::string&, Log& log) -> std::unique_ptr<PrefStore> {
+    return std::make_unique<SyncPrefStore>(std::make_unique<web::LocalStorageMedium>(kStoreKey),
+                                           log);
+  };
+  a.game = Game::start(std::move(go), error);
+  if (!a.game) {
+    tavuli_page_failed(error.c_str());
+    return 1;
+  }
+  Engine& engine = a.game->engine();
+  a.screen = std::make_unique<Screen>(a.presenter, *a.services, engine);
+  // One round trip to the GPU process per call: not asked every frame here.
+  a.screen->checkErrors = false;
+  a.services->setNoticeClock(engine.clock.now());
+  web::askForPersistentStorage();
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &onVisibility);
+  a.last = emscripten_get_now() / 1000.0;
+  emscripten_set_main_loop(&frame, 0, EM_FALSE);
+  return 0;
+}
+
+std::string gReply;  // the text handed to the page by the functions below
+
+const char* reply(const nlohmann::ordered_json& j) {
+  gReply = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return gReply.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// The page's "quit": it was hidden or is being left. Saves as the desktop does on quitting.
+EMSCRIPTEN_KEEPALIVE void tavuli_page_hidden() {
+  saveNow();
+}
+
+// The world as the headless runner prints it, and how the page is doing.
+EMSCRIPTEN_KEEPALIVE const char* tavuli_state() {
+  if (!gApp || !gApp->game) return "null";
+  App& a = *gApp;
+  nlohmann::ordered_json j = worldState(a.game->engine().scene, a.game->manager());
+  j["page"] = {
+      {"frames", a.frames},
+      {"contextLost", a.canvas.contextLost()},
+      {"stickHeld", a.canvas.stick().held()},
+      {"canvas", {a.canvas.framebufferSize().x, a.canvas.framebufferSize().y}},
+      {"glyphs", a.presenter.atlas().glyphCount()},
+      {"missingGlyphs", a.presenter.atlas().missingCount()},
+      {"notice",
+       a.services->noticeUntil() > a.game->engine().clock.now() ? a.services->notice() : ""},
+      {"events", a.events}};
+  return reply(j);
+}
+
+// Where the stick and the buttons of the last picture are, in CSS pixels from the canvas's
+// top-left corner: for tests and tools that press them like a finger would.
+EMSCRIPTEN_KEEPALIVE const char* tavuli_layout() {
+  if (!gApp) return "null";
+  App& a = *gApp;
+  const float k = a.canvas.cssPerPixel();
+  const float height = float(a.canvas.framebufferSize().y);
+  auto css = [&](glm::vec2 p) {
+    return nlohmann::ordered_json::array({p.x * k, (height - p.y) * k});
+  };
+  nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+  for (const auto& hit : a.presenter.lists().hits) {
+    GameObject* o = hit.object.get();
+    if (!hit.button || !o) continue;
+    const glm::mat3 toWindow = glm::inverse(hit.toLocal);
+    const glm::vec3 c = toWindow * glm::vec3(0.0f, 0.0f, 1.0f);
+    buttons.push_back({{"name", o->name}, {"at", css(glm::vec2(c))}});
+  }
+  const auto& stick = a.canvas.stick();
+  return reply({{"stick", {{"at", css(stick.centre())}, {"radius", stick.radius() * k}}},
+                {"buttons", buttons}});
+}
+
+}  // extern "C"
+
+int main() {
+  return start();
+}

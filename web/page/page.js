@@ -1,0 +1,105 @@
+// The page around the game: loading progress, a clear word when WebGL 2 is missing, the save when
+// the page is hidden or left, sound after the first touch, full screen, and the offline cache.
+"use strict";
+(function () {
+  var cover = document.getElementById("cover");
+  var message = document.getElementById("message");
+  var bar = document.querySelector("#bar > div");
+  var canvas = document.getElementById("canvas");
+
+  function fail(text) {
+    message.textContent = text;
+    bar.parentNode.style.display = "none";
+    cover.classList.remove("gone");
+  }
+  window.tavuliFailed = function (why) {
+    console.warn("tavuli: cannot start: " + why);
+    fail("ゲームを始められませんでした。\n" + why);
+  };
+
+  function hasWebGL2() {
+    try {
+      return !!document.createElement("canvas").getContext("webgl2");
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!hasWebGL2()) {
+    fail("このブラウザーでは WebGL 2 が使えないため、遊べません。新しいブラウザーで開くか、ハードウェアアクセラレーションを有効にしてください。");
+    return;
+  }
+
+  // Browsers start sound suspended until the player touches the page: every audio context made
+  // is resumed at the next touch, click or key until it runs.
+  var contexts = [];
+  var Native = window.AudioContext || window.webkitAudioContext;
+  if (Native) {
+    var Tracked = function (options) {
+      var c = new Native(options);
+      contexts.push(c);
+      return c;
+    };
+    Tracked.prototype = Native.prototype;
+    window.AudioContext = Tracked;
+    window.webkitAudioContext = Tracked;
+  }
+  function unlockSound() {
+    contexts.forEach(function (c) {
+      if (c.state === "suspended") c.resume().catch(function () {});
+    });
+  }
+  ["touchend", "pointerup", "mousedown", "keydown", "click"].forEach(function (type) {
+    window.addEventListener(type, unlockSound, true);
+  });
+
+  var started = performance.now();
+  window.tavuliFirstFrame = function () {
+    window.tavuliFirstFrameAt = performance.now() - started;
+    cover.classList.add("gone");
+    canvas.focus();
+  };
+
+  // Leaving the page is the web's "quit": the game saves as the desktop does when it closes.
+  window.addEventListener("pagehide", function () {
+    if (Module.calledRun) Module._tavuli_page_hidden();
+  });
+
+  var button = document.getElementById("fullscreen");
+  var root = document.documentElement;
+  if (document.fullscreenEnabled && root.requestFullscreen) {
+    button.style.display = "block";
+    button.addEventListener("click", function () {
+      if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+      else root.requestFullscreen({navigationUI: "hide"}).catch(function () {});
+      canvas.focus();
+    });
+  }
+
+  // What tests and tools read: the world as JSON, and where the stick and buttons are.
+  window.tavuli = {
+    state: function () { return JSON.parse(UTF8ToString(Module._tavuli_state())); },
+    layout: function () { return JSON.parse(UTF8ToString(Module._tavuli_layout())); },
+    sound: function () { return contexts.map(function (c) { return c.state; }); }
+  };
+
+  window.Module = {
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
+      if (m) bar.style.width = Math.round((100 * Number(m[1])) / Number(m[2])) + "%";
+    },
+    // When the code and data are in and the game begins to start (the benchmark reads it).
+    onRuntimeInitialized: function () { window.tavuliRuntimeAt = performance.now(); },
+    onAbort: function (what) { fail("ゲームが止まりました。ページを読み込み直してください。(" + what + ")"); }
+  };
+  var script = document.createElement("script");
+  script.src = "tavuli.js";
+  script.onerror = function () { fail("ゲームを読み込めませんでした。接続を確かめて、読み込み直してください。"); };
+  document.body.appendChild(script);
+
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("tavuli: no offline copy: " + e); });
+  }
+})();
