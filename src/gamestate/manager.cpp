@@ -1,6 +1,7 @@
 #include "gamestate/manager.h"
 
 #include "gamestate/missions.h"
+#include "gamestate/outside.h"
 #include "gamestate/tables.h"
 #include "gamestate/vocabulary.h"
 #include "map/hex.h"
@@ -8,16 +9,11 @@
 #include "persistence/pref_arrays.h"
 #include "persistence/save.h"
 #include "platform/engine.h"
-#include "presentation/audio.h"
-#include "presentation/camera_system.h"
-#include "ui/ui.h"
 #include "units/unit.h"
 
 namespace tavuli {
 
 namespace {
-
-constexpr const char* kDefaultMarkup = "<color=#6F514C>";
 
 // The starting herbivore stands on the origin; a map without one falls back to green land so
 // that the game still has a unit to steer.
@@ -85,25 +81,18 @@ void Manager::BeginGame() {
   if (begun_) return;
   begun_ = true;
   Engine& eng = engine();
-  tavuli::Ui* ui = Ui.get();
+  Outside* out = outside();
 
   // The screens: the game canvas shows, the menu and the templates do not.
   if (OriginalWorld) OriginalWorld->SetActive(false);
-  if (ui) {
-    if (ui->Sign一時所有物) ui->Sign一時所有物->SetActive(false);
-    if (ui->Canvasゲーム) ui->Canvasゲーム->SetActive(true);
-    if (ui->Canvasメニュー) ui->Canvasメニュー->SetActive(false);
-  }
+  if (out) out->showGameScreen();
   // The saved mission counters.
   restoreMissions();
   // The text table, the current goal and an empty message line.
   csvSet(tables::kText.caseName);
-  if (ui) {
-    ui->CheckMission();
-    ui->SetMessage();
-    // The home positions of the two sliding panels.
-    if (ui->Btm右下) ui->Vec初期位置Btm右下 = ui->Btm右下->anchoredPosition;
-    if (ui->BOX_操作説明) ui->Vec初期位置メニューBOX = ui->BOX_操作説明->anchoredPosition;
+  if (out) {
+    out->announceMission("");
+    out->message("", {});
   }
   // The map, and a saved game's stages and units.
   if (Map) Map->Map配置();
@@ -116,22 +105,29 @@ void Manager::BeginGame() {
   if ((firstRun || !slotUnit選択) && Map) {
     const Ref<Hex> origin = startTile(*this, eng.log);
     if (origin) {
-      if (CameraSystem && CameraSystem->ThisTransform)
-        CameraSystem->ThisTransform->setPosition(origin->gameObject().position());
+      if (out) out->cameraJump(origin->gameObject().position());
       const Ref<Unit> first = Map->Unit配置(vocab::kKind草食動物, origin);
       if (first) {
-        if (CameraSystem) CameraSystem->Transform追跡対象 = first->ThisTransform;
+        if (out) out->cameraFollow(first->ThisTransform);
         slotUnit選択 = first;
       }
-      if (ui) ui->SignHexEnter(origin);
+      if (out) out->tileSign(origin);
     }
   }
   // The dash puffs travel with the controlled unit.
-  if (ui && ui->Singダッシュ && slotUnit選択 && slotUnit選択->ThisTransform)
-    ui->Singダッシュ->gameObject().setParent(slotUnit選択->ThisTransform, false);
+  if (out && slotUnit選択) out->dashFollow(slotUnit選択->ThisTransform);
   // From here on sounds and signs play; the switch button names the unit under control.
   boolゲーム開始 = true;
-  if (ui) ui->BtmSwich表示();
+  if (out) out->switchButton();
+}
+
+Outside* Manager::outside() const {
+  return gameObject().get<Outside>();
+}
+
+void Manager::CheckMission(const std::string& NAME) {
+  if (const MissionRow* row = findMission(NAME)) this->*(row->counter) = 1;
+  if (Outside* out = outside()) out->announceMission(NAME);
 }
 
 int Manager::CountHex(const std::string& CASE) const {
@@ -160,10 +156,8 @@ void Manager::csvSet(const std::string& CASE) {
   tables::Table table = tables::read(text ? *text : std::string(), *shape, eng.log);
   if (shape == &tables::kMap) {
     if (Map) Map->DataMapArray = std::move(table);
-  } else {
-    tavuli::Ui* ui = Ui.get();
-    tables::markUp(table, ui ? ui->stringColorTextマークアップ : std::string(kDefaultMarkup));
-    if (ui) ui->DataTextArray = std::move(table);
+  } else if (Outside* out = outside()) {
+    out->setTextTable(std::move(table));
   }
 }
 
@@ -175,10 +169,6 @@ void Manager::bind(Binder& b) {
   b.field("OriginalWorld", OriginalWorld, true);
   b.field("Joystick", Joystick, true);
   b.field("Map", Map);
-  b.field("CameraSystem", CameraSystem);
-  b.field("Ui", Ui);
-  b.field("Save", Save);
-  b.field("Audio", Audio);
 }
 
 }  // namespace tavuli

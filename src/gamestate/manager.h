@@ -19,10 +19,7 @@ namespace tavuli {
 class Hex;
 class Unit;
 class Map;
-class CameraSystem;
-class Ui;
-class Save;
-class Audio;
+class Outside;
 
 class Manager : public ComponentOf<Manager>, public Bindable {
  public:
@@ -71,17 +68,17 @@ class Manager : public ComponentOf<Manager>, public Bindable {
   // The on-screen joystick's object (optional: its axes come from the engine's input either way).
   ObjectRef Joystick;
   Ref<tavuli::Map> Map;
-  Ref<tavuli::CameraSystem> CameraSystem;
-  Ref<tavuli::Ui> Ui;
-  Ref<tavuli::Save> Save;
-  Ref<tavuli::Audio> Audio;
+
+  // The world's call table to the outside (src/gamestate/outside.h), found on this object; nullptr
+  // when the world was built without one, and then every outside effect is dropped.
+  Outside* outside() const;
 
   // Starts the game: counters, text table, goal, map and restore, first unit, started flag.
   // Runs once; the engine's Start() calls it unless the front end already did.
   void BeginGame();
   // How many tiles have a based unit matching the query name (defined for "人類槍").
   int CountHex(const std::string& CASE) const;
-  // Loads "map" into Map.DataMapArray or "text" into Ui.DataTextArray (with the colour mark-up).
+  // Loads "map" into Map.DataMapArray, or "text" and hands it to the outside.
   void csvSet(const std::string& CASE);
 
   // Bases the unit on the tile it stands on (src/units/switching.cpp).
@@ -106,6 +103,10 @@ class Manager : public ComponentOf<Manager>, public Bindable {
   // The registry of a unit kind, or nullptr for a word that names no kind.
   std::vector<Ref<Unit>>* registryOf(const std::string& kind);
   const std::vector<Ref<Unit>>* registryOf(const std::string& kind) const;
+
+  // Marks the mission NAME done (if it is one) and has it announced; with no mission word the
+  // outside shows the goal and how much remains.
+  void CheckMission(const std::string& NAME = "");
 
   // The mission counters by their place in the mission table (src/gamestate/missions.h).
   int& mission(size_t k);

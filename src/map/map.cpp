@@ -4,14 +4,13 @@
 #include <optional>
 
 #include "gamestate/manager.h"
+#include "gamestate/outside.h"
 #include "gamestate/vocabulary.h"
 #include "map/grid.h"
 #include "map/hex.h"
 #include "persistence/pref_arrays.h"
 #include "persistence/save.h"
 #include "platform/engine.h"
-#include "presentation/camera_system.h"
-#include "ui/ui.h"
 #include "units/unit.h"
 
 namespace tavuli {
@@ -85,7 +84,7 @@ ObjectRef Map::Obj追加Hex(const std::string& CASE, Ref<Hex> HEX) {
   if (tavuli::Manager* mgr = Manager.get()) {
     if (CASE == kProp草) mgr->slotHexList草原.push_back(HEX);
     if (CASE == kProp樹木 && hex->stringMapNum == kCode荒野) mgr->slotHexList樹木.push_back(HEX);
-    if (mgr->Ui) mgr->Ui->Sign出現表示(copy);
+    if (Outside* out = mgr->outside()) out->appearanceSign(copy);
   }
   return copy;
 }
@@ -98,7 +97,6 @@ void Map::Map配置() {
   if (!mgr || !tileTemplate) return;
   Engine& eng = engine();
   PrefStore& store = eng.prefs();
-  tavuli::Save* save = mgr->Save.get();
 
   // The terrain codes of the 400 cells.
   mgr->csvSet("map");
@@ -111,7 +109,6 @@ void Map::Map配置() {
     if (stages.size() != size_t(grid::kTiles))
       eng.log.warn("saved stages \"SAVEHEXLISTint段階\" hold " + std::to_string(stages.size()) +
                    " entries for 400 tiles; missing stages read 0, extra ones are ignored");
-    if (save) save->SAVEHEXLISTint段階 = stages;
   }
 
   // Where the label sits inside the tile template, to find it again in each copy.
@@ -163,7 +160,6 @@ void Map::restoreUnits() {
   tavuli::Manager& mgr = *Manager;
   Engine& eng = engine();
   PrefStore& store = eng.prefs();
-  tavuli::Save* save = mgr.Save.get();
 
   auto names = PrefArrays::ReadStringArray(store, eng.log, save_keys::kUnitNames);
   auto changes = PrefArrays::ReadStringArray(store, eng.log, save_keys::kUnitChanges);
@@ -171,12 +167,6 @@ void Map::restoreUnits() {
   auto zs = PrefArrays::ReadIntArray(store, eng.log, save_keys::kUnitZ);
   const int selected =
       store.HasKey(save_keys::kSelected) ? store.GetInt(save_keys::kSelected, 0) : 0;
-  if (save) {
-    save->SAVEUNITNAMELIST = names;
-    save->SAVEUNIT変化LIST = changes;
-    save->SAVEUNITXLIST = xs;
-    save->SAVEUNITZLIST = zs;
-  }
   // The arrays are written together; if they disagree, only entries present in all four are
   // whole records.
   const size_t n = std::min({names.size(), changes.size(), xs.size(), zs.size()});
@@ -222,9 +212,9 @@ void Map::restoreUnits() {
         const size_t k = size_t(grid::creationIndex(*cell));
         if (k < mgr.SlotHexList.size()) unit->SlotHexEnter = mgr.SlotHexList[k];
       }
-      if (tavuli::CameraSystem* cam = mgr.CameraSystem.get()) {
-        cam->Transform追跡対象 = node.ref();
-        if (cam->ThisTransform) cam->ThisTransform->setPosition(node.position());
+      if (Outside* out = mgr.outside()) {
+        out->cameraFollow(node.ref());
+        out->cameraJump(node.position());
       }
       mgr.slotUnit選択 = unit;
     } else {

@@ -6,18 +6,20 @@
 #include "persistence/save.h"
 #include "presentation/audio.h"
 #include "presentation/camera_system.h"
-#include "units/ik_controller.h"
 #include "scene/component_registry.h"
 #include "ui/billboard.h"
 #include "ui/button.h"
 #include "ui/fade.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
+#include "units/ik_controller.h"
 #include "units/unit.h"
 
 namespace tavuli {
 
 void registerGameComponents(ComponentRegistry& reg) {
   reg.add<Manager>("Manager");
+  reg.add<GameOutside>("GameOutside");
   reg.add<Map>("Map");
   reg.add<Hex>("Hex");
   reg.add<Unit>("Unit");

@@ -2,12 +2,14 @@
 
 #include "gamestate/manager.h"
 #include "presentation/camera_system.h"
+#include "ui/game_outside.h"
 
 namespace tavuli {
 
 void BillBoard::FrameStep() {
-  if (!Manager || !Manager->CameraSystem) return;
-  ObjectRef camera = Manager->CameraSystem->TransformCamera;
+  const GameOutside* outside = GameOutsideOf(Manager.get());
+  if (!outside || !outside->CameraSystem) return;
+  ObjectRef camera = outside->CameraSystem->TransformCamera;
   if (!camera) return;
   gameObject().LookAt(camera->position(), {0.0f, 1.0f, 0.0f});
 }

@@ -7,6 +7,7 @@
 #include "map/hex.h"
 #include "platform/engine.h"
 #include "presentation/audio.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
 #include "units/unit.h"
 
@@ -127,8 +128,9 @@ const ButtonRow kButtons[] = {
 }  // namespace
 
 void button::ButtonPush() {
-  if (!Manager || !Manager->Ui) return;
-  Ui& ui = *Manager->Ui;
+  const GameOutside* outside = GameOutsideOf(Manager.get());
+  if (!outside || !outside->Ui) return;
+  Ui& ui = *outside->Ui;
   const std::string& name = gameObject().name;
   for (const ButtonRow& row : kButtons) {
     if (name != row.name) continue;
@@ -136,7 +138,7 @@ void button::ButtonPush() {
       row.action(ui, engine());
     else
       _Share();
-    if (Manager->Audio) Manager->Audio->audioPlay("Ui動作");
+    if (outside->Audio) outside->Audio->audioPlay("Ui動作");
     return;
   }
 }
@@ -148,7 +150,8 @@ void button::_Share() {
   if (services.fileExists(image)) services.deleteFile(image);
   services.captureScreenshot(image);
 
-  Ref<Ui> ui = Manager ? Manager->Ui : Ref<Ui>();
+  const GameOutside* outside = GameOutsideOf(Manager.get());
+  Ref<Ui> ui = outside ? outside->Ui : Ref<Ui>();
   const std::string url = "\nandroid " + (ui ? ui->stringURLストアページ : std::string());
   const double giveUpAt = e.clock.now() + kShareTimeoutSeconds;
   // Returns true while it must wait another frame.

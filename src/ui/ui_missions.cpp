@@ -6,6 +6,7 @@
 #include "gamestate/missions.h"
 #include "platform/engine.h"
 #include "presentation/audio.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
 
 namespace tavuli {
@@ -21,13 +22,7 @@ void Ui::CheckMission(const std::string& NAME) {
   if (!Manager) return;
   tavuli::Manager& m = *Manager;
 
-  const MissionRow* done = nullptr;
-  for (const MissionRow& row : kMissions)
-    if (NAME == row.word) {
-      m.*(row.counter) = 1;
-      done = &row;
-      break;
-    }
+  const MissionRow* done = findMission(NAME);
 
   const int goal = currentGoalLine(m);
   int sum = 0;
@@ -56,7 +51,8 @@ void Ui::CheckMission(const std::string& NAME) {
     engine().tweens.DOAnchorPos(BoxAchievement.object(), {0.0f, 0.0f}, kBoxSlideSeconds);
   if (done) {
     engine().event("mission " + std::string(done->word) + " " + std::to_string(rate));
-    if (m.Audio) m.Audio->audioPlay("達成");
+    if (const GameOutside* outside = GameOutsideOf(&m))
+      if (outside->Audio) outside->Audio->audioPlay("達成");
   }
 
   if (TextMission && TextMission->text != term(goal)) {

@@ -5,6 +5,7 @@
 #include "map/hex.h"
 #include "platform/engine.h"
 #include "presentation/camera_system.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
 #include "units/unit.h"
 
@@ -43,7 +44,8 @@ void Ui::Mode切替(const std::string& /*NAME*/) {
   Unit* controlled = Manager->slotUnit選択.get();
   if (!controlled) return;
   ObjectRef node = controlled->ThisTransform ? controlled->ThisTransform : controlled->object();
-  if (CameraSystem* rig = Manager->CameraSystem.get()) {
+  const GameOutside* outside = GameOutsideOf(Manager.get());
+  if (CameraSystem* rig = outside ? outside->CameraSystem.get() : nullptr) {
     rig->Transform追跡対象 = node;
     if (rig->ThisTransform)
       engine().tweens.DOMove(rig->ThisTransform, node->position(), kCameraGlideSeconds);

@@ -4,11 +4,10 @@
 #include <string>
 
 #include "gamestate/manager.h"
+#include "gamestate/outside.h"
 #include "gamestate/vocabulary.h"
 #include "map/hex.h"
 #include "platform/engine.h"
-#include "presentation/audio.h"
-#include "ui/ui.h"
 #include "units/rules_sets.h"
 #include "units/unit.h"
 
@@ -68,25 +67,24 @@ const AmbientLine kAmbient[] = {
 
 // What follows every entry of the controlled unit, whether a rule applied or not.
 void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
-  Ui* ui = mgr.Ui.get();
-  Audio* audio = mgr.Audio.get();
+  Outside* out = mgr.outside();
 
   // Walking onto an occupied tile hands control to its occupant, once per leaving a tile.
   if (mgr.boolHexOut && tile.SlotUnit拠点済) {
     mgr.Unit切替(mgr.slotUnit選択, tile.SlotUnit拠点済);
-    if (ui) ui->SetMessage("切り替え", mgr.slotUnit選択);
+    if (out) out->message("切り替え", mgr.slotUnit選択);
   }
   // The tile info sign glides to the tile.
-  if (ui) ui->SignHexEnter(unit.SlotHexEnter);
+  if (out) out->tileSign(unit.SlotHexEnter);
   // Footsteps, or the cloud's own sound.
-  if (audio) audio->audioPlay(unit.kind() == vocab::kKind天候 ? "天候" : "足音");
+  if (out) out->sound(unit.kind() == vocab::kKind天候 ? "天候" : "足音");
   // The ambient loop of the ground.
   const std::string prop =
       tile.SlotTransform追加OBJ ? tile.SlotTransform追加OBJ->name : std::string();
   for (const AmbientLine& line : kAmbient) {
     if (!line.matches(tile, prop)) continue;
-    if (audio && *line.oneShot) audio->audioPlay(line.oneShot);
-    if (audio) audio->SetaudioLoop(line.loop);
+    if (out && *line.oneShot) out->sound(line.oneShot);
+    if (out) out->ambientLoop(line.loop);
     break;
   }
   // The prop hops.
@@ -94,7 +92,7 @@ void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
     unit.engine().tweens.DOLocalJump(tile.SlotTransform追加OBJ, glm::vec3(0.0f), kPropHopHeight,
                                      kPropHops, kPropHopSeconds);
   // The switch button names whoever is based here now.
-  if (ui) ui->BtmSwich表示();
+  if (out) out->switchButton();
 }
 
 }  // namespace

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "gamestate/manager.h"
+#include "gamestate/outside.h"
 #include "gamestate/vocabulary.h"
 #include "map/hex.h"
 #include "platform/engine.h"
-#include "presentation/audio.h"
-#include "ui/ui.h"
 #include "units/unit.h"
 
 namespace tavuli {
@@ -39,16 +38,6 @@ constexpr double kMammothDeathDelay = 6.0;
 
 }  // namespace
 
-ObjectRef CopyBaseSign(Ui& ui, Hex& tile, const std::string& unitKind) {
-  // The icon lives in the template, so the copy made next shows this kind.
-  if (ui.IconSign拠点) ui.IconSign拠点->sprite = ui.SpriteIcon(unitKind);
-  if (!ui.Sign拠点 || !tile.ThisTransform) return {};
-  ObjectRef sign = tile.scene().instantiate(ui.Sign拠点, tile.ThisTransform, false);
-  tile.SlotTransformSign拠点 = sign;
-  sign->SetActive(true);
-  return sign;
-}
-
 void RemoveBaseSign(Hex& tile) {
   if (tile.SlotTransformSign拠点) tile.scene().destroy(tile.SlotTransformSign拠点);
 }
@@ -66,13 +55,11 @@ Ref<Hex> Unit::Check逃避先() {
   Ref<Hex> dest = refuges[size_t(pick)];
   bool攻撃 = true;
   other->Unit逃避(dest);
-  if (Ui* ui = Manager->Ui.get()) {
-    ui->signIcon生成("逃避", other->ThisTransform);
-    ui->SetMessage("逃避", Ref<Unit>(other));
-  }
-  if (tavuli::Audio* audio = Manager->Audio.get()) {
-    audio->audioPlay("逃避");
-    audio->audioPlay(other->kind());
+  if (Outside* out = Manager->outside()) {
+    out->icon("逃避", other->ThisTransform);
+    out->message("逃避", Ref<Unit>(other));
+    out->sound("逃避");
+    out->sound(other->kind());
   }
   return dest;
 }
@@ -87,7 +74,7 @@ void Unit::Unit逃避(Ref<Hex> HEX逃避先) {
   if (!dest) return;
   dest->SlotUnit拠点済 = Ref<Unit>(this);
   SlotHex拠点 = HEX逃避先;
-  if (Manager && Manager->Ui) CopyBaseSign(*Manager->Ui, *dest, kind());
+  if (Outside* out = Manager ? Manager->outside() : nullptr) out->baseSign(*dest, kind());
   bool定位置化 = false;
 }
 
@@ -121,17 +108,15 @@ void Unit::This死亡処理() {
 void Unit::ContactEnd(GameObject& /*COL*/) {
   if (!Manager || Manager->slotUnit選択 != Ref<Unit>(this)) return;
   Manager->boolHexOut = true;
-  Ui* ui = Manager->Ui.get();
-  if (ui && ui->TextMessage && ui->TextMessage->text == "通行不可")
-    ui->SetMessage("", Ref<Unit>(this));
+  Outside* out = Manager->outside();
+  if (out && out->messageReads("通行不可")) out->message("", Ref<Unit>(this));
 }
 
 void Unit::BumpBegin(GameObject& COL) {
   if (!Manager || Manager->slotUnit選択 != Ref<Unit>(this)) return;
   if (COL.layer != vocab::kClassImpassable) return;
   Hex* tile = COL.get<Hex>();
-  Ui* ui = Manager->Ui.get();
-  tavuli::Audio* audio = Manager->Audio.get();
+  Outside* out = Manager->outside();
   if (kind() == vocab::kKind人類 && tile && tile->stringMapNum == vocab::kCode神聖な場所) {
     if (tile->int段階 != 0) return;
     // Bare hands cannot clear the jungle, and no wall message either.
@@ -139,15 +124,17 @@ void Unit::BumpBegin(GameObject& COL) {
     bool攻撃 = true;
     tile->int段階 = 1;
     tile->Setビジュアル();
-    if (ui) {
-      ui->signIcon生成("ヒット", tile->SlotTransform追加OBJ);
-      ui->sign効果方向生成(ThisTransform, tile->SlotTransform追加OBJ);
+    if (out) {
+      out->icon("ヒット", tile->SlotTransform追加OBJ);
+      out->effectArrow(ThisTransform, tile->SlotTransform追加OBJ);
+      out->sound("進化");
     }
-    if (audio) audio->audioPlay("進化");
     return;
   }
-  if (ui) ui->SetMessage("通行不可", Ref<Unit>(this));
-  if (audio) audio->audioPlay("壁");
+  if (out) {
+    out->message("通行不可", Ref<Unit>(this));
+    out->sound("壁");
+  }
 }
 
 }  // namespace tavuli

@@ -3,12 +3,11 @@
 #include <glm/geometric.hpp>
 
 #include "gamestate/manager.h"
+#include "gamestate/outside.h"
 #include "gamestate/vocabulary.h"
 #include "map/grid.h"
 #include "map/hex.h"
 #include "platform/engine.h"
-#include "presentation/audio.h"
-#include "ui/ui.h"
 #include "units/unit.h"
 
 namespace tavuli {
@@ -43,9 +42,9 @@ void Unit::PhysicsStep() {
   Animator* anim = ThisAnimator.get();
   if (!body || !node || !Manager) return;
   tavuli::Manager& mgr = *Manager;
-  ParticleEffect* dash = mgr.Ui ? mgr.Ui->Singダッシュ.get() : nullptr;
+  Outside* out = mgr.outside();
   auto stopDash = [&] {
-    if (dash && dash->isEmitting()) dash->Stop();
+    if (out) out->dash(false);
   };
   bool idle = false, walk = false, run = false;
 
@@ -68,7 +67,7 @@ void Unit::PhysicsStep() {
       body->velocity = glm::vec3(0.0f);
       if (deflection >= kRunThreshold) {
         body->MovePosition(body->position() + dir * kRunStep);
-        if (kind() != vocab::kKind天候 && dash && !dash->isEmitting()) dash->Play();
+        if (kind() != vocab::kKind天候 && out) out->dash(true);
         run = true;
       } else {
         body->MovePosition(body->position() + dir * kWalkStep);
@@ -103,7 +102,7 @@ void Unit::PhysicsStep() {
   if (bool攻撃) {
     bool攻撃 = false;
     anim->SetTrigger("攻撃");
-    if (kind() == vocab::kKind人類 && mgr.Audio) mgr.Audio->audioPlay("振る");
+    if (kind() == vocab::kKind人類 && out) out->sound("振る");
   } else if (bool獲得) {
     bool獲得 = false;
     anim->SetTrigger("獲得");

@@ -1,11 +1,11 @@
 // Placing units on tiles and attaching weather, wood and aura objects to them.
 #include "gamestate/manager.h"
+#include "gamestate/outside.h"
 #include "gamestate/vocabulary.h"
 #include "map/grid.h"
 #include "map/hex.h"
 #include "map/map.h"
 #include "platform/engine.h"
-#include "ui/ui.h"
 #include "units/unit.h"
 
 namespace tavuli {
@@ -50,7 +50,7 @@ Ref<Unit> Map::Unit配置(const std::string& NAME, Ref<Hex> hex) {
   p.z += grid::kStandingOffsetZ;
   copy->setPosition(p);
   copy->SetActive(true);
-  if (Manager->Ui) Manager->Ui->Sign出現表示(copy);
+  if (Outside* out = Manager->outside()) out->appearanceSign(copy);
   return unit;
 }
 
@@ -66,7 +66,7 @@ ObjectRef Map::Obj追加(const std::string& CASE, Ref<Unit> UNIT) {
   if (!source || !unit || !unit->ThisTransform) return {};
   ObjectRef copy = scene().instantiate(source, unit->ThisTransform, false);
   copy->SetActive(true);
-  if (Manager && Manager->Ui) Manager->Ui->Sign出現表示(copy);
+  if (Outside* out = Manager ? Manager->outside() : nullptr) out->appearanceSign(copy);
   return copy;
 }
 

@@ -3,9 +3,9 @@
 // bring meat and harvest home to found new groups and build huts. Rows are tried in this order:
 // empty-handed, the trade, wood, weapons, meat, harvest, mammoth meat.
 #include "gamestate/manager.h"
+#include "gamestate/outside.h"
 #include "gamestate/vocabulary.h"
 #include "map/hex.h"
-#include "ui/ui.h"
 #include "units/rules_sets.h"
 #include "units/unit.h"
 
@@ -126,9 +126,9 @@ Step GroupHunt() {
       if (partner->ThisTransform && preyNode) partner->ThisTransform->LookAt(preyNode->position());
     }
     Icon("ヒット", BasedNode)(e);
-    if (partner && e.ui()) {
+    if (partner && e.outside()) {
       ObjectRef partnerNode = partner->ThisTransform ? partner->ThisTransform : partner->object();
-      e.ui()->sign効果方向生成(partnerNode, preyNode);
+      e.outside()->effectArrow(partnerNode, preyNode);
     }
     BasedDies()(e);
     Sound("打撃")(e);

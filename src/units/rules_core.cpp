@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "gamestate/manager.h"
+#include "gamestate/outside.h"
 #include "map/hex.h"
 #include "map/map.h"
-#include "presentation/audio.h"
-#include "ui/ui.h"
 #include "units/unit.h"
 
 namespace tavuli::rules {
@@ -31,11 +30,8 @@ Ref<Hex> Entry::T() const {
 Unit* Entry::based() const {
   return tile.SlotUnit拠点済.get();
 }
-Ui* Entry::ui() const {
-  return manager.Ui.get();
-}
-Audio* Entry::audio() const {
-  return manager.Audio.get();
+Outside* Entry::outside() const {
+  return manager.outside();
 }
 Map* Entry::map() const {
   return manager.Map.get();
@@ -172,12 +168,12 @@ Step SetStage(int n) {
 }
 Step Icon(const char* word, NodeOf at) {
   return [word, at](Entry& e) {
-    if (Ui* ui = e.ui()) ui->signIcon生成(word, at(e));
+    if (Outside* out = e.outside()) out->icon(word, at(e));
   };
 }
 Step Effect(NodeOf from, NodeOf to) {
   return [from, to](Entry& e) {
-    if (Ui* ui = e.ui()) ui->sign効果方向生成(from(e), to(e));
+    if (Outside* out = e.outside()) out->effectArrow(from(e), to(e));
   };
 }
 
@@ -207,34 +203,34 @@ Step PlaceByStage(std::initializer_list<std::pair<int, const char*>> byStage,
 Step Mission(const char* word) {
   return [word](Entry& e) {
     const MissionRow* row = findMission(word);
-    if (!row || e.manager.*(row->counter) != 0)
-      return;  // each mission is announced once per saved game
-    if (Ui* ui = e.ui()) ui->CheckMission(word);
+    // Each mission is announced once per saved game.
+    if (!row || e.manager.*(row->counter) != 0) return;
+    e.manager.CheckMission(word);
   };
 }
 Step Message(const char* word) {
   return [word](Entry& e) {
-    if (Ui* ui = e.ui()) ui->SetMessage(word, e.self());
+    if (Outside* out = e.outside()) out->message(word, e.self());
   };
 }
 Step MessageNewlyControlled(const char* word) {
   return [word](Entry& e) {
-    if (Ui* ui = e.ui()) ui->SetMessage(word, e.manager.slotUnit選択);
+    if (Outside* out = e.outside()) out->message(word, e.manager.slotUnit選択);
   };
 }
 Step MessageAboutBased(const char* word) {
   return [word](Entry& e) {
-    if (Ui* ui = e.ui()) ui->SetMessage(word, e.O);
+    if (Outside* out = e.outside()) out->message(word, e.O);
   };
 }
 Step Sound(const char* name) {
   return [name](Entry& e) {
-    if (Audio* audio = e.audio()) audio->audioPlay(name);
+    if (Outside* out = e.outside()) out->sound(name);
   };
 }
 Step SoundName() {
   return [](Entry& e) {
-    if (Audio* audio = e.audio()) audio->audioPlay(e.unit.kind());
+    if (Outside* out = e.outside()) out->sound(e.unit.kind());
   };
 }
 Step Flee() {
@@ -253,7 +249,7 @@ Step BasedDies() {
 }
 Step AppearAtHand() {
   return [](Entry& e) {
-    if (Ui* ui = e.ui()) ui->Sign出現表示(e.unit.ThisTransform右手);
+    if (Outside* out = e.outside()) out->appearanceSign(e.unit.ThisTransform右手);
   };
 }
 Step Vanish() {

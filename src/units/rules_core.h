@@ -14,11 +14,10 @@
 
 namespace tavuli {
 
-class Audio;
 class Hex;
 class Manager;
 class Map;
-class Ui;
+class Outside;
 class Unit;
 
 namespace rules {
@@ -36,8 +35,7 @@ struct Entry {
   Ref<Unit> self() const;
   Ref<Hex> T() const;
   Unit* based() const;  // T's based unit now
-  Ui* ui() const;
-  Audio* audio() const;
+  Outside* outside() const;  // nullptr: the effects on the outside are dropped
   Map* map() const;
 };
 

@@ -1,12 +1,9 @@
 // Bases and switching: a unit not under control claims the tile it stands on as its base; control
 // passes from one unit to another, and every switch saves the game.
 #include "gamestate/manager.h"
+#include "gamestate/outside.h"
 #include "map/hex.h"
-#include "persistence/save.h"
 #include "platform/engine.h"
-#include "presentation/audio.h"
-#include "presentation/camera_system.h"
-#include "ui/ui.h"
 #include "units/unit.h"
 
 namespace tavuli {
@@ -31,13 +28,13 @@ void Manager::Set拠点(Ref<Unit> UNIT) {
   if (!tile) return;
   tile->SlotUnit拠点済 = UNIT;
   unit->SlotHex拠点 = unit->SlotHexEnter;
-  if (tavuli::Ui* ui = Ui.get()) {
-    ObjectRef sign = CopyBaseSign(*ui, *tile, unit->kind());
+  if (Outside* out = outside()) {
+    ObjectRef sign = out->baseSign(*tile, unit->kind());
     if (sign) {
       if (ObjectRef icon = sign->findChild("IconSign拠点"))
         engine().tweens.DORotateBy(icon, glm::vec3(0.0f, 0.0f, 360.0f), kBaseSignSpin);
     }
-    ui->BtmSwich表示();
+    out->switchButton();
   }
 }
 
@@ -56,22 +53,20 @@ void Manager::Unit切替(Ref<Unit> UNIT前, Ref<Unit> UNIT後) {
   }
   Unit* after = UNIT後.get();
   ObjectRef afterNode = after ? after->ThisTransform : ObjectRef{};
-  if (CameraSystem) CameraSystem->Transform追跡対象 = afterNode;
+  Outside* out = outside();
+  if (out) out->cameraFollow(afterNode);
   slotUnit選択 = UNIT後;
   if (UNIT前 != UNIT後) engine().event("switch " + kindOf(UNIT前) + " -> " + kindOf(UNIT後));
-  if (tavuli::Ui* ui = Ui.get()) {
-    if (ParticleEffect* dash = ui->Singダッシュ.get()) {
-      if (afterNode) dash->gameObject().setParent(afterNode, false);
-      if (dash->isEmitting()) dash->Stop();
+  if (out) {
+    out->dashFollow(afterNode);
+    out->dash(false);
+    if (afterNode) out->cameraGlide(afterNode->position(), kCameraGlide);
+    if (after) {
+      out->tileSign(after->SlotHexEnter);
+      out->sound(after->kind());
     }
+    out->save();
   }
-  if (CameraSystem && CameraSystem->ThisTransform && afterNode)
-    engine().tweens.DOMove(CameraSystem->ThisTransform, afterNode->position(), kCameraGlide);
-  if (after) {
-    if (tavuli::Ui* ui = Ui.get()) ui->SignHexEnter(after->SlotHexEnter);
-    if (tavuli::Audio* audio = Audio.get()) audio->audioPlay(after->kind());
-  }
-  if (Save) Save->save();
 }
 
 }  // namespace tavuli

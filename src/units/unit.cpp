@@ -3,11 +3,11 @@
 #include <iterator>
 
 #include "gamestate/manager.h"
+#include "gamestate/outside.h"
 #include "gamestate/vocabulary.h"
 #include "map/map.h"
 #include "platform/engine.h"
 #include "units/ik_controller.h"
-#include "ui/ui.h"
 
 namespace tavuli {
 
@@ -80,7 +80,7 @@ ObjectRef Unit::Obj武器追加(const std::string& CASE) {
   ObjectRef copy = scene().instantiate(*source, ThisTransform右手, false);
   copy->name = CASE;
   copy->SetActive(true);
-  if (Manager->Ui) Manager->Ui->Sign出現表示(copy);
+  if (Outside* out = Manager->outside()) out->appearanceSign(copy);
   return copy;
 }
 
@@ -88,7 +88,7 @@ void Unit::Setビジュアル() {
   const std::string& k = kind();
   GameObject& self = gameObject();
   tavuli::Map* map = Manager ? Manager->Map.get() : nullptr;
-  Ui* ui = Manager ? Manager->Ui.get() : nullptr;
+  Outside* out = Manager ? Manager->outside() : nullptr;
   const Ref<Unit> me(this);
 
   if (k == vocab::kKind人類) {
@@ -129,7 +129,7 @@ void Unit::Setビジュアル() {
     SlotSign一時所有物.reset();
     if (int一時変化 == vocab::kHerbivore種) {
       self.layer = "草食動物_種子";
-      if (ui) ui->SetSign一時所有物("種", me);
+      if (out) out->carriedSign("種", me);
     } else if (int一時変化 == 0) {
       self.layer = "草食動物";
     }
@@ -143,7 +143,7 @@ void Unit::Setビジュアル() {
   if (k == vocab::kKindマンモス) {
     if (SlotSign一時所有物) scene().destroy(SlotSign一時所有物);
     SlotSign一時所有物.reset();
-    if (int一時変化 == vocab::kMammoth穀物 && ui) ui->SetSign一時所有物("穀物", me);
+    if (int一時変化 == vocab::kMammoth穀物 && out) out->carriedSign("穀物", me);
     if (int外見 == 2) {
       if (Manager) Manager->bool神聖なマンモス = true;
       if (ThisObjTransform) ThisObjTransform->node().localScale = glm::vec3(0.7f);

@@ -16,7 +16,6 @@ namespace tavuli {
 class Hex;
 class Manager;
 class IKController;
-class Ui;
 
 class Unit : public ComponentOf<Unit>, public Bindable {
  public:
@@ -70,10 +69,6 @@ class Unit : public ComponentOf<Unit>, public Bindable {
   void remapRefs(const CloneMap& m) override;
 };
 
-// A base sign on `tile`: a copy of Ui's template under the tile's node, showing the icon of
-// `unitKind`, stored in the tile's SlotTransformSign拠点 and shown. Empty when the scene lacks the
-// template.
-ObjectRef CopyBaseSign(Ui& ui, Hex& tile, const std::string& unitKind);
 // Removes the base sign a tile shows, if any.
 void RemoveBaseSign(Hex& tile);
 

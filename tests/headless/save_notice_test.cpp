@@ -10,6 +10,7 @@
 #include "app/core/quit_save.h"
 #include "gamestate/manager.h"
 #include "support/faulty_file_io.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
 #include "units/unit.h"
 
@@ -41,7 +42,9 @@ class SaveNoticeTest : public ::testing::Test {
     EXPECT_TRUE(game) << error;
     return game;
   }
-  static std::string messageLine(const Game& game) { return game.manager()->Ui->TextMessage->text; }
+  static std::string messageLine(const Game& game) {
+    return GameOutsideOf(game.manager())->Ui->TextMessage->text;
+  }
   static bool has(const std::vector<std::string>& events, const std::string& line) {
     return std::find(events.begin(), events.end(), line) != events.end();
   }

@@ -18,8 +18,9 @@
 #include "platform/engine.h"
 #include "presentation/audio.h"
 #include "presentation/camera_system.h"
-#include "units/ik_controller.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
+#include "units/ik_controller.h"
 #include "units/unit.h"
 
 namespace tavuli::handworld {
@@ -151,10 +152,11 @@ inline Singletons buildSingletons(Scene& scene) {
   s.camera->TransformCamera = scene.create("MainCamera", camObj);
 
   s.manager->Map = Ref<Map>(mapObj);
-  s.manager->Ui = Ref<Ui>(uiObj);
-  s.manager->Audio = Ref<Audio>(audioObj);
-  s.manager->Save = Ref<Save>(saveObj);
-  s.manager->CameraSystem = Ref<CameraSystem>(camObj);
+  GameOutside& outside = mgrObj->add<GameOutside>();
+  outside.Ui = Ref<Ui>(uiObj);
+  outside.Audio = Ref<Audio>(audioObj);
+  outside.Save = Ref<Save>(saveObj);
+  outside.CameraSystem = Ref<CameraSystem>(camObj);
   return s;
 }
 

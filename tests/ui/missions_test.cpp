@@ -35,7 +35,7 @@ TEST_F(Missions, ANewGameShowsTheFirstGoalAndAllThatRemains) {
 }
 
 TEST_F(Missions, CompletingTheFirstGoal) {
-  ui->CheckMission("草３");
+  manager->CheckMission("草３");
   EXPECT_EQ(manager->intMission草３, 1);
   EXPECT_EQ(headline(), "「" + termOf(26) + "」　達成！");
   EXPECT_EQ(rateLine(), "達成率4%");
@@ -47,18 +47,18 @@ TEST_F(Missions, CompletingTheFirstGoal) {
 }
 
 TEST_F(Missions, ALaterMissionRaisesTheRateButKeepsTheGoal) {
-  ui->CheckMission("寒冷地");
+  manager->CheckMission("寒冷地");
   EXPECT_EQ(rateLine(), "達成率4%");
   EXPECT_EQ(goal(), termOf(26));
 }
 
 TEST_F(Missions, GoalOrderAroundTheLastTurns) {
   doneTurns(1, 17);
-  ui->CheckMission("神聖なマンモス");  // turn 19 done, turn 18 still open
+  manager->CheckMission("神聖なマンモス");  // turn 19 done, turn 18 still open
   EXPECT_EQ(goal(), termOf(67));
-  ui->CheckMission("草食動物極寒耐性");
+  manager->CheckMission("草食動物極寒耐性");
   EXPECT_EQ(goal(), termOf(44));
-  ui->CheckMission("岬");
+  manager->CheckMission("岬");
   EXPECT_EQ(headline(), termOf(69) + "！　「" + termOf(44) + "」　達成！");
   EXPECT_EQ(goal(), termOf(69));
   EXPECT_EQ(ui->TextMissionDis->text, textOf(69));
@@ -66,24 +66,24 @@ TEST_F(Missions, GoalOrderAroundTheLastTurns) {
 }
 
 TEST_F(Missions, TheHiddenCarnivoreIsAnnouncedButNeverTheGoal) {
-  ui->CheckMission("肉食動物");
+  manager->CheckMission("肉食動物");
   EXPECT_EQ(headline(), "隠しユニット「" + termOf(46) + "」　出現！");
   EXPECT_EQ(rateLine(), "達成率4%");
   EXPECT_EQ(goal(), termOf(26));
   doneTurns(1, 20);
-  ui->CheckMission();
+  manager->CheckMission();
   EXPECT_EQ(headline(), "ゲームクリアまで残り　0%");
   EXPECT_EQ(goal(), termOf(69));
 }
 
 TEST_F(Missions, TheCapeWhileEarlierGoalsAreOpen) {
-  ui->CheckMission("岬");
+  manager->CheckMission("岬");
   EXPECT_EQ(headline(), termOf(69) + "！　「" + termOf(44) + "」　達成！");
   EXPECT_EQ(goal(), termOf(26));
 }
 
 TEST_F(Missions, AWordOutsideTheTableChangesNothingAndIsSilent) {
-  ui->CheckMission("草3");  // ASCII digit: not the mission word
+  manager->CheckMission("草3");  // ASCII digit: not the mission word
   EXPECT_EQ(manager->intMission草３, 0);
   EXPECT_EQ(headline(), "ゲームクリアまで残り　100%");
   EXPECT_FALSE(heardAchievement());
@@ -92,7 +92,7 @@ TEST_F(Missions, AWordOutsideTheTableChangesNothingAndIsSilent) {
 TEST_F(Missions, TheBoxJumpsOffScreenAndSlidesInEveryTime) {
   run(1.1);
   ASSERT_EQ(ui->BoxAchievement->anchoredPosition, glm::vec2(0, 0));
-  ui->CheckMission("林３");
+  manager->CheckMission("林３");
   EXPECT_EQ(ui->BoxAchievement->anchoredPosition, glm::vec2(2 * kCanvasWidth, 0));
   run(0.5);
   EXPECT_GT(ui->BoxAchievement->anchoredPosition.x, 0.0f);
@@ -103,15 +103,15 @@ TEST_F(Missions, TheBoxJumpsOffScreenAndSlidesInEveryTime) {
 TEST_F(Missions, GoalTextsChangeOnlyWhenTheGoalDoes) {
   ui->TextMissionDis->text = "読みかけ";
   events.clear();
-  ui->CheckMission("寒冷地");
+  manager->CheckMission("寒冷地");
   EXPECT_EQ(ui->TextMissionDis->text, "読みかけ");
   for (const auto& e : events) EXPECT_NE(e.rfind("goal ", 0), 0u) << e;
 }
 
 TEST_F(Missions, ARepeatedWordAnnouncesAgain) {
-  ui->CheckMission("斧");
+  manager->CheckMission("斧");
   recording->plays.clear();
-  ui->CheckMission("斧");
+  manager->CheckMission("斧");
   EXPECT_EQ(manager->intMission斧, 1);
   EXPECT_EQ(rateLine(), "達成率4%");
   EXPECT_TRUE(heardAchievement());

@@ -13,12 +13,13 @@
 #include "map/hex.h"
 #include "map/map.h"
 #include "platform/engine.h"
-#include "support/hand_world.h"
 #include "presentation/audio.h"
 #include "presentation/camera_system.h"
+#include "support/hand_world.h"
 #include "ui/billboard.h"
 #include "ui/button.h"
 #include "ui/fade.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
 #include "units/unit.h"
 
@@ -75,9 +76,10 @@ class UiWorld : public ::testing::Test {
 
     buildUi();
 
-    manager->Ui = Ref<Ui>(ui);
-    manager->Audio = Ref<Audio>(audio);
-    manager->CameraSystem = Ref<CameraSystem>(rig);
+    GameOutside& outside = manager->gameObject().add<GameOutside>();
+    outside.Ui = Ref<Ui>(ui);
+    outside.Audio = Ref<Audio>(audio);
+    outside.CameraSystem = Ref<CameraSystem>(rig);
     // Start-up runs without the map (the map tests cover it); the Map joins afterwards.
     manager->BeginGame();
     manager->Map = Ref<Map>(map);

@@ -7,6 +7,7 @@
 #include "gamestate/manager.h"
 #include "scene/component_registry.h"
 #include "scene/scene_builder.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
 
 namespace tavuli {
@@ -111,7 +112,8 @@ std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
   Game* g = game.get();
   engine.onSaveNotice = [g](SaveNotice notice) {
     Manager* m = g->manager();
-    if (tavuli::Ui* ui = m ? m->Ui.get() : nullptr) ui->ShowSaveNotice(notice);
+    const GameOutside* outside = GameOutsideOf(m);
+    if (tavuli::Ui* ui = outside ? outside->Ui.get() : nullptr) ui->ShowSaveNotice(notice);
   };
   return game;
 }

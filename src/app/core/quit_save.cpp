@@ -3,13 +3,15 @@
 #include "app/core/game.h"
 #include "gamestate/manager.h"
 #include "persistence/save.h"
+#include "ui/game_outside.h"
 
 namespace tavuli {
 
 bool saveOnQuit(Game& game) {
   Manager* manager = game.manager();
   if (!manager || !manager->boolゲーム開始) return false;
-  tavuli::Save* save = manager->Save.get();
+  const GameOutside* outside = GameOutsideOf(manager);
+  tavuli::Save* save = outside ? outside->Save.get() : nullptr;
   if (!save) return false;
   save->save();
   PrefStore& store = game.engine().prefs();

@@ -4,6 +4,7 @@
 
 #include "gamestate/manager.h"
 #include "map/hex.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
 #include "units/unit.h"
 
@@ -45,7 +46,8 @@ OJson worldState(const Scene& scene, const Manager* m) {
   state["missions"] = missions;
   state["completion"] = completionRate(done);
   state["goal"] = m ? currentGoalLine(*m) : 0;
-  const Ui* ui = m ? m->Ui.get() : nullptr;
+  const GameOutside* outside = GameOutsideOf(m);
+  const Ui* ui = outside ? outside->Ui.get() : nullptr;
   const UiText* message = ui ? ui->TextMessage.get() : nullptr;
   state["message"] = message ? message->text : "";
 

@@ -1,0 +1,57 @@
+// A stand-in for the game's outside: it writes down each call of the world's call table as one
+// line ("message 獲得 人類", "sound 草", "icon 破壊", "mission 草３", "save", ...), so that a test
+// reads what a rule did without building the interface, the sounds or the camera.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gamestate/outside.h"
+#include "map/hex.h"
+#include "platform/scene.h"
+#include "units/unit.h"
+
+namespace tavuli::testing {
+
+class RecordingOutside : public ComponentOf<RecordingOutside>, public Outside {
+ public:
+  std::vector<std::string> calls;
+  std::string messageLine;  // what messageReads compares with
+
+  void showGameScreen() override { calls.push_back("screen"); }
+  void setTextTable(std::vector<std::vector<std::string>>) override { calls.push_back("text"); }
+  void message(const std::string& word, Ref<Unit> about) override {
+    calls.push_back("message " + word + (about ? " " + about->kind() : std::string()));
+  }
+  bool messageReads(const std::string& text) const override { return messageLine == text; }
+  void announceMission(const std::string& word) override { calls.push_back("mission " + word); }
+  void appearanceSign(ObjectRef at) override { calls.push_back("appear " + nameOf(at)); }
+  void icon(const std::string& word, ObjectRef at) override {
+    calls.push_back("icon " + word + " " + nameOf(at));
+  }
+  void effectArrow(ObjectRef from, ObjectRef to) override {
+    calls.push_back("arrow " + nameOf(from) + " -> " + nameOf(to));
+  }
+  void carriedSign(const std::string& item, Ref<Unit>) override {
+    calls.push_back("carry " + item);
+  }
+  void tileSign(Ref<Hex> tile) override { calls.push_back("tile " + nameOf(tile.object())); }
+  ObjectRef baseSign(Hex& tile, const std::string& kind) override {
+    calls.push_back("base " + kind + " " + tile.gameObject().name);
+    return {};
+  }
+  void switchButton() override { calls.push_back("switch button"); }
+  void dashFollow(ObjectRef) override {}
+  void dash(bool) override {}
+  void sound(const std::string& name) override { calls.push_back("sound " + name); }
+  void ambientLoop(const std::string& name) override { calls.push_back("loop " + name); }
+  void cameraFollow(ObjectRef node) override { calls.push_back("camera " + nameOf(node)); }
+  void cameraJump(glm::vec3) override {}
+  void cameraGlide(glm::vec3, double) override {}
+  void save() override { calls.push_back("save"); }
+
+ private:
+  static std::string nameOf(const ObjectRef& o) { return o ? o->name : std::string("-"); }
+};
+
+}  // namespace tavuli::testing
