@@ -5,7 +5,7 @@
 
 namespace tavuli {
 
-void BillBoard::FrameStep() {
+void BillBoard::DrawnFrameStep() {
   if (!Manager || !Manager->CameraSystem) return;
   ObjectRef camera = Manager->CameraSystem->TransformCamera;
   if (!camera) return;

@@ -89,6 +89,7 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   options.dataDir = dataDir;
   options.resourcesDir = FileResources::defaultDir(argc > 0 ? argv[0] : "tavuli-headless");
   options.seed = seed;
+  options.drawn = false;
   options.logSink = [&err](const Log::Line& line) {
     err << "tavuli-headless: " << levelWord(line.level) << ": " << line.text << "\n";
   };
