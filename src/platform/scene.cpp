@@ -31,6 +31,12 @@ Engine& Component::engine() const { return scene_->engine(); }
 
 // ---------------------------------------------------------------- GameObject
 
+void GameObject::setLayer(const std::string& newLayer) {
+  if (layer == newLayer) return;
+  layer = newLayer;
+  ++scene_->layersVersion_;
+}
+
 ObjectRef GameObject::ref() const { return ObjectRef(scene_, id_); }
 
 bool GameObject::activeInHierarchy() const {

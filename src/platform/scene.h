@@ -173,6 +173,10 @@ class GameObject {
   std::string name;
   std::string layer = "Default";
 
+  // Changes `layer` and counts the change in Scene::layersVersion. A collider's object (a tile
+  // changing class) must change its layer this way: the physics remembers which tiles block.
+  void setLayer(const std::string& newLayer);
+
   ObjectId id() const { return id_; }
   ObjectRef ref() const;
   Scene& scene() const { return *scene_; }
@@ -308,6 +312,8 @@ class Scene {
   const std::vector<ObjectId>& animators() const { return lists_[kTrackAnimator]; }
   const std::vector<ObjectId>& loops() const { return lists_[kTrackLoop]; }
   uint64_t collidersVersion() const { return collidersVersion_; }
+  // Counts layer changes made through GameObject::setLayer.
+  uint64_t layersVersion() const { return layersVersion_; }
   // Calls Start() on components of active objects that have not started yet.
   void startPending();
   // Destroys every object now (engine shutdown, tests).
@@ -345,6 +351,7 @@ class Scene {
   std::vector<ObjectId> unstarted_;  // objects with components whose Start() is due
   std::vector<ObjectId> lists_[kTrackCount];
   uint64_t collidersVersion_ = 1;
+  uint64_t layersVersion_ = 1;
   uint64_t nextSerial_ = 1;
   int walkDepth_ = 0;
   bool startsDue_ = false;  // something was attached or shown since the last startPending()
