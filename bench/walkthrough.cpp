@@ -1,7 +1,8 @@
 // How many times faster than real time the whole walkthrough runs headless: game seconds played per
 // wall second, start-up included, from an empty data folder (the goal is at least 20,000).
 // Also counts the heap allocations of every frame of play (the script's own work included):
-// `frames_allocating` of `frames` did any, `allocs_per_frame` on average.
+// `frames_allocating` of `frames` did any, `allocs_per_frame` on average, and
+// `quiet_frames_allocating` of them reported no event line (nothing a player would notice).
 //   bench_walkthrough --benchmark_repetitions=5   (the median line is the figure to report)
 #include <atomic>
 #include <cstdlib>
@@ -62,7 +63,7 @@ void BM_Walkthrough(benchmark::State& state) {
     return;
   }
   double gameSeconds = 0;
-  long long frames = 0, framesAllocating = 0, frameAllocs = 0;
+  long long frames = 0, framesAllocating = 0, frameAllocs = 0, quietAllocating = 0;
   for (auto _ : state) {
     state.PauseTiming();
     tavuli::TempFolder dir;
@@ -79,6 +80,8 @@ void BM_Walkthrough(benchmark::State& state) {
     options.dataDir = (dir / "data").string();
     options.resourcesDir = TAVULI_SOURCE_RESOURCES;
     options.drawn = false;  // as tavuli-headless runs
+    long long events = 0, eventsBefore = 0;
+    options.onEvent = [&events](const std::string&) { ++events; };
     std::string error;
     auto game = tavuli::Game::start(std::move(options), error);
     if (!game) {
@@ -91,7 +94,9 @@ void BM_Walkthrough(benchmark::State& state) {
       const long long now = gAllocations.load();
       ++frames;
       framesAllocating += now != before;
+      quietAllocating += now != before && events == eventsBefore;
       frameAllocs += now - before;
+      eventsBefore = events;
       before = gAllocations.load();
       return true;
     });
@@ -109,6 +114,7 @@ void BM_Walkthrough(benchmark::State& state) {
   state.counters["game_s"] = gameSeconds;
   state.counters["frames"] = double(frames) / double(state.iterations());
   state.counters["frames_allocating"] = double(framesAllocating) / double(state.iterations());
+  state.counters["quiet_frames_allocating"] = double(quietAllocating) / double(state.iterations());
   state.counters["allocs_per_frame"] = double(frameAllocs) / double(frames ? frames : 1);
   // Game seconds per wall second over all iterations.
   state.counters["x_real_time"] =

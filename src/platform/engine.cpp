@@ -36,15 +36,13 @@ void Engine::runDelayedDestroys() {
   auto& list = scene.delayedDestroys();
   if (list.empty()) return;
   const double now = clock.now() + kEpsilon;
-  std::vector<ObjectRef> due;
+  // Destroying touches no entry of the list, so the due ones go first and are then taken out
+  // (no copy of them: a steady frame allocates nothing).
+  for (const Scene::DelayedDestroy& d : list)
+    if (d.at <= now) scene.destroy(d.obj);
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const Scene::DelayedDestroy& d) {
-                              if (d.at > now) return false;
-                              due.push_back(d.obj);
-                              return true;
-                            }),
+                            [&](const Scene::DelayedDestroy& d) { return d.at <= now; }),
              list.end());
-  for (const ObjectRef& obj : due) scene.destroy(obj);
 }
 
 void Engine::syncLoops() {
