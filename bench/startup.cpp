@@ -1,9 +1,18 @@
-// Start-up and the save: BeginGame on an empty store and on a late-game store (the 71 x 71
+// Start-up and the save: the whole start of the headless program to its first frame (a new game
+// and a late-game save), BeginGame alone on an empty store and on a late-game store (the 71 x 71
 // mark-up pass, 400 tiles with their looks, the restore), and one Save.save().
-// Goals on a desktop machine: start-up under 20 ms, a save under 1 ms of the game thread.
+// Goals: the whole start under 8 ms, a save under 1 ms of the game thread.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "../tests/support/world_fixture.h"
+#include "app/core/game.h"
+#include "platform/prefs.h"
 
 namespace tavuli::test {
 namespace {
@@ -45,6 +54,58 @@ void startFrom(benchmark::State& state, const std::map<std::string, PrefValue>& 
     state.ResumeTiming();
   }
 }
+
+// The whole start of the headless program, as a player or a test waits for it: the engine and its
+// back ends, the scene read and built from resources/, BeginGame, and the first frame, from an
+// empty data folder (a new game) and from a late-game save.
+void startGame(benchmark::State& state, const std::map<std::string, PrefValue>* stored) {
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("tavuli-bench-start-" + std::to_string(getpid())))
+          .string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (stored) {
+      Log log;
+      JsonFilePrefStore store(dir + "/prefs.json", log);
+      for (const auto& [key, value] : *stored)
+        if (const auto* text = std::get_if<std::string>(&value))
+          store.SetString(key, *text);
+        else
+          store.SetInt(key, std::get<int>(value));
+      store.flush();
+      store.waitIdle();
+    }
+    GameOptions options;
+    options.dataDir = dir;
+    options.resourcesDir = TAVULI_SOURCE_RESOURCES;
+    options.drawn = false;
+    std::string error;
+    state.ResumeTiming();
+    std::unique_ptr<Game> game = Game::start(std::move(options), error);
+    if (!game) {
+      state.SkipWithError(("cannot start: " + error).c_str());
+      return;
+    }
+    game->frame(1.0 / 60);
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+void BM_GameStartNewGame(benchmark::State& state) {
+  startGame(state, nullptr);
+}
+BENCHMARK(BM_GameStartNewGame)->Unit(benchmark::kMillisecond);
+
+void BM_GameStartLateGame(benchmark::State& state) {
+  static const auto stored = lateGameStore();
+  startGame(state, &stored);
+}
+BENCHMARK(BM_GameStartLateGame)->Unit(benchmark::kMillisecond);
 
 void BM_BeginGameEmptyStore(benchmark::State& state) { startFrom(state, {}); }
 BENCHMARK(BM_BeginGameEmptyStore)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,14 @@
 // How many times faster than real time the whole walkthrough runs headless: game seconds played per
-// wall second, start-up included, from an empty data folder (the goal is at least 10,000).
+// wall second, start-up included, from an empty data folder (the goal is at least 20,000).
+// Also counts the heap allocations of every frame of play (the script's own work included):
+// `frames_allocating` of `frames` did any, `allocs_per_frame` on average, and
+// `quiet_frames_allocating` of them reported no event line (nothing a player would notice).
 //   bench_walkthrough --benchmark_repetitions=5   (the median line is the figure to report)
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -12,6 +17,36 @@
 #include "app/core/game.h"
 #include "app/core/script_runner.h"
 #include "platform/temp_folder.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+// Counting replacements of the global allocation functions. GCC takes the replaced pair for a
+// mismatch; they match by construction.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  return operator new(n);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -28,6 +63,7 @@ void BM_Walkthrough(benchmark::State& state) {
     return;
   }
   double gameSeconds = 0;
+  long long frames = 0, framesAllocating = 0, frameAllocs = 0, quietAllocating = 0;
   for (auto _ : state) {
     state.PauseTiming();
     tavuli::TempFolder dir;
@@ -43,6 +79,9 @@ void BM_Walkthrough(benchmark::State& state) {
     tavuli::GameOptions options;
     options.dataDir = (dir / "data").string();
     options.resourcesDir = TAVULI_SOURCE_RESOURCES;
+    options.drawn = false;  // as tavuli-headless runs
+    long long events = 0, eventsBefore = 0;
+    options.onEvent = [&events](const std::string&) { ++events; };
     std::string error;
     auto game = tavuli::Game::start(std::move(options), error);
     if (!game) {
@@ -50,6 +89,17 @@ void BM_Walkthrough(benchmark::State& state) {
       return;
     }
     tavuli::ScriptRunner runner(*game, out);
+    long long before = gAllocations.load();
+    runner.setFrameHook([&] {
+      const long long now = gAllocations.load();
+      ++frames;
+      framesAllocating += now != before;
+      quietAllocating += now != before && events == eventsBefore;
+      frameAllocs += now - before;
+      eventsBefore = events;
+      before = gAllocations.load();
+      return true;
+    });
     if (!runner.runAll(in)) {
       state.SkipWithError(runner.error().c_str());
       return;
@@ -62,6 +112,10 @@ void BM_Walkthrough(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["game_s"] = gameSeconds;
+  state.counters["frames"] = double(frames) / double(state.iterations());
+  state.counters["frames_allocating"] = double(framesAllocating) / double(state.iterations());
+  state.counters["quiet_frames_allocating"] = double(quietAllocating) / double(state.iterations());
+  state.counters["allocs_per_frame"] = double(frameAllocs) / double(frames ? frames : 1);
   // Game seconds per wall second over all iterations.
   state.counters["x_real_time"] =
       benchmark::Counter(gameSeconds, benchmark::Counter::kIsIterationInvariantRate);

@@ -150,7 +150,7 @@ void Hex::Setビジュアル() {
   if (const StageLook* row = tile_table::Find(kStageLooks, stringMapNum, int段階)) {
     if (ThisRenderer && map) ThisRenderer->material = map->*(row->material);
     if (row->prop && map) SlotTransform追加OBJ = map->Obj追加Hex(row->prop, Ref<Hex>(this));
-    self.layer = row->terrainClass;
+    self.setLayer(row->terrainClass);
     if (row->height != kKeepHeight) {
       GameObject& n = node();
       glm::vec3 p = n.position();

@@ -246,7 +246,7 @@ void Map::Check海峡() {
     if (!h || h->SlotUnit拠点済) continue;
     h->int段階 = strait.stage;
     if (h->ThisRenderer) h->ThisRenderer->material = this->*(strait.material);
-    h->gameObject().layer = strait.terrainClass;
+    h->gameObject().setLayer(strait.terrainClass);
     GameObject& n = h->node();
     glm::vec3 p = n.position();
     p.y = strait.height;

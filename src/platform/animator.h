@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -24,15 +25,18 @@ class Animator : public ComponentOf<Animator> {
   // state name -> length in seconds (<= 0: loops or holds)
   std::map<std::string, double> stateLengths{{"Idle", 0.0}, {"Walk", 0.0}, {"Run", 0.0}};
 
-  void SetTrigger(const std::string& name) {
+  // Names are taken as views: units set and reset the same few every step, and a string made
+  // from a literal each time was a good part of a step.
+  void SetTrigger(std::string_view name) {
     auto at = std::lower_bound(triggers_.begin(), triggers_.end(), name);
-    if (at == triggers_.end() || *at != name) triggers_.insert(at, name);
+    if (at == triggers_.end() || *at != name) triggers_.insert(at, std::string(name));
   }
-  void ResetTrigger(const std::string& name) {
+  void ResetTrigger(std::string_view name) {
+    if (triggers_.empty()) return;
     auto at = std::find(triggers_.begin(), triggers_.end(), name);
     if (at != triggers_.end()) triggers_.erase(at);
   }
-  bool triggerSet(const std::string& name) const {
+  bool triggerSet(std::string_view name) const {
     return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();
   }
   const std::string& currentState() const { return state_; }

@@ -2,6 +2,7 @@
 // sprites and sound clips. Components hold them by shared pointer, so copies share them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,11 +46,35 @@ struct Sprite {
   Color glyphColor{1, 1, 1, 1};
 };
 
-struct AudioClip {
+// A mono clip, -1..1. A clip made from a recipe is mixed when it is first asked for its samples
+// (a back end about to play it), so a run without a sound device never mixes it and a game with
+// one starts without waiting for every clip.
+class AudioClip {
+ public:
   std::string name;
   int sampleRate = 22050;
-  std::vector<float> samples;  // mono, -1..1
   bool loop = false;
+
+  // The samples, mixed first if that is still due. Game thread only.
+  const std::vector<float>& samples() const {
+    if (mix_) {
+      samples_ = mix_();
+      mix_ = nullptr;
+    }
+    return samples_;
+  }
+  void setSamples(std::vector<float> s) {
+    samples_ = std::move(s);
+    mix_ = nullptr;
+  }
+  // `mix` makes the samples at the first samples().
+  void mixLater(std::function<std::vector<float>()> mix) { mix_ = std::move(mix); }
+  bool mixed() const { return !mix_; }
+
+ private:
+  // Mixing on demand changes what a const clip holds, never what it sounds like.
+  mutable std::vector<float> samples_;
+  mutable std::function<std::vector<float>()> mix_;
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;

@@ -36,15 +36,13 @@ void Engine::runDelayedDestroys() {
   auto& list = scene.delayedDestroys();
   if (list.empty()) return;
   const double now = clock.now() + kEpsilon;
-  std::vector<ObjectRef> due;
+  // Destroying touches no entry of the list, so the due ones go first and are then taken out
+  // (no copy of them: a steady frame allocates nothing).
+  for (const Scene::DelayedDestroy& d : list)
+    if (d.at <= now) scene.destroy(d.obj);
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const Scene::DelayedDestroy& d) {
-                              if (d.at > now) return false;
-                              due.push_back(d.obj);
-                              return true;
-                            }),
+                            [&](const Scene::DelayedDestroy& d) { return d.at <= now; }),
              list.end());
-  for (const ObjectRef& obj : due) scene.destroy(obj);
 }
 
 void Engine::syncLoops() {
@@ -87,18 +85,21 @@ void Engine::frame(double dt) {
 
   // 3. frame steps, tweens, due actions and destroys
   scene.forEachHooked(kHookFrameStep, [](Component& c) { c.FrameStep(); });
+  if (drawn) scene.forEachHooked(kHookDrawnFrameStep, [](Component& c) { c.DrawnFrameStep(); });
   tweens.update(dt);
   clock.runDue();
   runDelayedDestroys();
 
   // 4. animation
-  for (ObjectId id : std::vector<ObjectId>(scene.animators())) {
-    GameObject* g = scene.resolve(id);
+  // Animators change no scene lists: the list is walked in place.
+  const std::vector<ObjectId>& animators = scene.animators();
+  for (size_t i = 0; i < animators.size(); ++i) {
+    GameObject* g = scene.resolve(animators[i]);
     if (!g || !g->activeInHierarchy()) continue;
     if (Animator* a = g->get<Animator>()) a->update(dt);
   }
   scene.forEachHooked(kHookLateFrameStep, [](Component& c) { c.LateFrameStep(); });
-  scene.forEachHooked(kHookIKPass, [](Component& c) { c.IKPass(); });
+  if (drawn) scene.forEachHooked(kHookIKPass, [](Component& c) { c.IKPass(); });
   scene.flushDestroyed();
 
   // 5. sound and the store

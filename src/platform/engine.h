@@ -47,6 +47,9 @@ class Engine {
   // The game rules' one generator (the choice of refuge), seeded by --seed. Looks never draw
   // from it: their phases come from object ids, so visuals never change a run.
   Random rulesRandom;
+  // Whether a renderer draws this scene. A headless run clears it: the IK pass and the
+  // DrawnFrameStep hooks, which only a renderer reads, are skipped. Rules never look at it.
+  bool drawn = true;
 
   // What a player would notice, as event lines ("message TEXT", "mission WORD RATE", "goal LINE",
   // "switch KIND -> KIND", "save"). Game code reports them here; the headless runner prints them.
@@ -68,8 +71,9 @@ class Engine {
   //     (components not started yet get their Start() before each step, so none steps unstarted)
   //  2. Start() of components not started yet; button presses from `input.pressed` (ButtonPush on
   //     the components of every active object of that name), then cleared
-  //  3. FrameStep hooks; tweens; due delayed actions, routines and delayed destroys
-  //  4. animators; LateFrameStep hooks; IKPass hooks
+  //  3. FrameStep hooks, then DrawnFrameStep hooks (if drawn); tweens; due delayed actions,
+  //     routines and delayed destroys
+  //  4. animators; LateFrameStep hooks; IKPass hooks (if drawn)
   //  5. looping sounds synced to the audio back end; the preference store flushed and its
   //     notices reported
   void frame(double dt);

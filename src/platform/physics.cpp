@@ -23,8 +23,9 @@ constexpr int kPushPasses = 4;
 // Solids are looked up this far beyond the circle, for the push-outs that move it.
 constexpr float kQueryMargin = 0.1f;
 // A body keeps the statics around it this much further out, and looks again once it has moved
-// that far: a walking unit consults the grid every dozen steps or so instead of twice a step.
-constexpr float kNearReach = 1.0f;
+// that far: a walking unit consults the grid every two dozen steps or so instead of twice a step
+// (the lists hold only blocking solids, so a wider reach costs a step little).
+constexpr float kNearReach = 2.0f;
 
 enum Event { kBump, kBegin, kEnd };
 
@@ -274,11 +275,17 @@ void PhysicsWorld::query(glm::vec2 c, float r, bool trigger) {
     }
 }
 
-void PhysicsWorld::nearby(Rigidbody& rb, glm::vec2 p) {
+PhysicsStamp PhysicsWorld::stampFor(const Rigidbody& rb) const {
+  return {staticsEpoch_, scene_.layersVersion(), layers_.version(), rb.layerId_};
+}
+
+void PhysicsWorld::nearby(Rigidbody& rb, const GameObject& bodyObject, glm::vec2 p) {
   // The push-outs move the body by up to kQueryMargin before its triggers are tested.
   const float need = std::max(rb.solidRadius, rb.triggerRadius) + 2 * kQueryMargin;
   const glm::vec2 d = glm::abs(p - rb.nearAnchor_);
-  if (rb.nearEpoch_ == staticsEpoch_ && rb.nearReach_ == need + kNearReach && std::max(d.x, d.y) + need <= rb.nearReach_)
+  const PhysicsStamp stamp = stampFor(rb);
+  if (rb.nearStamp_ == stamp && rb.nearReach_ == need + kNearReach &&
+      std::max(d.x, d.y) + need <= rb.nearReach_)
     return;
   if (rb.nearSolids_.capacity() == 0) {
     // Room for a crowded corner, so that walking on never needs more.
@@ -289,12 +296,14 @@ void PhysicsWorld::nearby(Rigidbody& rb, glm::vec2 p) {
   }
   rb.nearAnchor_ = p;
   rb.nearReach_ = need + kNearReach;
-  rb.nearEpoch_ = staticsEpoch_;
+  rb.nearStamp_ = stamp;
   rb.lastTriggerEpoch_ = 0;  // the clearance was measured against the old list
   auto gather = [&](std::vector<Rigidbody::NearStatic>& list, bool trigger) {
     query(p, rb.nearReach_, trigger);
     list.clear();
     for (uint32_t i : candidates_) {
+      // Most tiles let a unit pass: only the ones that stop it are kept.
+      if (!trigger && !blocked(rb, bodyObject, statics_[i])) continue;
       const Rigidbody::NearStatic n{maxSeparation(statics_[i], p), i};
       // Insertion keeps the short list sorted without touching the heap.
       list.push_back(n);
@@ -332,11 +341,22 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     rb.solids_.clear();
     rb.hasTarget_ = false;
     rb.lastTriggerEpoch_ = 0;
-    rb.nearEpoch_ = 0;
+    rb.nearStamp_ = {};
+    rb.atRest_ = false;
     return;
   }
+  if (rb.layerId_ < 0 || !sameText(rb.layerName_, g->layer)) {
+    rb.layerName_ = g->layer;
+    rb.layerId_ = layerId(g->layer);
+  }
   const glm::vec3 before = g->position();
+  if (rb.atRest_ && !rb.hasTarget_ && rb.velocity.x == 0.0f && rb.velocity.z == 0.0f &&
+      before == rb.restAt_ && rb.restRadii_[0] == rb.solidRadius &&
+      rb.restRadii_[1] == rb.triggerRadius && rb.restStamp_ == stampFor(rb))
+    return;
+  rb.atRest_ = false;
   glm::vec2 p = xz(before);
+  const bool still = !rb.hasTarget_ && rb.velocity.x == 0.0f && rb.velocity.z == 0.0f;
   if (rb.hasTarget_) {
     p = xz(rb.target_);
     rb.hasTarget_ = false;
@@ -348,14 +368,9 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   oldSet_.assign(rb.solids_.begin(), rb.solids_.end());
   newSet_.clear();
   const float r = rb.solidRadius;
-  nearby(rb, p);
+  nearby(rb, *g, p);
   bool moved = false;
   if (r > 0) {
-    // Only the blocked ones matter; most tiles let a unit pass and cost one layer check.
-    if (rb.layerId_ < 0 || !sameText(rb.layerName_, g->layer)) {
-      rb.layerName_ = g->layer;
-      rb.layerId_ = layerId(g->layer);
-    }
     candidates_.clear();
     // The separation from a point changes no faster than the point moves: a static that was
     // further from the anchor than the body's reach plus its way since cannot be touched now.
@@ -363,7 +378,7 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     for (const Rigidbody::NearStatic& ns : rb.nearSolids_) {
       if (ns.separation >= reach) break;
       const uint32_t i = ns.index;
-      if (maxSeparation(statics_[i], p) < r + kQueryMargin && blocked(rb, *g, statics_[i])) candidates_.push_back(i);
+      if (maxSeparation(statics_[i], p) < r + kQueryMargin) candidates_.push_back(i);
     }
     const size_t n = candidates_.size();
     const glm::vec2 unpushed = p;
@@ -401,11 +416,22 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   }
   // Which triggers a body touches depends only on where it is and where they are: until it has
   // gone further than its clearance from the last full test, nothing can begin or end.
-  if (moved) nearby(rb, p);  // a long push-out (a wedged body): make sure the list still covers it
+  if (moved)
+    nearby(rb, *g, p);  // a long push-out (a wedged body): make sure the list still covers it
+  const bool unmoved = still && !called && p.x == before.x && p.y == before.z;
+  auto settle = [&] {
+    rb.atRest_ = true;
+    rb.restAt_ = before;
+    rb.restStamp_ = stampFor(rb);
+    rb.restRadii_[0] = rb.solidRadius;
+    rb.restRadii_[1] = rb.triggerRadius;
+  };
   const float tr = rb.triggerRadius;
   if (rb.lastTriggerEpoch_ == staticsEpoch_ && tr == rb.lastTriggerRadius_ &&
-      glm::length(p - rb.lastTriggerPos_) < rb.triggerClear_)
+      glm::length(p - rb.lastTriggerPos_) < rb.triggerClear_) {
+    if (unmoved) settle();
     return;
+  }
   rb.lastTriggerPos_ = p;
   rb.lastTriggerEpoch_ = staticsEpoch_;
   rb.lastTriggerRadius_ = tr;
@@ -428,6 +454,10 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   }
   rb.triggerClear_ = clear;
   rb.triggers_.assign(newSet_.begin(), newSet_.end());
+  if (unmoved && oldSet_ == newSet_) {
+    settle();
+    return;
+  }
   for (ObjectId id : oldSet_)
     if (!contains(newSet_, id)) dispatch(e.id, id, kEnd);
   for (ObjectId id : newSet_)

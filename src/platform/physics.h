@@ -18,6 +18,20 @@
 
 namespace tavuli {
 
+// What a body's remembered look-ups were made against: the static colliders (the world's rebuild
+// count), their layers (Scene::layersVersion, moved by a tile changing class), the layer matrix
+// and the body's own layer. Any change to one of them makes the look-ups stale.
+struct PhysicsStamp {
+  uint64_t statics = 0;  // 0: never current
+  uint64_t layers = 0;
+  uint64_t matrix = 0;
+  int bodyLayer = -1;
+  bool operator==(const PhysicsStamp& o) const {
+    return statics == o.statics && layers == o.layers && matrix == o.matrix &&
+           bodyLayer == o.bodyLayer;
+  }
+};
+
 // A moving body. The controlled unit is moved to a position (MovePosition), others by a velocity.
 class Rigidbody : public ComponentOf<Rigidbody> {
  public:
@@ -52,10 +66,10 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   float lastTriggerRadius_ = 0.0f;
   float triggerClear_ = 0.0f;  // how far it may go from there before a trigger can begin or end
   uint64_t lastTriggerEpoch_ = 0;
-  // The statics around `nearAnchor_` (solids and triggers apart), looked up again only when the
-  // body has gone further than the margin they were gathered with, or the statics changed. Each
-  // keeps its separation from the anchor; the lists are sorted by it, so a step reads only the
-  // few a body can reach from where it is now.
+  // The statics around `nearAnchor_`: the solids that block this body's layer and the triggers,
+  // looked up again only when the body has gone further than the margin they were gathered with,
+  // or `nearStamp_` is no longer current. Each keeps its separation from the anchor; the lists
+  // are sorted by it, so a step reads only the few a body can reach from where it is now.
   struct NearStatic {
     float separation;
     uint32_t index;
@@ -63,7 +77,14 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   std::vector<NearStatic> nearSolids_, nearTriggers_;
   glm::vec2 nearAnchor_{0.0f};
   float nearReach_ = 0.0f;
-  uint64_t nearEpoch_ = 0;
+  PhysicsStamp nearStamp_;
+  // A step that moved nothing and reported nothing leaves the body at rest at `restAt_`: while
+  // it is not pushed, nothing else moves it and `restStamp_` stays current, the next step would
+  // do the same and is skipped.
+  bool atRest_ = false;
+  glm::vec3 restAt_{0.0f};
+  PhysicsStamp restStamp_;
+  float restRadii_[2] = {0.0f, 0.0f};
 };
 
 // A static convex hexagon (any convex polygon of six corners) in the object's local x, z.
@@ -168,7 +189,8 @@ class PhysicsWorld {
   bool blocked(Rigidbody& body, const GameObject& bodyObject, Static& s);
   bool blockedSlow(Rigidbody& body, const GameObject& bodyObject, Static& s);
   void query(glm::vec2 c, float r, bool trigger);
-  void nearby(Rigidbody& rb, glm::vec2 p);
+  void nearby(Rigidbody& rb, const GameObject& bodyObject, glm::vec2 p);
+  PhysicsStamp stampFor(const Rigidbody& rb) const;
   void dispatch(ObjectId bodyId, ObjectId otherId, int what);
   void stepBody(BodyEntry& e, float dt);
 };

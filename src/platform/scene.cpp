@@ -31,6 +31,12 @@ Engine& Component::engine() const { return scene_->engine(); }
 
 // ---------------------------------------------------------------- GameObject
 
+void GameObject::setLayer(const std::string& newLayer) {
+  if (layer == newLayer) return;
+  layer = newLayer;
+  ++scene_->layersVersion_;
+}
+
 ObjectRef GameObject::ref() const { return ObjectRef(scene_, id_); }
 
 bool GameObject::activeInHierarchy() const {
@@ -387,6 +393,9 @@ void Scene::flushDestroyed() {
     }
     batch.clear();
   }
+  // The emptied buffer goes back, room and all: the next frame that frees objects allocates
+  // nothing.
+  pendingFree_.swap(batch);
   auto stale = [this](ObjectId id) { return resolve(id) == nullptr; };
   hooked_.erase(std::remove_if(hooked_.begin(), hooked_.end(), stale), hooked_.end());
   for (auto& list : hookLists_)

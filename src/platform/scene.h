@@ -92,11 +92,12 @@ class Ref {
 // scene can keep per-hook lists instead of calling every component every step.
 enum Hook : uint32_t {
   kHookNone = 0,
-  kHookPhysicsStep = 1u << 0,   // PhysicsStep(), at each fixed physics step
-  kHookFrameStep = 1u << 1,     // FrameStep(), once per frame
-  kHookLateFrameStep = 1u << 2, // LateFrameStep(), after FrameStep and the frame's tweens
-  kHookIKPass = 1u << 3,        // IKPass(), during the animation IK pass
-  kHookContacts = 1u << 4,      // ContactBegin / ContactEnd / BumpBegin from physics
+  kHookPhysicsStep = 1u << 0,     // PhysicsStep(), at each fixed physics step
+  kHookFrameStep = 1u << 1,       // FrameStep(), once per frame
+  kHookLateFrameStep = 1u << 2,   // LateFrameStep(), after FrameStep and the frame's tweens
+  kHookIKPass = 1u << 3,          // IKPass(), during the animation IK pass
+  kHookContacts = 1u << 4,        // ContactBegin / ContactEnd / BumpBegin from physics
+  kHookDrawnFrameStep = 1u << 5,  // DrawnFrameStep(), after FrameStep, in drawn engines only
 };
 
 // Base of every component. Handlers are virtual and default to nothing.
@@ -118,6 +119,9 @@ class Component {
   virtual void FrameStep() {}
   virtual void LateFrameStep() {}
   virtual void IKPass() {}
+  // Work only a renderer reads (a sign turned to the camera): runs once per frame after the
+  // FrameSteps, and not at all in an engine nothing draws (Engine::drawn).
+  virtual void DrawnFrameStep() {}
   // `other` is the object whose volume was touched: a trigger for ContactBegin/End, a solid
   // collider for BumpBegin.
   virtual void ContactBegin(GameObject& /*other*/) {}
@@ -168,6 +172,10 @@ class GameObject {
  public:
   std::string name;
   std::string layer = "Default";
+
+  // Changes `layer` and counts the change in Scene::layersVersion. A collider's object (a tile
+  // changing class) must change its layer this way: the physics remembers which tiles block.
+  void setLayer(const std::string& newLayer);
 
   ObjectId id() const { return id_; }
   ObjectRef ref() const;
@@ -304,6 +312,8 @@ class Scene {
   const std::vector<ObjectId>& animators() const { return lists_[kTrackAnimator]; }
   const std::vector<ObjectId>& loops() const { return lists_[kTrackLoop]; }
   uint64_t collidersVersion() const { return collidersVersion_; }
+  // Counts layer changes made through GameObject::setLayer.
+  uint64_t layersVersion() const { return layersVersion_; }
   // Calls Start() on components of active objects that have not started yet.
   void startPending();
   // Destroys every object now (engine shutdown, tests).
@@ -331,7 +341,7 @@ class Scene {
   std::vector<ObjectId> hooked_;     // objects with at least one hooked component
   // Per hook bit, the objects taking part in it, in the order they joined hooked_ (a walk over
   // one hook then visits the same objects in the same order without passing the others).
-  static constexpr int kHookBits = 5;
+  static constexpr int kHookBits = 6;
   struct HookedEntry {
     ObjectId id;
     uint64_t seq;
@@ -341,6 +351,7 @@ class Scene {
   std::vector<ObjectId> unstarted_;  // objects with components whose Start() is due
   std::vector<ObjectId> lists_[kTrackCount];
   uint64_t collidersVersion_ = 1;
+  uint64_t layersVersion_ = 1;
   uint64_t nextSerial_ = 1;
   int walkDepth_ = 0;
   bool startsDue_ = false;  // something was attached or shown since the last startPending()

@@ -143,7 +143,8 @@ void buildSounds(BuildContext& ctx, const SceneFragment& f) {
       if (ctx.errors.list.size() != before) ok = false;
       recipe.parts.push_back(part);
     }
-    if (ok) ctx.engine.assets.clips[name] = std::make_shared<AudioClip>(synthesize(name, recipe));
+    if (ok)
+      ctx.engine.assets.clips[name] = std::make_shared<AudioClip>(synthesizeLater(name, recipe));
   });
 }
 

@@ -62,12 +62,9 @@ bool parseWave(const std::string& word, Wave& out) {
   return false;
 }
 
-AudioClip synthesize(const std::string& name, const SoundRecipe& recipe, int sampleRate) {
-  AudioClip clip;
-  clip.name = name;
-  clip.sampleRate = sampleRate;
-  clip.loop = recipe.loop;
+namespace {
 
+std::vector<float> mix(const std::string& name, const SoundRecipe& recipe, int sampleRate) {
   // Start and length are rounded to whole samples the same way here and below, so the clip
   // ends exactly with its latest part.
   auto samplesOf = [sampleRate](float seconds) {
@@ -76,7 +73,7 @@ AudioClip synthesize(const std::string& name, const SoundRecipe& recipe, int sam
   size_t length = 0;
   for (const auto& p : recipe.parts)
     length = std::max(length, samplesOf(p.start) + samplesOf(p.duration));
-  clip.samples.assign(length, 0.0f);
+  std::vector<float> samples(length, 0.0f);
 
   for (size_t i = 0; i < recipe.parts.size(); ++i) {
     const SoundPart& p = recipe.parts[i];
@@ -86,17 +83,39 @@ AudioClip synthesize(const std::string& name, const SoundRecipe& recipe, int sam
     // One-pole lowpass: y += a (x - y), with a from the cutoff.
     const double a = p.lowpass > 0 ? 1.0 - std::exp(-kTwoPi * p.lowpass / sampleRate) : 1.0;
     double phase = 0.0, filtered = 0.0;
-    for (size_t n = 0; n < count && first + n < clip.samples.size(); ++n) {
+    for (size_t n = 0; n < count && first + n < samples.size(); ++n) {
       const double t = double(n) / sampleRate;
       const double f = p.freq + (p.freqEnd - p.freq) * (p.duration > 0 ? t / p.duration : 0.0);
       const float raw = p.wave == Wave::Noise ? noise.next() : waveAt(p.wave, phase);
       phase += f / sampleRate;
       phase -= std::floor(phase);
       filtered += a * (raw - filtered);
-      clip.samples[first + n] += float(filtered) * envelope(p, t) * p.gain;
+      samples[first + n] += float(filtered) * envelope(p, t) * p.gain;
     }
   }
-  for (float& s : clip.samples) s = std::clamp(s * recipe.volume, -1.0f, 1.0f);
+  for (float& s : samples) s = std::clamp(s * recipe.volume, -1.0f, 1.0f);
+  return samples;
+}
+
+AudioClip clipOf(const std::string& name, const SoundRecipe& recipe, int sampleRate) {
+  AudioClip clip;
+  clip.name = name;
+  clip.sampleRate = sampleRate;
+  clip.loop = recipe.loop;
+  return clip;
+}
+
+}  // namespace
+
+AudioClip synthesize(const std::string& name, const SoundRecipe& recipe, int sampleRate) {
+  AudioClip clip = clipOf(name, recipe, sampleRate);
+  clip.setSamples(mix(name, recipe, sampleRate));
+  return clip;
+}
+
+AudioClip synthesizeLater(const std::string& name, const SoundRecipe& recipe, int sampleRate) {
+  AudioClip clip = clipOf(name, recipe, sampleRate);
+  clip.mixLater([name, recipe, sampleRate] { return mix(name, recipe, sampleRate); });
   return clip;
 }
 

@@ -1,4 +1,4 @@
-// Sound clips made from short recipes at start-up, so the game needs no sound files: each part is
+// Sound clips made from short recipes, so the game needs no sound files: each part is
 // one wave (or noise) with a frequency sweep, an attack/release envelope, a gain and an optional
 // one-pole lowpass, placed at a start time; the parts are mixed into one mono clip.
 #pragma once
@@ -38,6 +38,9 @@ inline constexpr int kSynthRate = 22050;
 // generator seeded by the clip's name, so a clip sounds the same on every run.
 AudioClip synthesize(const std::string& name, const SoundRecipe& recipe,
                      int sampleRate = kSynthRate);
+// The same clip, mixed only when it is first asked for its samples.
+AudioClip synthesizeLater(const std::string& name, const SoundRecipe& recipe,
+                          int sampleRate = kSynthRate);
 
 bool parseWave(const std::string& word, Wave& out);
 

@@ -6,7 +6,7 @@
 
 namespace tavuli {
 
-void BillBoard::FrameStep() {
+void BillBoard::DrawnFrameStep() {
   const GameOutside* outside = GameOutsideOf(Manager.get());
   if (!outside || !outside->CameraSystem) return;
   ObjectRef camera = outside->CameraSystem->TransformCamera;

@@ -1,4 +1,4 @@
-// Keeps an object turned towards the camera.
+// Keeps an object turned towards the camera, in games that are drawn (the renderer reads the turn).
 #pragma once
 
 #include "platform/binder.h"
@@ -10,11 +10,11 @@ class Manager;
 
 class BillBoard : public ComponentOf<BillBoard>, public Bindable {
  public:
-  BillBoard() { hooks_ = kHookFrameStep; }
+  BillBoard() { hooks_ = kHookDrawnFrameStep; }
 
   Ref<tavuli::Manager> Manager;
 
-  void FrameStep() override;
+  void DrawnFrameStep() override;
 
   void bind(Binder& b) override;
 };

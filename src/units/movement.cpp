@@ -48,7 +48,8 @@ void Unit::PhysicsStep() {
   };
   bool idle = false, walk = false, run = false;
 
-  const std::string state = anim ? anim->currentState() : std::string();
+  static const std::string kNoState;
+  const std::string& state = anim ? anim->currentState() : kNoState;
   if (state == "攻撃" || state == "獲得") {
     // A unit never moves while it strikes or picks something up.
     body->velocity = glm::vec3(0.0f);

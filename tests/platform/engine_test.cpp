@@ -166,6 +166,26 @@ TEST(EngineTest, StartRunsOnceBeforeTheFirstStepAnObjectIsActiveIn) {
   EXPECT_EQ(s.stepsBeforeStart, 0);
 }
 
+TEST(EngineTest, WorkOnlyARendererReadsRunsOnlyWhereTheSceneIsDrawn) {
+  struct Looks : ComponentOf<Looks> {
+    Looks() { hooks_ = kHookFrameStep | kHookDrawnFrameStep | kHookIKPass; }
+    std::vector<std::string> calls;
+    void FrameStep() override { calls.push_back("frame"); }
+    void DrawnFrameStep() override { calls.push_back("drawn"); }
+    void IKPass() override { calls.push_back("ik"); }
+  };
+  for (bool drawn : {true, false}) {
+    Engine engine;
+    engine.drawn = drawn;
+    Looks& looks = engine.scene.create("L")->add<Looks>();
+    engine.frame(1.0 / 60);
+    const std::vector<std::string> expected = drawn
+                                                  ? std::vector<std::string>{"frame", "drawn", "ik"}
+                                                  : std::vector<std::string>{"frame"};
+    EXPECT_EQ(looks.calls, expected) << "drawn " << drawn;
+  }
+}
+
 TEST(ResourcesTest, ReadsCsvFirstThenTheBareName) {
   namespace fs = std::filesystem;
   TempFolder folder;

@@ -117,11 +117,30 @@ TEST_F(PhysicsTest, ATileThatChangesClassBlocksFromTheNextStep) {
   ObjectRef sea = addTile(s, 1, 0, "pass");
   ObjectRef u = addUnit(s, tileCentre(0, 0), "人類", &lines);
   steps(1);
-  sea->layer = "海";
+  sea->setLayer("海");
   u->get<Rigidbody>()->velocity = {5, 0, 0};
   steps(60);
   EXPECT_LE(u->position().x, tileCentre(1, 0).x - 2.5f + 1e-3f);
   EXPECT_EQ(lines.back(), "bump 1,0");
+}
+
+TEST_F(PhysicsTest, ARestingBodyFeelsItsTileTurnBlockingAndBeingMoved) {
+  physics.layers().block("人類", "海");
+  ObjectRef home = addTile(s, 0, 0, "pass");
+  addTile(s, 1, 0, "pass");
+  addTile(s, 3, 0, "pass");
+  ObjectRef u = addUnit(s, tileCentre(0, 0) + glm::vec3(1.0f, 0, 0), "人類", &lines);
+  steps(30);  // standing still: at rest
+  ASSERT_EQ(lines, (std::vector<std::string>{"begin 0,0"}));
+  home->setLayer("海");  // the ground under it floods: pushed out onto the next tile
+  steps(2);
+  EXPECT_GT(u->position().x, tileCentre(0, 0).x + 1.7f);
+  EXPECT_EQ(lines[1], "bump 0,0");
+  steps(30);
+  lines.clear();
+  u->setPosition(tileCentre(3, 0));  // carried off by a rule while at rest
+  steps(1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"end 1,0", "begin 3,0"}));
 }
 
 TEST_F(PhysicsTest, DestroyingInsideAContactHandlerIsSafe) {

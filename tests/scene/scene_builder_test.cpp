@@ -111,7 +111,10 @@ TEST_F(SceneBuilderTest, AssetsAreMadeFromTheirEntries) {
   EXPECT_EQ(a.sprites.at("草")->glyph, "草");
   EXPECT_EQ(a.sprites.at("草")->shape, "rounded");
   ASSERT_TRUE(a.clips.count("ぽん"));
-  EXPECT_EQ(a.clips.at("ぽん")->samples.size(), size_t(0.1 * kSynthRate + 0.5));
+  // Mixed on first use: a game without a sound device never pays for it.
+  EXPECT_FALSE(a.clips.at("ぽん")->mixed());
+  EXPECT_EQ(a.clips.at("ぽん")->samples().size(), size_t(0.1 * kSynthRate + 0.5));
+  EXPECT_TRUE(a.clips.at("ぽん")->mixed());
 }
 
 TEST_F(SceneBuilderTest, ObjectsKeepTreeTransformsLayersAndActivity) {

@@ -260,8 +260,9 @@ TEST(OpenAL, OneShotsOverlapAndLoopsFollowTheirFlag) {
   if (!audio.hasDevice()) GTEST_SKIP() << "OpenAL has no output here";
   auto clip = std::make_shared<AudioClip>();
   clip->name = "打撃";
-  clip->samples.assign(22050, 0.25f);  // one second
-  clip->samples[10] = NAN;              // damaged recipes must not reach the device as NaN
+  std::vector<float> second(22050, 0.25f);
+  second[10] = NAN;  // damaged recipes must not reach the device as NaN
+  clip->setSamples(std::move(second));
   audio.playOnce(clip, 0.8f);
   audio.playOnce(clip, 1.5f);
   EXPECT_EQ(audio.voicesPlaying(), 2);

@@ -18,14 +18,14 @@ namespace {
 
 float peakOf(const AudioClip& c) {
   float peak = 0.0f;
-  for (float x : c.samples) peak = std::max(peak, std::fabs(x));
+  for (float x : c.samples()) peak = std::max(peak, std::fabs(x));
   return peak;
 }
 
 float rmsOf(const AudioClip& c) {
   double sum = 0.0;
-  for (float x : c.samples) sum += double(x) * x;
-  return c.samples.empty() ? 0.0f : float(std::sqrt(sum / double(c.samples.size())));
+  for (float x : c.samples()) sum += double(x) * x;
+  return c.samples().empty() ? 0.0f : float(std::sqrt(sum / double(c.samples().size())));
 }
 
 struct RecordedGame {
@@ -92,9 +92,9 @@ TEST(StartUp, EveryClipAndLoopOfTheSceneIsThere) {
   for (auto field : clips) {
     const ClipPtr& c = audio->*field;
     ASSERT_TRUE(c);
-    EXPECT_FALSE(c->samples.empty()) << c->name;
+    EXPECT_FALSE(c->samples().empty()) << c->name;
     EXPECT_FALSE(c->loop) << c->name;
-    EXPECT_LT(c->samples.size(), size_t(c->sampleRate) * 2)
+    EXPECT_LT(c->samples().size(), size_t(c->sampleRate) * 2)
         << c->name << ": a one-shot stays short";
     EXPECT_GT(peakOf(*c), 0.2f) << c->name << ": audible on its source";
     EXPECT_LT(peakOf(*c), 0.99f) << c->name << ": never clipped";

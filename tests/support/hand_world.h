@@ -35,7 +35,7 @@ inline MaterialPtr material(const std::string& name) {
 inline ClipPtr clip(const std::string& name, size_t samples) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
-  c->samples.assign(samples, 0.0f);
+  c->setSamples(std::vector<float>(samples, 0.0f));
   return c;
 }
 

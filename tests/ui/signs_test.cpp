@@ -228,5 +228,14 @@ TEST_F(Signs, BillBoardFacesTheCamera) {
   EXPECT_GT(glm::dot(label->forward(), toCamera), 0.999f);
 }
 
+TEST_F(Signs, ABillBoardIsLeftAsItIsWhereNothingDraws) {
+  engine.drawn = false;
+  ObjectRef label = engine.scene.create("label");
+  label->setPosition({5, 1, 5});
+  label->add<BillBoard>().Manager = Ref<Manager>(manager);
+  engine.frame(kFrame);
+  EXPECT_EQ(label->forward(), glm::vec3(0, 0, 1));
+}
+
 }  // namespace
 }  // namespace tavuli::testing

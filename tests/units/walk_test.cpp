@@ -117,7 +117,7 @@ TEST(Walk, PlansAgainWhenATileOnTheRouteChangesItsClass) {
   w.control(u);
   walk::TileWalk walker({"7,1"});
   EXPECT_EQ(w.drive(walker, 0.5), walk::TileWalk::Status::Walking);
-  w.at("6,1")->gameObject().layer = "海";  // the straight way along the top row floods
+  w.at("6,1")->gameObject().setLayer("海");  // the straight way along the top row floods
   ASSERT_EQ(w.drive(walker, 30.0), walk::TileWalk::Status::Done) << walker.error();
   EXPECT_EQ(walk::TileAt(w.manager->SlotHexList, u->gameObject().position()), w.at("7,1"));
 }

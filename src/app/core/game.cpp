@@ -65,6 +65,7 @@ std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
   const bool soundless = !backends.audio->hasDevice();
 
   game->engine_ = std::make_unique<Engine>(std::move(backends), options.seed);
+  game->engine_->drawn = options.drawn;
   Engine& engine = *game->engine_;
   engine.log.sink = options.logSink;
   engine.onEvent = options.onEvent;

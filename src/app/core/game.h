@@ -19,6 +19,7 @@ struct GameOptions {
   std::string dataDir;       // the save lives in DATA/prefs.json; empty: defaultDataDir()
   std::string resourcesDir;  // the folder holding scene.json and the tables
   uint64_t seed = 1;         // the rules' random generator
+  bool drawn = true;         // false where nothing draws the scene (Engine::drawn)
   // Back ends the front end brings; left empty: no sound device, recorded services, the JSON
   // file store in the data folder.
   std::unique_ptr<AudioBackend> audio;

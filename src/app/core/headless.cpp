@@ -90,6 +90,7 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   options.resourcesDir = FileResources::defaultDir(argc > 0 ? argv[0] : "tavuli-headless");
   options.seed = seed;
   options.makePrefs = std::move(makePrefs);
+  options.drawn = false;
   options.logSink = [&err](const Log::Line& line) {
     err << "tavuli-headless: " << levelWord(line.level) << ": " << line.text << "\n";
   };

@@ -49,9 +49,10 @@ OpenALAudio::~OpenALAudio() {
 unsigned OpenALAudio::bufferFor(const ClipPtr& clip) {
   auto it = buffers_.find(clip.get());
   if (it != buffers_.end()) return it->second.name;
-  std::vector<int16_t> pcm(clip->samples.size());
+  const std::vector<float>& samples = clip->samples();
+  std::vector<int16_t> pcm(samples.size());
   for (size_t i = 0; i < pcm.size(); ++i) {
-    float s = clip->samples[i];
+    float s = samples[i];
     if (!std::isfinite(s)) s = 0;
     pcm[i] = int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
   }
@@ -68,7 +69,7 @@ unsigned OpenALAudio::bufferFor(const ClipPtr& clip) {
 }
 
 void OpenALAudio::playOnce(const ClipPtr& clip, float volume) {
-  if (!device_ || !clip || clip->samples.empty() || voices_.empty()) return;
+  if (!device_ || !clip || clip->samples().empty() || voices_.empty()) return;
   unsigned buffer = bufferFor(clip);
   if (!buffer) return;
   // a free voice, or else the oldest one (round robin)
@@ -94,7 +95,7 @@ void OpenALAudio::playOnce(const ClipPtr& clip, float volume) {
 }
 
 void OpenALAudio::setLoop(uint64_t id, const ClipPtr& clip, float volume, bool playing) {
-  if (!device_ || !clip || clip->samples.empty()) return;
+  if (!device_ || !clip || clip->samples().empty()) return;
   auto it = loops_.find(id);
   if (it == loops_.end()) {
     if (!playing) return;
