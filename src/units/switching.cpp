@@ -71,7 +71,20 @@ void Manager::Unit切替(Ref<Unit> UNIT前, Ref<Unit> UNIT後) {
     if (tavuli::Ui* ui = Ui.get()) ui->SignHexEnter(after->SlotHexEnter);
     if (tavuli::Audio* audio = Audio.get()) audio->audioPlay(after->kind());
   }
+  SaveGame();
+}
+
+void Manager::SaveGame() {
+  if (saveHolds_ > 0) {
+    saveDue_ = true;
+    return;
+  }
+  saveDue_ = false;
   if (Save) Save->save();
+}
+
+Manager::SaveAfter::~SaveAfter() {
+  if (--m_.saveHolds_ == 0 && m_.saveDue_) m_.SaveGame();
 }
 
 }  // namespace tavuli
