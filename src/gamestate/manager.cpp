@@ -132,6 +132,9 @@ void Manager::BeginGame() {
   // From here on sounds and signs play; the switch button names the unit under control.
   boolゲーム開始 = true;
   if (ui) ui->BtmSwich表示();
+  // A unit restored where it stood has taken in its tile without a step: its ground shows now,
+  // not only after the next step. A unit placed afresh takes in its tile at its first contact.
+  if (Unit* controlled = slotUnit選択.get()) ShowStandingGround(*controlled);
 }
 
 int Manager::CountHex(const std::string& CASE) const {

@@ -66,6 +66,18 @@ const AmbientLine kAmbient[] = {
     {[](const Hex&, const std::string&) { return true; }, "", "荒野"},
 };
 
+// The ambient loop of the ground, with the ground's one-shot when the unit has just stepped on it.
+void PlayAmbient(Audio& audio, const Hex& tile, bool stepped) {
+  const std::string prop =
+      tile.SlotTransform追加OBJ ? tile.SlotTransform追加OBJ->name : std::string();
+  for (const AmbientLine& line : kAmbient) {
+    if (!line.matches(tile, prop)) continue;
+    if (stepped && *line.oneShot) audio.audioPlay(line.oneShot);
+    audio.SetaudioLoop(line.loop);
+    break;
+  }
+}
+
 // What follows every entry of the controlled unit, whether a rule applied or not.
 void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
   Ui* ui = mgr.Ui.get();
@@ -81,14 +93,7 @@ void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
   // Footsteps, or the cloud's own sound.
   if (audio) audio->audioPlay(unit.kind() == vocab::kKind天候 ? "天候" : "足音");
   // The ambient loop of the ground.
-  const std::string prop =
-      tile.SlotTransform追加OBJ ? tile.SlotTransform追加OBJ->name : std::string();
-  for (const AmbientLine& line : kAmbient) {
-    if (!line.matches(tile, prop)) continue;
-    if (audio && *line.oneShot) audio->audioPlay(line.oneShot);
-    if (audio) audio->SetaudioLoop(line.loop);
-    break;
-  }
+  if (audio) PlayAmbient(*audio, tile, true);
   // The prop hops.
   if (tile.SlotTransform追加OBJ)
     unit.engine().tweens.DOLocalJump(tile.SlotTransform追加OBJ, glm::vec3(0.0f), kPropHopHeight,
@@ -98,6 +103,14 @@ void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
 }
 
 }  // namespace
+
+void ShowStandingGround(Unit& unit) {
+  Hex* tile = unit.SlotHexEnter.get();
+  Manager* mgr = unit.Manager.get();
+  if (!tile || !mgr) return;
+  if (Ui* ui = mgr->Ui.get()) ui->SignHexEnter(unit.SlotHexEnter);
+  if (Audio* audio = mgr->Audio.get()) PlayAmbient(*audio, *tile, false);
+}
 
 void Unit::ContactBegin(GameObject& COL) {
   if (COL.name != "ColHexTile") return;
