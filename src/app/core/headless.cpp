@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/core/game.h"
+#include "app/core/quit_save.h"
 #include "app/core/script_runner.h"
 
 namespace tavuli {
@@ -61,6 +62,7 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
       "  wait SECONDS          let game time pass\n"
       "  expect mission WORD   fail unless that mission is done\n"
       "  state                 print the JSON state\n"
+      "The game is saved when the script has run to its end.\n"
       "Exit status 0 when the script ran to its end, 1 otherwise.");
   try {
     app.parse(argc, argv);
@@ -119,6 +121,9 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
     ok = runner.runStreaming(in);
   else if (!script.empty())
     ok = runner.runAll(file);
+  // A run that plays its script to the end keeps what it did, as the desktop game does when the
+  // player quits: the game itself saves only when control passes to another unit.
+  if (ok && !saveOnQuit(*game)) err << "tavuli-headless: the game could not be saved at the end\n";
   if (printState) runner.printState();
   out.flush();
   if (!ok) err << "tavuli-headless: " << source << " " << runner.error() << "\n";
