@@ -197,5 +197,59 @@ TEST(Restore, NoControlledUnitBackMeansAHerbivoreOnTheOriginKeepingProgress) {
   }
 }
 
+// Restoring a damaged save, playing a second and saving, then doing the same from that save must
+// give the same world: what the first restore makes of the damage is what the game keeps.
+TEST(Restore, ADamagedSaveSettlesAtItsFirstRestore) {
+  // sea on 4,4, a mountain on 5,4, a strait on 6,4
+  const std::map<std::string, std::string> tables = {
+      {"MapRemake - 1",
+       mapTable("21", {{{10, 10}, "92"}, {{3, 3}, "10"}, {{4, 3}, "80"}, {{5, 3}, "70"}})}};
+  using U = StoredValues::UnitRecord;
+  struct Case {
+    const char* what;
+    std::vector<U> units;
+    int selected;
+    std::vector<int> stages = stagesWith({});
+    const char* missions = "1";
+  } cases[] = {
+      {"index past the end", {{"人類", 3, 2, "00"}}, 7},
+      {"negative index", {{"人類", 3, 2, "00"}}, -3},
+      {"index on a tile record", {{"人類", 3, 2, "00"}, {"天候", 5, 5, "00"}}, 0},
+      {"index on a skipped record", {{"人類", 3, 2, "00"}, {"天候", 0, 5, "00"}}, 1},
+      {"huge coordinates", {{"天候", 2147483647, -2147483647 - 1, "10"}}, 0},
+      {"coordinates past float precision", {{"天候", 16777217, 16777219, "10"}}, 0},
+      {"two units on one tile",
+       {{"人類", 3, 2, "00"}, {"マンモス", 3, 2, "00"}, {"草食動物", -40, 30, "00"}},
+       2},
+      {"units on sea, mountain and strait",
+       {{"人類", 4, 4, "00"},
+        {"マンモス", 5, 4, "00"},
+        {"草食動物", 6, 4, "00"},
+        {"天候", -40, 30, "00"}},
+       3},
+      {"unknown kind under control", {{"人類", 3, 2, "00"}, {"竜", -40, 30, "00"}}, 1},
+      {"digits out of play",
+       {{"人類", 3, 2, "99"}, {"マンモス", 7, 7, "97"}, {"草食動物", -40, 30, "88"}},
+       2,
+       stagesWith({{5, 99}, {6, -4}})},
+      {"controlled between tiles", {{"人類", 3, 2, "00"}, {"草食動物", -69, 56, "00"}}, 1},
+      {"short stages", {{"草食動物", -40, 30, "00"}}, 0, stagesWith({{1, 3}}, 5)},
+      {"mission digits", {{"草食動物", -40, 30, "00"}}, 0, stagesWith({}), "19x"},
+  };
+  auto playAndSave = [&](const std::map<std::string, PrefValue>& stored) {
+    GameWorld w(stored, tables);
+    w.start();
+    for (int i = 0; i < 60; ++i) w.engine.frame(1.0 / 60.0);
+    w.save->save();
+    return w.prefs->values();
+  };
+  for (const Case& c : cases) {
+    StoredValues st;
+    st.game(c.stages, c.units, c.selected).text(save_keys::kMissions, c.missions);
+    const auto first = playAndSave(st.values());
+    EXPECT_EQ(playAndSave(first), first) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tavuli::test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gamestate/missions.h"
 #include "rules_world.h"
 
 namespace tavuli::rulestest {
