@@ -62,6 +62,12 @@ TEST_F(HeadlessTest, BadFlagsAreRefusedWithAMessage) {
       {{"--max-seconds", "0"}, "--max-seconds"},
       {{"--max-seconds"}, "--max-seconds"},
       {{"--script", "/nonexistent/run.txt"}, "cannot read the script /nonexistent/run.txt"},
+      {{"--script", "/"}, "the script / is a folder, not a file"},
+      {{"--max-seconds", "nan"}, "--max-seconds: expected a number greater than 0, not nan"},
+      {{"--max-seconds", "inf"}, "--max-seconds"},
+      {{"--seed", "18446744073709551616"}, "--seed: expected a whole number from 0 to"},
+      {{"--seed", "0x10"}, "--seed"},
+      {{"--data-dir", "/dev/null"}, "--data-dir: /dev/null is a file, not a folder"},
   };
   for (const auto& [args, word] : cases) {
     RunResult r = run(args);
