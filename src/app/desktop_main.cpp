@@ -18,6 +18,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include "app/core/flag_checks.h"
 #include "app/core/game.h"
 #include "app/core/quit_save.h"
 #include "app/core/script_runner.h"
@@ -439,8 +440,10 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", opt.fullscreen, "Fill the screen");
   app.add_option("--width", opt.width, "Window width in pixels")->check(CLI::Range(320, 16384));
   app.add_option("--height", opt.height, "Window height in pixels")->check(CLI::Range(240, 16384));
-  auto* dataDir = app.add_option("--data-dir", opt.dataDir, "Where the game is saved (default $XDG_DATA_HOME/tavuli)");
-  app.add_option("--seed", opt.seed, "Seed of the rules' random choices");
+  auto* dataDir = app.add_option("--data-dir", opt.dataDir,
+                                 "Where the game is saved (default $XDG_DATA_HOME/tavuli)")
+                      ->check(flags::folder());
+  app.add_option("--seed", opt.seed, "Seed of the rules' random choices")->check(flags::seed());
   app.add_option("--resources", opt.resources,
                  "Folder of the map, text and scene files (default: beside the program)")
       ->check(CLI::ExistingDirectory);
@@ -455,8 +458,9 @@ int main(int argc, char** argv) {
   auto* script = app.add_option("--script", opt.script,
                                 "Play a script (as for tavuli-headless) in the window with your save, then hand over")
                      ->check(CLI::ExistingFile);
-  app.add_option("--speed", opt.speed, "Game seconds per second while a script or the demo plays (default 1)")
-      ->check(CLI::Range(0.1, 10000.0));
+  app.add_option("--speed", opt.speed,
+                 "Game seconds per second while a script or the demo plays (default 1)")
+      ->check(flags::within(0.1, 10000.0));
   app.add_flag("--version", version, "Print the version");
   demo->excludes(dataDir)->excludes(script);
   demoFile->needs(demo);

@@ -67,8 +67,14 @@ void Manager::restoreMissions() {
   while (units->size() < size_t(kMissionCount)) units->push_back(u'0');
   for (size_t k = 0; k < size_t(kMissionCount); ++k) {
     const char16_t c = (*units)[k];
-    if (c >= u'0' && c <= u'9') {
+    if (c == u'0' || c == u'1') {
       mission(k) = int(c - u'0');
+    } else if (c >= u'2' && c <= u'9') {
+      // A counter is done or not; the rules already take any digit but 0 for done.
+      mission(k) = 1;
+      engine().log.warn("saved missions \"STRING実績\": character " + std::to_string(k + 1) +
+                        " is " + char(c) + ", not 0 or 1; mission " + kMissions[k].word +
+                        " reads done");
     } else {
       mission(k) = 0;
       engine().log.warn("saved missions \"STRING実績\": character " + std::to_string(k + 1) +
@@ -119,6 +125,9 @@ void Manager::BeginGame() {
   // From here on sounds and signs play; the switch button names the unit under control.
   boolゲーム開始 = true;
   if (out) out->switchButton();
+  // A unit restored where it stood has taken in its tile without a step: its ground shows now,
+  // not only after the next step. A unit placed afresh takes in its tile at its first contact.
+  if (Unit* controlled = slotUnit選択.get()) ShowStandingGround(*controlled);
 }
 
 Outside* Manager::outside() const {

@@ -91,6 +91,21 @@ class Manager : public ComponentOf<Manager>, public Bindable {
   // rules through it).
   std::function<void(const char* id)> onRuleApplied;
 
+  // Saves the game through Save, or, while a SaveAfter is held, once the last one is let go.
+  void SaveGame();
+  // Held while a contact rule runs: a rule that places a unit (a switch, which saves) goes on to
+  // earn its mission, and the save must hold what the whole rule did.
+  class SaveAfter {
+   public:
+    explicit SaveAfter(Manager& m) : m_(m) { ++m_.saveHolds_; }
+    ~SaveAfter();
+    SaveAfter(const SaveAfter&) = delete;
+    SaveAfter& operator=(const SaveAfter&) = delete;
+
+   private:
+    Manager& m_;
+  };
+
   // The joystick axes that steer the controlled unit.
   tavuli::Joystick joystickAxes() const;
 
@@ -119,6 +134,8 @@ class Manager : public ComponentOf<Manager>, public Bindable {
   // The mission counters from the saved "STRING実績", one digit each.
   void restoreMissions();
   bool begun_ = false;
+  int saveHolds_ = 0;
+  bool saveDue_ = false;
 };
 
 }  // namespace tavuli

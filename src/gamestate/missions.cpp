@@ -1,5 +1,6 @@
 #include "gamestate/missions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gamestate/manager.h"
@@ -37,6 +38,7 @@ const MissionRow* findMission(const std::string& word) {
 }
 
 int completionRate(int doneSum) {
+  doneSum = std::clamp(doneSum, 0, kMissionCount);  // the rate stays in 0-100
   // Single precision, as the rate has always been computed: for 0..21 it equals floor(100 S / 21).
   const float rate = static_cast<float>(doneSum) / 21.0f * 100.0f;
   return static_cast<int>(std::floor(rate));

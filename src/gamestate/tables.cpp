@@ -1,5 +1,7 @@
 #include "gamestate/tables.h"
 
+#include <utility>
+
 #include "platform/log.h"
 
 namespace tavuli::tables {
@@ -35,6 +37,52 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     }
   }
   return fields;
+}
+
+// A text being marked up, with a flag per byte: set for the bytes of tags the mark-up put in.
+struct MarkedText {
+  std::string text;
+  std::vector<bool> tag;
+
+  void append(const std::string& s, bool isTag) {
+    text += s;
+    tag.insert(tag.end(), s.size(), isTag);
+  }
+  void appendFrom(const MarkedText& from, size_t pos, size_t n) {
+    text.append(from.text, pos, n);
+    tag.insert(tag.end(), from.tag.begin() + long(pos), from.tag.begin() + long(pos + n));
+  }
+  bool touchesTag(size_t pos, size_t n) const {
+    for (size_t i = pos; i < pos + n; ++i)
+      if (tag[i]) return true;
+    return false;
+  }
+};
+
+// Wraps every occurrence of `term` in the text's own bytes. An occurrence that reaches into a tag
+// is left alone: with a term found inside the tags, each pass would otherwise add tags that the
+// next pass finds again, and the text would grow exponentially with the number of such terms.
+void colourTerm(MarkedText& m, const std::string& term, const std::string& openTag,
+                const std::string& closeTag) {
+  size_t pos = m.text.find(term);
+  if (pos == std::string::npos) return;
+  MarkedText out;
+  out.text.reserve(m.text.size() + openTag.size() + term.size() + closeTag.size());
+  size_t start = 0;
+  while (pos != std::string::npos) {
+    if (m.touchesTag(pos, term.size())) {
+      pos = m.text.find(term, pos + 1);
+      continue;
+    }
+    out.appendFrom(m, start, pos - start);
+    out.append(openTag, true);
+    out.appendFrom(m, pos, term.size());
+    out.append(closeTag, true);
+    start = pos + term.size();
+    pos = m.text.find(term, start);
+  }
+  out.appendFrom(m, start, m.text.size() - start);
+  m = std::move(out);
 }
 
 }  // namespace
@@ -100,13 +148,12 @@ void markUp(Table& table, const std::string& openTag, const std::string& closeTa
   std::vector<std::string>& texts = table[1];
   const std::string stop(kFullStop), stopBreak(kFullStopBreak);
   for (size_t i = 0; i < texts.size(); ++i) {
-    std::string& t = texts[i];
-    for (size_t j = 0; j < terms.size(); ++j) {
-      if (t.empty() || terms[j].empty()) continue;
-      if (t.find(terms[j]) == std::string::npos) continue;
-      t = replaceAll(t, terms[j], openTag + terms[j] + closeTag);
-    }
-    t = replaceAll(t, stop, stopBreak);
+    if (texts[i].empty()) continue;
+    MarkedText m;
+    m.append(texts[i], false);
+    for (const std::string& term : terms)
+      if (!term.empty()) colourTerm(m, term, openTag, closeTag);
+    texts[i] = replaceAll(m.text, stop, stopBreak);
   }
 }
 

@@ -29,7 +29,8 @@ std::string unquote(std::string_view text);
 // lacks stay empty, and one diagnostic names the resource.
 Table read(std::string_view text, const Shape& shape, Log& log);
 // Colours every term of the table in every text, in ascending line order (cumulative, so tags
-// may nest), then breaks the line after each "。".
+// may nest), then breaks the line after each "。". Terms are found in the texts' own letters only,
+// never inside the tags, so a text grows at most linearly.
 void markUp(Table& table, const std::string& openTag, const std::string& closeTag = "</color>");
 // Every occurrence of `from` in `s` replaced by `to`, scanning left to right.
 std::string replaceAll(const std::string& s, const std::string& from, const std::string& to);

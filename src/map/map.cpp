@@ -218,7 +218,15 @@ void Map::restoreUnits() {
       }
       mgr.slotUnit選択 = unit;
     } else {
-      node.setPosition(grid::centre({X - 1, Z - 1}));
+      // Based at once, not at its first contact a frame later: a save made before that contact
+      // would have no tile to write for it, and the unit would be gone at the next start.
+      const grid::Cell cell{X - 1, Z - 1};
+      node.setPosition(grid::centre(cell));
+      const size_t k = size_t(grid::creationIndex(cell));
+      if (k < mgr.SlotHexList.size() && mgr.SlotHexList[k]) {
+        unit->SlotHexEnter = mgr.SlotHexList[k];
+        mgr.Set拠点(unit);
+      }
     }
   }
 }

@@ -26,6 +26,18 @@ int leadingInt(const std::string& s) {
   return any ? int(negative ? -v : v) : 0;
 }
 
+// The controlled unit's stored coordinate. The reader takes 0 for "no unit", so a position that
+// rounds to 0 (a cloud just past the map's east edge) is stored one step to the side it lies on,
+// or towards the map (`towardMap`) when it lies exactly on 0.
+int storedCoordinate(float p, int towardMap) {
+  const int r = Save::roundCoordinate(p);
+  if (r != 0) return r;
+  return p > 0.0f ? 1 : p < 0.0f ? -1 : towardMap;
+}
+
+// Tile centres lie at negative x and positive z.
+constexpr int kMapSideX = -1, kMapSideZ = 1;
+
 }  // namespace
 
 int Save::roundCoordinate(float p) {
@@ -93,8 +105,8 @@ void Save::save() {
     if (units[i] == selected) {
       store.SetInt(save_keys::kSelected, int(i));
       const glm::vec3 p = u.gameObject().position();
-      SAVEUNITXLIST[i] = roundCoordinate(p.x);
-      SAVEUNITZLIST[i] = roundCoordinate(p.z);
+      SAVEUNITXLIST[i] = storedCoordinate(p.x, kMapSideX);
+      SAVEUNITZLIST[i] = storedCoordinate(p.z, kMapSideZ);
     } else if (const Hex* base = u.SlotHex拠点.get()) {
       const std::string& s = base->gameObject().name;
       const size_t c = s.find(',');

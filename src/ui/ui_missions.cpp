@@ -26,7 +26,7 @@ void Ui::CheckMission(const std::string& NAME) {
 
   const int goal = currentGoalLine(m);
   int sum = 0;
-  for (const MissionRow& row : kMissions) sum += m.*(row.counter);
+  for (const MissionRow& row : kMissions) sum += m.*(row.counter) != 0;
   const int rate = completionRate(sum);
 
   const float width = Canvas ? Canvas->sizeDelta.x : 0.0f;

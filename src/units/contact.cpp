@@ -65,6 +65,18 @@ const AmbientLine kAmbient[] = {
     {[](const Hex&, const std::string&) { return true; }, "", "荒野"},
 };
 
+// The ambient loop of the ground, with the ground's one-shot when the unit has just stepped on it.
+void PlayAmbient(Outside& out, const Hex& tile, bool stepped) {
+  const std::string prop =
+      tile.SlotTransform追加OBJ ? tile.SlotTransform追加OBJ->name : std::string();
+  for (const AmbientLine& line : kAmbient) {
+    if (!line.matches(tile, prop)) continue;
+    if (stepped && *line.oneShot) out.sound(line.oneShot);
+    out.ambientLoop(line.loop);
+    break;
+  }
+}
+
 // What follows every entry of the controlled unit, whether a rule applied or not.
 void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
   Outside* out = mgr.outside();
@@ -79,14 +91,7 @@ void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
   // Footsteps, or the cloud's own sound.
   if (out) out->sound(unit.kind() == vocab::kKind天候 ? "天候" : "足音");
   // The ambient loop of the ground.
-  const std::string prop =
-      tile.SlotTransform追加OBJ ? tile.SlotTransform追加OBJ->name : std::string();
-  for (const AmbientLine& line : kAmbient) {
-    if (!line.matches(tile, prop)) continue;
-    if (out && *line.oneShot) out->sound(line.oneShot);
-    if (out) out->ambientLoop(line.loop);
-    break;
-  }
+  if (out) PlayAmbient(*out, tile, true);
   // The prop hops.
   if (tile.SlotTransform追加OBJ)
     unit.engine().tweens.DOLocalJump(tile.SlotTransform追加OBJ, glm::vec3(0.0f), kPropHopHeight,
@@ -96,6 +101,16 @@ void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
 }
 
 }  // namespace
+
+void ShowStandingGround(Unit& unit) {
+  Hex* tile = unit.SlotHexEnter.get();
+  Manager* mgr = unit.Manager.get();
+  if (!tile || !mgr) return;
+  Outside* out = mgr->outside();
+  if (!out) return;
+  out->tileSign(unit.SlotHexEnter);
+  PlayAmbient(*out, *tile, false);
+}
 
 void Unit::ContactBegin(GameObject& COL) {
   if (COL.name != "ColHexTile") return;

@@ -51,6 +51,7 @@ const char* ApplyFirst(const RuleSet& rules, Entry& e) {
   for (const Rule& rule : rules) {
     if (!rule.when(e)) continue;
     if (e.manager.onRuleApplied) e.manager.onRuleApplied(rule.id);
+    const Manager::SaveAfter saveAfterRule(e.manager);
     for (const Step& step : rule.then) step(e);
     return rule.id;
   }

@@ -65,8 +65,21 @@ void Manager::Unit切替(Ref<Unit> UNIT前, Ref<Unit> UNIT後) {
       out->tileSign(after->SlotHexEnter);
       out->sound(after->kind());
     }
-    out->save();
   }
+  SaveGame();
+}
+
+void Manager::SaveGame() {
+  if (saveHolds_ > 0) {
+    saveDue_ = true;
+    return;
+  }
+  saveDue_ = false;
+  if (Outside* out = outside()) out->save();
+}
+
+Manager::SaveAfter::~SaveAfter() {
+  if (--m_.saveHolds_ == 0 && m_.saveDue_) m_.SaveGame();
 }
 
 }  // namespace tavuli

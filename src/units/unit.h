@@ -71,5 +71,8 @@ class Unit : public ComponentOf<Unit>, public Bindable {
 
 // Removes the base sign a tile shows, if any.
 void RemoveBaseSign(Hex& tile);
+// The tile the unit has entered, shown as a step onto it shows it but without its rule: the tile
+// sign glides there and the ground's ambient loop plays (src/units/contact.cpp).
+void ShowStandingGround(Unit& unit);
 
 }  // namespace tavuli

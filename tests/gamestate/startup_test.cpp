@@ -4,6 +4,7 @@
 #include "gamestate/vocabulary.h"
 #include "persistence/save.h"
 #include "support/world_fixture.h"
+#include "gamestate/missions.h"
 
 namespace tavuli::test {
 namespace {
@@ -27,6 +28,7 @@ TEST(StartUp, MissionCountersComeFromTheStoredString) {
       {"1111111111111111111110000", "111111111111111111111", false},  // long: first 21 only
       {"1x1", "101000000000000000000", true},                         // a non-digit reads 0
       {"1草1", "101000000000000000000", true},                        // characters, not bytes
+      {"1920", "111000000000000000000", true},  // a counter is done or not: any other digit is done
   };
   for (const auto& c : cases) {
     std::map<std::string, PrefValue> stored;
@@ -36,6 +38,17 @@ TEST(StartUp, MissionCountersComeFromTheStoredString) {
     EXPECT_EQ(counters(*w.manager), c.counters) << c.stored.value_or("(none)");
     EXPECT_EQ(w.warningsMentioning("STRING実績") > 0, c.diagnostic) << c.stored.value_or("(none)");
   }
+}
+
+TEST(StartUp, TheRateOfADamagedCounterStringStaysWithin0To100) {
+  GameWorld w({{save_keys::kMissions, std::string(21, '9')}}, kPlainMap);
+  w.start();
+  ASSERT_TRUE(w.ui->TextAchievement);
+  EXPECT_EQ(w.ui->TextAchievement->text, "ゲームクリアまで残り　0%");
+  EXPECT_EQ(completionRate(21 * 9), 100);
+  EXPECT_EQ(completionRate(-5), 0);
+  w.save->save();
+  EXPECT_EQ(w.prefs->GetString(save_keys::kMissions), std::string(21, '1'));
 }
 
 TEST(StartUp, FirstRunIsSilentAndShowsNoAppearanceSigns) {

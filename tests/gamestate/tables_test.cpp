@@ -1,8 +1,10 @@
 // The table reader: unquoting, fixed dimensions, line ends, the colour mark-up.
+#include "gamestate/tables.h"
+
 #include <gtest/gtest.h>
 
-#include "gamestate/tables.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace tavuli::tables {
 namespace {
@@ -85,6 +87,47 @@ TEST(MarkUp, ALineColoursItsOwnTermAndEmptyCellsStayEmpty) {
   EXPECT_EQ(t[1][0], "<c>草</c>が生えた");
   EXPECT_EQ(t[1][1], "ここ。\n");  // an empty term colours nothing
   EXPECT_EQ(t[1][2], "");          // an empty text gets no break
+}
+
+TEST(MarkUp, ATermInsideTheTagColoursOnlyTheTextsOwnLetters) {
+  const std::string open = "<color=#6F514C>", close = "</color>";
+  Table t = textTable({{"o", ""}, {"c", "co"}});
+  markUp(t, open, close);
+  EXPECT_EQ(t[1][1], open + "c" + close + open + "o" + close);
+
+  // Every letter of "color" is a term, and so are the tags' signs: each letter is coloured once.
+  // Were the tags searched too, every pass would triple the text.
+  Table many = textTable({{"o", "color"},
+                          {"l", ""},
+                          {"r", ""},
+                          {"c", ""},
+                          {"<", ""},
+                          {"/", ""},
+                          {"=", ""},
+                          {">", ""}});
+  markUp(many, open, close);
+  std::string once;
+  for (char c : std::string("color")) once += open + c + close;
+  EXPECT_EQ(many[1][0], once);
+}
+
+TEST(MarkUp, TheShippedTextTableReadsAsWithAPlainReplacement) {
+  // The shipped terms never occur inside a tag: there the mark-up is the plain cumulative
+  // replacement of each term in turn.
+  Log log;
+  FileResources files(TAVULI_SOURCE_RESOURCES);
+  const auto text = files.load(kText.resource);
+  ASSERT_TRUE(text);
+  const Table shipped = read(*text, kText, log);
+  const std::string open = "<color=#6F514C>", close = "</color>";
+  Table marked = shipped;
+  markUp(marked, open, close);
+  for (size_t i = 0; i < shipped[1].size(); ++i) {
+    std::string plain = shipped[1][i];
+    for (const std::string& term : shipped[0])
+      if (!plain.empty() && !term.empty()) plain = replaceAll(plain, term, open + term + close);
+    EXPECT_EQ(marked[1][i], replaceAll(plain, "。", "。\n")) << "line " << i;
+  }
 }
 
 TEST(MarkUp, ReplaceAllScansLeftToRightWithoutOverlap) {

@@ -62,6 +62,12 @@ TEST_F(HeadlessTest, BadFlagsAreRefusedWithAMessage) {
       {{"--max-seconds", "0"}, "--max-seconds"},
       {{"--max-seconds"}, "--max-seconds"},
       {{"--script", "/nonexistent/run.txt"}, "cannot read the script /nonexistent/run.txt"},
+      {{"--script", "/"}, "the script / is a folder, not a file"},
+      {{"--max-seconds", "nan"}, "--max-seconds: expected a number greater than 0, not nan"},
+      {{"--max-seconds", "inf"}, "--max-seconds"},
+      {{"--seed", "18446744073709551616"}, "--seed: expected a whole number from 0 to"},
+      {{"--seed", "0x10"}, "--seed"},
+      {{"--data-dir", "/dev/null"}, "--data-dir: /dev/null is a file, not a folder"},
   };
   for (const auto& [args, word] : cases) {
     RunResult r = run(args);
@@ -196,6 +202,32 @@ TEST_F(HeadlessTest, TheStoreInTheDataFolderIsUsedAndADamagedOneDoesNotStopTheGa
   EXPECT_GE(files, 1) << "the damaged file is kept aside";
   auto state = nlohmann::json::parse(r.outLines().back());
   EXPECT_EQ(state["units"].size(), 1u);  // a fresh start
+}
+
+// A run ends as the desktop game ends when the player quits: what it did since the last switch
+// is kept. A run that fails a line stops there and saves nothing.
+TEST_F(HeadlessTest, ARunThatReachesTheEndOfItsScriptIsSaved) {
+  // A seed from the origin planted on 3,14: no switch, so the game itself does not save.
+  RunResult first = run({"--data-dir", data(), "--script", script("wait 0.5\nwalk 3,14\n")});
+  ASSERT_EQ(first.status, 0) << first.err;
+  auto lines = first.outLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "save"), 1) << first.out;
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "switch 草食動物 -> 天候"), lines.end());
+
+  RunResult failed =
+      run({"--data-dir", data(), "--script", script("walk 4,14\nexpect mission 岬\n")});
+  ASSERT_EQ(failed.status, 1);
+  lines = failed.outLines();
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "save"), lines.end()) << failed.out;
+
+  RunResult second = run({"--data-dir", data(), "--state"});
+  ASSERT_EQ(second.status, 0) << second.err;
+  auto state = nlohmann::json::parse(second.outLines().back());
+  int planted = -1;
+  for (const auto& t : state["tiles"])
+    if (t["name"] == "3,14") planted = t["stage"].get<int>();
+  EXPECT_EQ(planted, 1) << "the grass planted in the first run";
+  ASSERT_EQ(state["units"].size(), 1u);
 }
 
 // The bench's main use: play a little, then a second run in the same folder goes on from the save.

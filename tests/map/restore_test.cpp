@@ -1,9 +1,10 @@
 // Restore of a saved game while the map is built, and its mends for damaged values.
-#include <gtest/gtest.h>
-
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "gamestate/vocabulary.h"
+#include "presentation/audio.h"
 #include "support/world_fixture.h"
 
 namespace tavuli::test {
@@ -44,8 +45,11 @@ TEST(Restore, StagesAndUnitsComeBack) {
   EXPECT_FLOAT_EQ(hp.x, -70.0f);
   EXPECT_FLOAT_EQ(hp.y, 0.0f);
   EXPECT_FLOAT_EQ(hp.z, 57.0f);
-  EXPECT_FALSE(human.SlotHex拠点);
-  EXPECT_FALSE(human.SlotHexEnter);
+  // based on its tile at once, with its sign, as its first contact would have done
+  EXPECT_EQ(human.SlotHex拠点.get(), w.tile(2, 1));
+  EXPECT_EQ(human.SlotHexEnter.get(), w.tile(2, 1));
+  EXPECT_EQ(w.tile(2, 1)->SlotUnit拠点済.get(), &human);
+  EXPECT_TRUE(w.tile(2, 1)->SlotTransformSign拠点);
 
   Unit& mammoth = *w.manager->slotUnitListマンモス[0];
   EXPECT_EQ(w.manager->slotUnit選択.get(), &mammoth);
@@ -59,6 +63,47 @@ TEST(Restore, StagesAndUnitsComeBack) {
   EXPECT_FLOAT_EQ(w.camera->ThisTransform->position().x, -41.0f);
   EXPECT_TRUE(w.sound->plays.empty());
   EXPECT_EQ(w.count("Sign出現(Clone)"), 0u);
+}
+
+TEST(Restore, ASaveRightAfterLoadingKeepsEveryUnit) {
+  // Quitting (or a hidden tab) at once after start-up saves before any physics step has run.
+  StoredValues st;
+  st.game(stagesWith({}), {{"人類", 3, 2, "20"}, {"草食動物", 7, 9, "10"}, {"天候", -41, 30, "30"}},
+          2);
+  GameWorld w(st.values(), kTables);
+  w.start();
+  ASSERT_EQ(w.engine.clock.physicsSteps(), 0);
+  w.save->save();
+  GameWorld again(w.prefs->values(), kTables);
+  again.start();
+  ASSERT_EQ(again.manager->slotUnitList人類.size(), 1u);
+  ASSERT_EQ(again.manager->slotUnitList草食動物.size(), 1u);
+  EXPECT_EQ(again.manager->slotUnitList人類[0]->SlotHex拠点.get(), again.tile(2, 1));
+  EXPECT_EQ(again.manager->slotUnitList草食動物[0]->SlotHex拠点.get(), again.tile(6, 8));
+  EXPECT_EQ(again.manager->slotUnitList人類[0]->int一時変化, 2);
+  ASSERT_TRUE(again.manager->slotUnit選択);
+  EXPECT_EQ(again.manager->slotUnit選択->kind(), "天候");
+}
+
+TEST(Restore, TheGroundUnderTheControlledUnitShowsAtOnceWithoutItsRule) {
+  // The herbivore stands on the grass of 5,5 (centre -64, 48) carrying a seed.
+  StoredValues st;
+  st.game(stagesWith({{grid::creationIndex({4, 4}), 1}}), {{"草食動物", -64, 47, "10"}}, 0);
+  GameWorld w(st.values(), kTables);
+  w.start();
+  const Audio* audio = w.find<Audio>("Audio");
+  ASSERT_TRUE(audio && audio->ObjAudio緑地);
+  EXPECT_TRUE(audio->ObjAudio緑地->activeSelf()) << "the ambient loop of grass plays";
+  EXPECT_FALSE(audio->ObjAudio荒野->activeSelf());
+  ASSERT_TRUE(w.map->SignEnterHex);
+  EXPECT_TRUE(w.map->SignEnterHex->activeSelf()) << "the tile sign shows";
+  EXPECT_FLOAT_EQ(w.map->SignEnterHex->position().x, -64.0f);
+  EXPECT_FLOAT_EQ(w.map->SignEnterHex->position().z, 48.0f);
+  // no rule ran: the seed is still carried, the grass stays, nothing was said
+  for (int i = 0; i < 30; ++i) w.engine.frame(1.0 / 60.0);
+  EXPECT_EQ(w.manager->slotUnit選択->int一時変化, 1);
+  EXPECT_EQ(w.tile(4, 4)->int段階, 1);
+  for (const std::string& e : w.events) EXPECT_NE(e.rfind("message", 0), 0u) << e;
 }
 
 TEST(Restore, TheControlledUnitsTileIsNotEnteredAgainOnLoad) {
@@ -149,6 +194,60 @@ TEST(Restore, NoControlledUnitBackMeansAHerbivoreOnTheOriginKeepingProgress) {
     EXPECT_EQ(w.manager->intMission草３, 1) << c.what;
     EXPECT_EQ(w.manager->intMissionこん棒, 1) << c.what;
     EXPECT_EQ(w.camera->Transform追跡対象, w.manager->slotUnit選択->ThisTransform) << c.what;
+  }
+}
+
+// Restoring a damaged save, playing a second and saving, then doing the same from that save must
+// give the same world: what the first restore makes of the damage is what the game keeps.
+TEST(Restore, ADamagedSaveSettlesAtItsFirstRestore) {
+  // sea on 4,4, a mountain on 5,4, a strait on 6,4
+  const std::map<std::string, std::string> tables = {
+      {"MapRemake - 1",
+       mapTable("21", {{{10, 10}, "92"}, {{3, 3}, "10"}, {{4, 3}, "80"}, {{5, 3}, "70"}})}};
+  using U = StoredValues::UnitRecord;
+  struct Case {
+    const char* what;
+    std::vector<U> units;
+    int selected;
+    std::vector<int> stages = stagesWith({});
+    const char* missions = "1";
+  } cases[] = {
+      {"index past the end", {{"人類", 3, 2, "00"}}, 7},
+      {"negative index", {{"人類", 3, 2, "00"}}, -3},
+      {"index on a tile record", {{"人類", 3, 2, "00"}, {"天候", 5, 5, "00"}}, 0},
+      {"index on a skipped record", {{"人類", 3, 2, "00"}, {"天候", 0, 5, "00"}}, 1},
+      {"huge coordinates", {{"天候", 2147483647, -2147483647 - 1, "10"}}, 0},
+      {"coordinates past float precision", {{"天候", 16777217, 16777219, "10"}}, 0},
+      {"two units on one tile",
+       {{"人類", 3, 2, "00"}, {"マンモス", 3, 2, "00"}, {"草食動物", -40, 30, "00"}},
+       2},
+      {"units on sea, mountain and strait",
+       {{"人類", 4, 4, "00"},
+        {"マンモス", 5, 4, "00"},
+        {"草食動物", 6, 4, "00"},
+        {"天候", -40, 30, "00"}},
+       3},
+      {"unknown kind under control", {{"人類", 3, 2, "00"}, {"竜", -40, 30, "00"}}, 1},
+      {"digits out of play",
+       {{"人類", 3, 2, "99"}, {"マンモス", 7, 7, "97"}, {"草食動物", -40, 30, "88"}},
+       2,
+       stagesWith({{5, 99}, {6, -4}})},
+      {"controlled between tiles", {{"人類", 3, 2, "00"}, {"草食動物", -69, 56, "00"}}, 1},
+      {"short stages", {{"草食動物", -40, 30, "00"}}, 0, stagesWith({{1, 3}}, 5)},
+      {"mission digits", {{"草食動物", -40, 30, "00"}}, 0, stagesWith({}), "19x"},
+  };
+  auto playAndSave = [&](const std::map<std::string, PrefValue>& stored) {
+    GameWorld w(stored, tables);
+    w.start();
+    for (int i = 0; i < 60; ++i) w.engine.frame(1.0 / 60.0);
+    w.save->save();
+    return w.prefs->values();
+  };
+  for (const Case& c : cases) {
+    StoredValues st;
+    st.game(c.stages, c.units, c.selected).text(save_keys::kMissions, c.missions);
+    const auto first = playAndSave(st.values());
+    EXPECT_EQ(playAndSave(first), first) << c.what;
   }
 }
 

@@ -59,6 +59,40 @@ TEST_F(SaveTest, UnitsInRegistryOrderWithTheControlledOneLast) {
   EXPECT_EQ(w.save->SAVEUNITXLIST, ints("SAVEUNITXLIST"));
 }
 
+TEST_F(SaveTest, AControlledCoordinateThatRoundsToZeroIsStoredBesideIt) {
+  // 0 reads as "no unit": such a coordinate is stored one step to the side the unit lies on.
+  struct Case {
+    float x, z;
+    int X, Z;
+  };
+  const Case cases[] = {
+      {-0.13f, 21.0f, -1, 21}, {0.3f, 21.0f, 1, 21},     {0.0f, 21.0f, -1, 21},
+      {-40.0f, 0.4f, -40, 1},  {-40.0f, -0.2f, -40, -1}, {-40.0f, -0.0f, -40, 1},
+      {-0.5f, 0.5f, -1, 1},    {-20.5f, 12.5f, -20, 12},
+  };
+  Unit* u = w.manager->slotUnit選択.get();
+  for (const Case& c : cases) {
+    u->gameObject().setPosition({c.x, 0.0f, c.z});
+    w.save->save();
+    EXPECT_EQ(ints("SAVEUNITXLIST").back(), c.X) << c.x;
+    EXPECT_EQ(ints("SAVEUNITZLIST").back(), c.Z) << c.z;
+  }
+}
+
+TEST_F(SaveTest, ACloudPastTheEastEdgeComesBackUnderControl) {
+  Unit* cloud = place("天候", 19, 13);  // the east-edge tile 20,14 at x = -2
+  w.manager->slotUnit選択 = Ref<Unit>(cloud);
+  cloud->gameObject().setPosition({-0.13f, 0.0f, 21.0f});
+  w.save->save();
+  GameWorld again(w.prefs->values(), kTables);
+  again.start();
+  ASSERT_TRUE(again.manager->slotUnit選択);
+  EXPECT_EQ(again.manager->slotUnit選択->kind(), "天候");
+  EXPECT_FLOAT_EQ(again.manager->slotUnit選択->gameObject().position().x, -1.0f);
+  EXPECT_EQ(again.manager->slotUnitList天候.size(), 1u);
+  EXPECT_TRUE(again.manager->slotUnitList草食動物.empty()) << "no herbivore started in its place";
+}
+
 TEST_F(SaveTest, DestroyedAndDeadUnitsAreNotSaved) {
   Unit* c = w.basedUnit("肉食動物", w.tile(3, 3));
   Unit* gone = w.basedUnit("天候", w.tile(4, 4));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gamestate/missions.h"
 #include "rules_world.h"
 
 namespace tavuli::rulestest {
@@ -71,6 +72,17 @@ inline void ExpectRowSigns(RulesWorld& w, const std::string& rule) {
   ADD_FAILURE() << "no sign entry for row " << rule;
 }
 
+// A row that hands control to a unit it places saves once the whole row is done: a mission it
+// earns after the placement is in the save too.
+inline void ExpectSavedMissionsAsPlayed(RulesWorld& w) {
+  PrefStore& store = w.engine.prefs();
+  if (!store.HasKey(save_keys::kMissions)) return;  // the entry did not save
+  std::string played;
+  for (size_t k = 0; k < size_t(kMissionCount); ++k)
+    played += std::to_string(w.manager->mission(k));
+  EXPECT_EQ(store.GetString(save_keys::kMissions), played) << "the save misses what the row earned";
+}
+
 inline void RunRowCases(const std::vector<RowCase>& cases) {
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +95,7 @@ inline void RunRowCases(const std::vector<RowCase>& cases) {
     EXPECT_EQ(f.w.lastRule(), c.rule);
     EXPECT_LE(f.w.rulesApplied.size(), 1u) << "at most one row per entry";
     EXPECT_EQ(f.w.trace(), c.trace);
+    ExpectSavedMissionsAsPlayed(f.w);
     ExpectRowSigns(f.w, c.rule);
     if (c.check) c.check(f);
     EXPECT_WORLD_CONSISTENT(f.w);

@@ -180,6 +180,21 @@ TEST_F(PlayedInTheWindow, FlagsThatWouldTouchTheRealSaveAreRefusedWithTheDemo) {
   }
 }
 
+TEST_F(PlayedInTheWindow, MeaninglessFlagsAreRefusedWithAClearError) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"--speed nan", "--speed: expected a number from 0.1 to 10000, not nan"},
+      {"--seed 18446744073709551616", "--seed: expected a whole number from 0 to"},
+      {"--seed -1", "--seed: expected a whole number"},
+      {"--data-dir /dev/null", "--data-dir: /dev/null is a file, not a folder"},
+      {"--script " + quoted(dir_.path()), "--script"},
+  };
+  for (const auto& [args, message] : cases) {
+    std::string log;
+    EXPECT_NE(runTavuli(args, false, log), 0) << args;
+    EXPECT_NE(log.find(message), std::string::npos) << args << ":\n" << log;
+  }
+}
+
 TEST_F(PlayedInTheWindow, QuittingTheWindowSavesWhatHappenedSinceTheLastSwitch) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
   // The herbivore plants grass on 3,14: the world changes, control never passes on, so the game

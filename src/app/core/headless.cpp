@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 
 #include <CLI/CLI.hpp>
 
+#include "app/core/flag_checks.h"
 #include "app/core/game.h"
+#include "app/core/quit_save.h"
 #include "app/core/script_runner.h"
 
 namespace tavuli {
@@ -45,14 +48,13 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   uint64_t seed = 1;
   bool printState = false;
   double maxSeconds = 0;
-  app.add_option("--data-dir", dataDir,
-                 "folder of the saved game (default: $XDG_DATA_HOME/tavuli)");
-  app.add_option("--seed", seed, "seed of the rules' random choices")
-      ->check(CLI::NonNegativeNumber);
+  app.add_option("--data-dir", dataDir, "folder of the saved game (default: $XDG_DATA_HOME/tavuli)")
+      ->check(flags::folder());
+  app.add_option("--seed", seed, "seed of the rules' random choices")->check(flags::seed());
   app.add_option("--script", script, "script file to run, or - for standard input");
   app.add_flag("--state", printState, "print the JSON state at the end");
   app.add_option("--max-seconds", maxSeconds, "stop (as a failure) after this much game time")
-      ->check(CLI::PositiveNumber);
+      ->check(flags::positive());
   app.footer(
       "Script commands, one a line (# starts a comment):\n"
       "  stick H V SECONDS     hold the joystick at (H, V), each -1..1, then release\n"
@@ -61,6 +63,7 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
       "  wait SECONDS          let game time pass\n"
       "  expect mission WORD   fail unless that mission is done\n"
       "  state                 print the JSON state\n"
+      "The game is saved when the script has run to its end.\n"
       "Exit status 0 when the script ran to its end, 1 otherwise.");
   try {
     app.parse(argc, argv);
@@ -77,6 +80,10 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   // Read the script file before starting, so a wrong path costs nothing.
   std::ifstream file;
   if (!script.empty() && script != "-") {
+    if (std::filesystem::is_directory(script)) {
+      err << "tavuli-headless: the script " << script << " is a folder, not a file\n";
+      return 1;
+    }
     file.open(script);
     if (!file) {
       err << "tavuli-headless: cannot read the script " << script << "\n";
@@ -121,6 +128,9 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
     ok = runner.runStreaming(in);
   else if (!script.empty())
     ok = runner.runAll(file);
+  // A run that plays its script to the end keeps what it did, as the desktop game does when the
+  // player quits: the game itself saves only when control passes to another unit.
+  if (ok && !saveOnQuit(*game)) err << "tavuli-headless: the game could not be saved at the end\n";
   if (printState) runner.printState();
   out.flush();
   if (!ok) err << "tavuli-headless: " << source << " " << runner.error() << "\n";

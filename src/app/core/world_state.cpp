@@ -41,7 +41,7 @@ OJson worldState(const Scene& scene, const Manager* m) {
   for (const auto& slot : kMissions) {
     const int v = m ? m->*slot.counter : 0;
     missions[slot.word] = v;
-    done += v;
+    done += v != 0;
   }
   state["missions"] = missions;
   state["completion"] = completionRate(done);
