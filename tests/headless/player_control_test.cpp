@@ -11,8 +11,8 @@
 #include "gamestate/manager.h"
 #include "map/hex.h"
 #include "map/map.h"
+#include "map/tile_walk.h"
 #include "ui/ui.h"
-#include "units/pathfinding.h"
 #include "units/unit.h"
 
 namespace tavuli {

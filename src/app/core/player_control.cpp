@@ -3,6 +3,7 @@
 #include "app/core/game.h"
 #include "gamestate/manager.h"
 #include "map/hex.h"
+#include "map/map.h"
 #include "ui/ui.h"
 #include "units/unit.h"
 
@@ -80,7 +81,10 @@ void PlayerControl::apply(Game& game) {
 
   if (walkTo) {
     stopWalk();
-    const Ref<Hex> tile = walk::TileAt(m->SlotHexList, *walkTo);
+    tavuli::Map* map = m->Map.get();
+    const Ref<Hex> tile = map && map->routes.builtFor(m->SlotHexList)
+                              ? map->routes.nearest(*walkTo)
+                              : walk::TileAt(m->SlotHexList, *walkTo);
     if (tile && !heldOver_) {
       target_ = tile->gameObject().name;
       walk_.emplace(std::vector<std::string>{target_});

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "map/tile_walk.h"
 #include "platform/scene.h"
-#include "units/pathfinding.h"
 
 namespace tavuli {
 
