@@ -122,7 +122,7 @@ bool Game::begin(EngineBackends backends, std::string& error) {
   // What the store has to tell the player goes to the message line, from the first frame on
   // (after BeginGame, which clears the line).
   engine.onSaveNotice = [this](SaveNotice notice) {
-    Manager* m = manager();
+    Manager* m = this->manager();
     if (tavuli::Ui* ui = m ? m->Ui.get() : nullptr) ui->ShowSaveNotice(notice);
   };
   return true;
