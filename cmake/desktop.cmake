@@ -10,7 +10,7 @@ find_package(CLI11 CONFIG REQUIRED)
 file(GLOB TAVULI_DESKTOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.cpp)
 add_library(tavuli_desktop STATIC ${TAVULI_DESKTOP_SOURCES})
 target_link_libraries(tavuli_desktop PUBLIC tavuli_core PkgConfig::TAVULI_GLFW PkgConfig::TAVULI_GLES
-  PkgConfig::TAVULI_OPENAL PkgConfig::TAVULI_STB)
+  PkgConfig::TAVULI_OPENAL PkgConfig::TAVULI_STB ${CMAKE_DL_LIBS})
 
 add_executable(tavuli ${CMAKE_SOURCE_DIR}/src/app/desktop_main.cpp ${CMAKE_SOURCE_DIR}/src/app/frame.cpp)
 target_link_libraries(tavuli PRIVATE tavuli_desktop CLI11::CLI11)
@@ -28,3 +28,16 @@ cmake_language(DEFER CALL tavuli_link_frame_bench)
 add_executable(tavuli-gallery ${CMAKE_SOURCE_DIR}/src/app/gallery_main.cpp)
 target_link_libraries(tavuli-gallery PRIVATE tavuli_desktop CLI11::CLI11)
 add_dependencies(tavuli-gallery tavuli)
+
+# The icon is drawn at build time (src/app/make_icon.cpp), so the tree holds no picture files.
+add_executable(tavuli-make-icon ${CMAKE_SOURCE_DIR}/src/app/make_icon.cpp)
+target_link_libraries(tavuli-make-icon PRIVATE PkgConfig::TAVULI_STB)
+set(TAVULI_ICON ${CMAKE_BINARY_DIR}/tavuli.png)
+add_custom_command(OUTPUT ${TAVULI_ICON} COMMAND tavuli-make-icon ${TAVULI_ICON} 256
+  DEPENDS tavuli-make-icon COMMENT "Drawing the icon")
+add_custom_target(tavuli-icon ALL DEPENDS ${TAVULI_ICON})
+
+# Installed where the XDG conventions look: the program, its menu entry and its icon.
+install(TARGETS tavuli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/xdg/tavuli.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TAVULI_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)

@@ -12,3 +12,9 @@ if(TARGET test_screen)
     target_compile_definitions(test_screen PRIVATE TAVULI_HAVE_DESKTOP=0)
   endif()
 endif()
+
+# `cmake --install` into a folder of its own, and the installed headless game run from there: it
+# must find the installed resources, not the source tree's.
+add_test(NAME installed_game_runs
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/check.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install-check)
+set_tests_properties(installed_game_runs PROPERTIES TIMEOUT 300)

@@ -341,6 +341,9 @@ int run(Options opt, const char* argv0) {
   auto desktopServices = std::make_unique<DesktopServices>(dataDir, servicesLog);
   DesktopServices* svc = desktopServices.get();  // owned by the engine from here on
   svc->setClipboard = [&window](const std::string& text) { window.setClipboard(text); };
+  svc->setFullscreenOn = [&window](bool on) { window.setFullscreen(on); };
+  svc->isFullscreen = [&window]() { return window.fullscreen(); };
+  svc->requestQuit = [&window]() { window.requestClose(); };
   go.services = std::move(desktopServices);
 
   std::unique_ptr<Game> game = Game::start(std::move(go), error);
@@ -348,8 +351,10 @@ int run(Options opt, const char* argv0) {
     std::cerr << "tavuli: " << error << "\n";
     return 1;
   }
+  if (!opt.demo)
+    std::cerr << "tavuli: the game is saved in " << saveFileIn(game->dataDir()) << "\n";
   Engine& engine = game->engine();
-  Screen screen(presenter, *svc, engine);
+  Screen screen(presenter, *svc, *game);
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGTERM, onStopSignal);
 
@@ -441,7 +446,7 @@ int main(int argc, char** argv) {
   app.add_option("--width", opt.width, "Window width in pixels")->check(CLI::Range(320, 16384));
   app.add_option("--height", opt.height, "Window height in pixels")->check(CLI::Range(240, 16384));
   auto* dataDir = app.add_option("--data-dir", opt.dataDir,
-                                 "Where the game is saved (default $XDG_DATA_HOME/tavuli)")
+                                 "Where the game is saved (default " + defaultDataDir() + ")")
                       ->check(flags::folder());
   app.add_option("--seed", opt.seed, "Seed of the rules' random choices")->check(flags::seed());
   app.add_option("--resources", opt.resources,
@@ -463,10 +468,14 @@ int main(int argc, char** argv) {
       ->check(flags::within(0.1, 10000.0));
   app.add_flag("--version", version, "Print the version");
   demo->excludes(dataDir)->excludes(script);
+  app.footer("Your game is saved in " + saveFileIn(defaultDataDir()) +
+             " unless --data-dir names another folder.\nEsc opens and closes the menu; a click on "
+             "a tile walks there.");
   demoFile->needs(demo);
   CLI11_PARSE(app, argc, argv);
   if (version) {
-    std::cout << "tavuli " << TAVULI_VERSION << "\n";
+    std::cout << "tavuli " << TAVULI_VERSION
+              << " (resources: " << FileResources::defaultDir(argv[0]) << ")\n";
     return 0;
   }
   if (opt.demo) opt.script = demoScript;

@@ -5,7 +5,8 @@
 namespace tavuli {
 
 bool Screen::draw(double dt, glm::ivec2 size, const desktop::StickView& stick) {
-  const double now = engine_.clock.now();
+  Engine& engine = game_.engine();
+  const double now = engine.clock.now();
   desktop::Overlay overlay;
   overlay.stick = stick;
   const double left = services_.noticeUntil() - now;
@@ -17,7 +18,7 @@ bool Screen::draw(double dt, glm::ivec2 size, const desktop::StickView& stick) {
     overlay.noticeAlpha = float(std::min(1.0, (banner.until - now) / kNoticeFade));
   }
   if (size.x <= 0 || size.y <= 0) return false;
-  presenter_.present(engine_, size, float(engine_.clock.alpha()),
+  presenter_.present(engine, size, float(engine.clock.alpha()),
                      float(std::min(dt, kLongestFrame)), overlay);
   if (checkErrors) {
     std::string e = presenter_.takeError();

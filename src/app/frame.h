@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/core/game.h"
+#include "app/core/player_control.h"
 #include "platform/desktop/presenter.h"
 #include "platform/screen_services.h"
 
@@ -32,14 +33,15 @@ struct Banner {
   double until = 0.0;  // game time it ends
 };
 
-// The presenter and the services, drawn from wherever the game is advanced.
+// The presenter and the services, drawn from wherever the game is advanced. The game's engine is
+// looked up at each use: a new game brings a new one.
 class Screen {
  public:
-  Screen(desktop::Presenter& presenter, ScreenServices& services, Engine& engine)
-      : presenter_(presenter), services_(services), engine_(engine) {}
+  Screen(desktop::Presenter& presenter, ScreenServices& services, Game& game)
+      : presenter_(presenter), services_(services), game_(game) {}
 
   // After every frame, drawn or not.
-  void afterFrame() { services_.setNoticeClock(engine_.clock.now()); }
+  void afterFrame() { services_.setNoticeClock(game_.engine().clock.now()); }
 
   // Draws the world as it stands into a framebuffer of `size` pixels, `dt` game seconds after the
   // last picture; false when there is nothing to draw into (a minimised window).
@@ -51,11 +53,14 @@ class Screen {
   // frame.
   bool checkErrors = true;
   Banner banner;
+  // Between the player's devices and the game (the menu key, the unit held while the menu is
+  // open, a stick held through a change of control, a tap on a tile).
+  PlayerControl control;
 
  private:
   desktop::Presenter& presenter_;
   ScreenServices& services_;
-  Engine& engine_;
+  Game& game_;
   std::string glError_;
 };
 
@@ -68,6 +73,7 @@ bool playFrame(Game& game, Window& window, desktop::Presenter& presenter, Screen
                bool steer = true) {
   if (steer) {
     window.collectInput(presenter.lists(), game.engine().input);
+    screen.control.apply(game);
   } else {
     Input ignored;
     window.collectInput(presenter.lists(), ignored);

@@ -149,7 +149,7 @@ int start() {
     return 1;
   }
   Engine& engine = a.game->engine();
-  a.screen = std::make_unique<Screen>(a.presenter, *a.services, engine);
+  a.screen = std::make_unique<Screen>(a.presenter, *a.services, *a.game);
   // One round trip to the GPU process per call: not asked every frame here.
   a.screen->checkErrors = false;
   a.services->setNoticeClock(engine.clock.now());

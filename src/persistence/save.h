@@ -20,6 +20,9 @@ inline constexpr const char* kUnitNames = "SAVEUNITNAMELIST";
 inline constexpr const char* kUnitX = "SAVEUNITXLIST";
 inline constexpr const char* kUnitZ = "SAVEUNITZLIST";
 inline constexpr const char* kUnitChanges = "SAVEUNIT変化LIST";
+// Every key of the saved world: a new game removes exactly these.
+inline constexpr const char* kAll[] = {kMissions, kStages, kSelected,   kUnitNames,
+                                       kUnitX,    kUnitZ,  kUnitChanges};
 }  // namespace save_keys
 
 class Save : public ComponentOf<Save>, public Bindable {

@@ -19,6 +19,12 @@ class AudioBackend {
   // A loop identified by `id` sounds while `playing` is true; called every frame for each loop.
   virtual void setLoop(uint64_t id, const ClipPtr& clip, float volume, bool playing) = 0;
   virtual bool hasDevice() const = 0;
+  // The player's volume over every sound, 0..1 (0 is silent).
+  virtual void setMasterVolume(float volume) { master_ = volume; }
+  float masterVolume() const { return master_; }
+
+ protected:
+  float master_ = 1.0f;
 };
 
 class NullAudio : public AudioBackend {

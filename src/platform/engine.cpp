@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/ui_model.h"
 
@@ -8,6 +9,7 @@ namespace tavuli {
 
 namespace {
 constexpr double kEpsilon = 1e-9;
+std::atomic<uint64_t> gEngines{0};
 }  // namespace
 
 Engine::Engine(EngineBackends backends, uint64_t seed)
@@ -15,7 +17,8 @@ Engine::Engine(EngineBackends backends, uint64_t seed)
       audio_(std::move(backends.audio)),
       prefs_(std::move(backends.prefs)),
       resources_(std::move(backends.resources)),
-      services_(std::move(backends.services)) {
+      services_(std::move(backends.services)),
+      serial_(++gEngines) {
   scene.setEngine(this);
   if (!audio_) audio_ = std::make_unique<NullAudio>();
   if (!prefs_) prefs_ = std::make_unique<MemoryPrefStore>();
@@ -26,8 +29,24 @@ Engine::Engine(EngineBackends backends, uint64_t seed)
 Engine::~Engine() {
   // Components go while every facility still stands; then what the frame left is written.
   scene.clear();
+  if (prefs_) {
+    prefs_->flush();
+    prefs_->waitIdle();
+  }
+}
+
+EngineBackends Engine::releaseBackends() {
+  scene.clear();
+  for (uint64_t key : soundingLoops_) audio_->setLoop(key, nullptr, 0.0f, false);
+  soundingLoops_.clear();
   prefs_->flush();
   prefs_->waitIdle();
+  EngineBackends b;
+  b.audio = std::move(audio_);
+  b.prefs = std::move(prefs_);
+  b.resources = std::move(resources_);
+  b.services = std::move(services_);
+  return b;
 }
 
 void Engine::startNewComponents() { scene.startPending(); }

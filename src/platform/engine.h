@@ -81,6 +81,19 @@ class Engine {
   // Presses a button by object name now (outside the frame order; scripts and tests).
   bool press(const std::string& objectName);
 
+  // Asks whoever runs the game (app/core/game.h) to begin it again as on a first start once the
+  // current frame is over.
+  void requestNewGame() { newGameRequested_ = true; }
+  bool newGameRequested() const { return newGameRequested_; }
+
+  // Ends this engine's world and hands its back ends on to the next one: components go, the
+  // loops fall silent and the store is written out. The engine is not used afterwards.
+  EngineBackends releaseBackends();
+
+  // Differs between any two engines of one process, so caches keyed by addresses in a scene
+  // (the renderer's) can tell that a new world has begun.
+  uint64_t serial() const { return serial_; }
+
  private:
   std::unique_ptr<AudioBackend> audio_;
   std::unique_ptr<PrefStore> prefs_;
@@ -91,6 +104,8 @@ class Engine {
   void runDelayedDestroys();
   std::vector<uint64_t> soundingLoops_;  // loop ids told to play at the last sync
   std::vector<uint64_t> loopsNow_;       // the sync's working list, kept to spare the heap
+  bool newGameRequested_ = false;
+  uint64_t serial_;
 };
 
 }  // namespace tavuli

@@ -8,6 +8,9 @@
 #ifndef TAVULI_SOURCE_RESOURCES
 #define TAVULI_SOURCE_RESOURCES "resources"
 #endif
+#ifndef TAVULI_INSTALLED_RESOURCES
+#define TAVULI_INSTALLED_RESOURCES "../share/tavuli/resources"
+#endif
 
 namespace tavuli {
 
@@ -50,6 +53,9 @@ std::string FileResources::defaultDir(const char* argv0) {
     const fs::path dir = exe.parent_path();
     if (isDir(dir / "resources")) return (dir / "resources").string();
     if (isDir(dir.parent_path() / "resources")) return (dir.parent_path() / "resources").string();
+    // installed: PREFIX/bin/tavuli and PREFIX/share/tavuli/resources
+    const fs::path installed = (dir / TAVULI_INSTALLED_RESOURCES).lexically_normal();
+    if (isDir(installed)) return installed.string();
   }
   return TAVULI_SOURCE_RESOURCES;
 }

@@ -21,6 +21,14 @@ class Services {
   virtual std::string appDataPath() const = 0;
   virtual bool fileExists(const std::string& path) const = 0;
   virtual void deleteFile(const std::string& path) = 0;
+
+  // The window and the session, where the platform has them: a phone browser cannot quit.
+  virtual bool canFullscreen() const { return false; }
+  virtual bool fullscreen() const { return false; }
+  virtual void setFullscreen(bool) {}
+  virtual bool canQuit() const { return false; }
+  // Ends the game the normal way (saved and written out) after the current frame.
+  virtual void quit() {}
 };
 
 // Test double: records requests; writes the screenshot at once unless told it never lands.
@@ -45,6 +53,15 @@ class FakeServices : public Services {
   std::string appDataPath() const override { return dataPath; }
   bool fileExists(const std::string& path) const override;
   void deleteFile(const std::string& path) override;
+
+  bool hasWindow = true;  // whether fullscreen and quit are offered
+  bool isFullscreen = false;
+  int quits = 0;
+  bool canFullscreen() const override { return hasWindow; }
+  bool fullscreen() const override { return isFullscreen; }
+  void setFullscreen(bool on) override { isFullscreen = on; }
+  bool canQuit() const override { return hasWindow; }
+  void quit() override { ++quits; }
 };
 
 }  // namespace tavuli

@@ -16,6 +16,7 @@ class Canvas : public ComponentOf<Canvas> {
  public:
   glm::vec2 referenceSize{1280, 720};  // layout units; scaled to the window
   int sortOrder = 0;
+  float playerScale = 1.0f;  // the player's interface size, times the size that fits the window
 };
 
 // Position relative to an anchor point of the parent rectangle, in canvas units.

@@ -11,6 +11,7 @@
 #include "ui/button.h"
 #include "ui/fade.h"
 #include "ui/game_outside.h"
+#include "ui/settings.h"
 #include "ui/ui.h"
 #include "units/ik_controller.h"
 #include "units/unit.h"
@@ -31,6 +32,8 @@ void registerGameComponents(ComponentRegistry& reg) {
   reg.add<IKController>("IKController");
   reg.add<Fade>("Fade");
   reg.add<BillBoard>("BillBoard");
+  reg.add<Settings>("Settings");
+  reg.add<SettingsButton>("SettingsButton");
 }
 
 }  // namespace tavuli

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "gamestate/manager.h"
+#include "persistence/save.h"
 #include "scene/component_registry.h"
 #include "scene/scene_builder.h"
 #include "ui/game_outside.h"
@@ -32,11 +33,18 @@ std::string defaultDataDir() {
   return std::string(home && *home ? home : ".") + "/.local/share/tavuli";
 }
 
+std::string saveFileIn(const std::string& dataDir) {
+  return dataDir + "/prefs.json";
+}
+
 std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
   std::unique_ptr<Game> game(new Game());
   game->dataDir_ = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
   game->logSink_ = options.logSink;
   game->earlyLog_.sink = options.logSink;
+  game->onEvent_ = options.onEvent;
+  game->seed_ = options.seed;
+  game->drawn_ = options.drawn;
 
   std::error_code ec;
   std::filesystem::create_directories(game->dataDir_, ec);
@@ -55,29 +63,35 @@ std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
     services->dataPath = game->dataDir_;
     backends.services = std::move(services);
   }
-  const std::string prefsPath = game->dataDir_ + "/prefs.json";
+  const std::string prefsPath = saveFileIn(game->dataDir_);
   if (options.prefs)
     backends.prefs = std::move(options.prefs);
   else if (options.makePrefs)
     backends.prefs = options.makePrefs(prefsPath, game->earlyLog_);
   else
     backends.prefs = std::make_unique<JsonFilePrefStore>(prefsPath, game->earlyLog_);
-  const bool soundless = !backends.audio->hasDevice();
+  if (!game->begin(std::move(backends), error)) return nullptr;
+  return game;
+}
 
-  game->engine_ = std::make_unique<Engine>(std::move(backends), options.seed);
-  game->engine_->drawn = options.drawn;
-  Engine& engine = *game->engine_;
-  engine.log.sink = options.logSink;
-  engine.onEvent = options.onEvent;
+bool Game::begin(EngineBackends backends, std::string& error) {
+  const bool soundless = !backends.audio->hasDevice();
+  const bool again = bool(engine_);
+  engine_ = std::make_unique<Engine>(std::move(backends), seed_);
+  engine_->drawn = drawn_;
+  Engine& engine = *engine_;
+  engine.log.sink = logSink_;
+  engine.onEvent = onEvent_;
   // From now on the store's reports land in the engine's log like everything else.
-  for (const auto& line : game->earlyLog_.lines()) {
+  for (const auto& line : earlyLog_.lines()) {
+    if (again) break;
     auto sink = engine.log.sink;
     engine.log.sink = nullptr;  // already shown once through the early log's sink
     forward(engine.log, line);
     engine.log.sink = sink;
   }
-  game->earlyLog_.sink = [&engine](const Log::Line& line) { forward(engine.log, line); };
-  if (soundless) engine.log.info("no sound device: the game runs silently");
+  earlyLog_.sink = [&engine](const Log::Line& line) { forward(engine.log, line); };
+  if (soundless && !again) engine.log.info("no sound device: the game runs silently");
 
   ComponentRegistry registry;
   registerGameComponents(registry);
@@ -89,34 +103,54 @@ std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
       error += "\n  " + build.errors[i];
     if (build.errors.size() > kShownErrors)
       error += "\n  ... and " + std::to_string(build.errors.size() - kShownErrors) + " more";
-    return nullptr;
+    return false;
   }
-  game->settings_ = std::move(build.settings);
+  settings_ = std::move(build.settings);
 
   ObjectRef manager;
   for (ObjectRef obj : engine.scene.findAll("Manager"))
     if (obj->get<Manager>()) {
       if (manager) {
         error = "the scene has more than one object \"Manager\" with a Manager component";
-        return nullptr;
+        return false;
       }
       manager = obj;
     }
   if (!manager) {
     error = "the scene has no object \"Manager\" with a Manager component";
-    return nullptr;
+    return false;
   }
-  game->manager_ = manager;
+  manager_ = manager;
   manager->get<Manager>()->BeginGame();
   // What the store has to tell the player goes to the message line, from the first frame on
   // (after BeginGame, which clears the line).
-  Game* g = game.get();
-  engine.onSaveNotice = [g](SaveNotice notice) {
-    Manager* m = g->manager();
-    const GameOutside* outside = GameOutsideOf(m);
+  engine.onSaveNotice = [this](SaveNotice notice) {
+    const GameOutside* outside = GameOutsideOf(this->manager());
     if (tavuli::Ui* ui = outside ? outside->Ui.get() : nullptr) ui->ShowSaveNotice(notice);
   };
-  return game;
+  return true;
+}
+
+void Game::frame(double dt) {
+  engine_->frame(dt);
+  if (engine_->newGameRequested()) beginNewGame();
+}
+
+bool Game::beginNewGame() {
+  EngineBackends backends = engine_->releaseBackends();
+  // The saved world goes; everything else in the store (the player's settings) stays.
+  for (const char* key : save_keys::kAll) backends.prefs->DeleteKey(key);
+  backends.prefs->flush();
+  earlyLog_.sink = logSink_;  // the store reports here until the next engine takes over
+  manager_.reset();
+  engine_.reset();
+  std::string error;
+  if (begin(std::move(backends), error)) {
+    engine_->event("new game");
+    return true;
+  }
+  engine_->log.error("cannot begin a new game: " + error);
+  return false;
 }
 
 Manager* Game::manager() const {

@@ -36,6 +36,8 @@ struct GameOptions {
 
 // $XDG_DATA_HOME/tavuli, or ~/.local/share/tavuli.
 std::string defaultDataDir();
+// The file the game is saved in, in a data folder.
+std::string saveFileIn(const std::string& dataDir);
 
 class Game {
  public:
@@ -52,11 +54,15 @@ class Game {
   const nlohmann::json& settings() const { return settings_; }
   const std::string& dataDir() const { return dataDir_; }
 
-  // One frame of `dt` game seconds.
-  void frame(double dt) { engine_->frame(dt); }
+  // One frame of `dt` game seconds. When the frame asked for a new game (the settings' "new
+  // game"), the world is built again from a first start's state after it, in a new engine with
+  // the same back ends: engine() and manager() change, so callers look them up again.
+  void frame(double dt);
 
  private:
   Game() = default;
+  bool begin(EngineBackends backends, std::string& error);
+  bool beginNewGame();
   // Reports from the preference store made before the engine (and its log) exist; replayed into
   // the engine's log once it does. Declared first: it outlives the engine and its store.
   Log earlyLog_;
@@ -65,6 +71,9 @@ class Game {
   ObjectRef manager_;
   nlohmann::json settings_;
   std::string dataDir_;
+  std::function<void(const std::string&)> onEvent_;
+  uint64_t seed_ = 1;
+  bool drawn_ = true;
 };
 
 }  // namespace tavuli

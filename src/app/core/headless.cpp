@@ -48,23 +48,28 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   uint64_t seed = 1;
   bool printState = false;
   double maxSeconds = 0;
-  app.add_option("--data-dir", dataDir, "folder of the saved game (default: $XDG_DATA_HOME/tavuli)")
+  bool version = false;
+  app.add_option("--data-dir", dataDir,
+                 "folder of the saved game (default: " + defaultDataDir() + ")")
       ->check(flags::folder());
-  app.add_option("--seed", seed, "seed of the rules' random choices")->check(flags::seed());
+  app.add_option("--seed", seed, "seed of the rules' random choices")
+      ->check(flags::seed());
   app.add_option("--script", script, "script file to run, or - for standard input");
   app.add_flag("--state", printState, "print the JSON state at the end");
   app.add_option("--max-seconds", maxSeconds, "stop (as a failure) after this much game time")
       ->check(flags::positive());
-  app.footer(
-      "Script commands, one a line (# starts a comment):\n"
-      "  stick H V SECONDS     hold the joystick at (H, V), each -1..1, then release\n"
-      "  walk C,R [C,R ...]    steer the controlled unit onto each named tile in turn\n"
-      "  press NAME            press the button whose object name is NAME\n"
-      "  wait SECONDS          let game time pass\n"
-      "  expect mission WORD   fail unless that mission is done\n"
-      "  state                 print the JSON state\n"
-      "The game is saved when the script has run to its end.\n"
-      "Exit status 0 when the script ran to its end, 1 otherwise.");
+  app.add_flag("--version", version, "print the version");
+  app.footer("The game is saved in " + saveFileIn(defaultDataDir()) +
+             " unless --data-dir names another folder.\n"
+             "Script commands, one a line (# starts a comment):\n"
+             "  stick H V SECONDS     hold the joystick at (H, V), each -1..1, then release\n"
+             "  walk C,R [C,R ...]    steer the controlled unit onto each named tile in turn\n"
+             "  press NAME            press the button whose object name is NAME\n"
+             "  wait SECONDS          let game time pass\n"
+             "  expect mission WORD   fail unless that mission is done\n"
+             "  state                 print the JSON state\n"
+             "The game is saved when the script has run to its end.\n"
+             "Exit status 0 when the script ran to its end, 1 otherwise.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -75,6 +80,12 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
         << "usage: tavuli-headless [--data-dir DIR] [--seed N] [--script FILE|-] [--state] "
            "[--max-seconds S]\n";
     return 1;
+  }
+  if (version) {
+    out << "tavuli-headless " << TAVULI_VERSION
+        << " (resources: " << FileResources::defaultDir(argc > 0 ? argv[0] : "tavuli-headless")
+        << ")\n";
+    return 0;
   }
 
   // Read the script file before starting, so a wrong path costs nothing.

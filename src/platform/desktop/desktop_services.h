@@ -24,11 +24,24 @@ class DesktopServices : public ScreenServices {
   std::string appDataPath() const override { return dataDir_; }
   bool fileExists(const std::string& path) const override;
   void deleteFile(const std::string& path) override;
+  bool canFullscreen() const override { return bool(setFullscreenOn); }
+  bool fullscreen() const override { return isFullscreen && isFullscreen(); }
+  void setFullscreen(bool on) override {
+    if (setFullscreenOn) setFullscreenOn(on);
+  }
+  bool canQuit() const override { return bool(requestQuit); }
+  void quit() override {
+    if (requestQuit) requestQuit();
+  }
 
   // The front end's side: the screenshot asked for (taken once), where the clipboard goes,
   // and the notice on show.
   std::optional<std::string> takeScreenshotRequest() override;
   std::function<void(const std::string&)> setClipboard;
+  // The window's side of fullscreen and quitting; unset: not offered.
+  std::function<void(bool)> setFullscreenOn;
+  std::function<bool()> isFullscreen;
+  std::function<void()> requestQuit;
   std::function<bool(const std::vector<std::string>&)> launch;  // replaces the opener (tests)
   const std::string& notice() const override { return notice_; }
   double noticeUntil() const override { return noticeUntil_; }

@@ -1,13 +1,16 @@
 #include "platform/desktop/desktop_window.h"
 
 #define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
+#include <GLES3/gl3.h>
+#include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
+
+#include "platform/ground_pick.h"
 
 namespace tavuli::desktop {
 namespace {
@@ -18,7 +21,18 @@ std::string glfwProblem() {
   return text ? text : "unknown reason";
 }
 
+// A drag of the pointer beyond this many pixels is a drag, not a tap.
+constexpr float kTapSlop = 12.0f;
+
 }  // namespace
+
+bool isSoftwareRenderer(const std::string& renderer) {
+  std::string r;
+  for (char c : renderer) r += char(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software rasterizer"})
+    if (r.find(name) != std::string::npos) return true;
+  return false;
+}
 
 DesktopWindow::~DesktopWindow() {
   if (window_) glfwDestroyWindow(window_);
@@ -65,7 +79,26 @@ bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
     return false;
   }
   glfwMakeContextCurrent(window_);
+  if (o.samples > 0) {
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    if (renderer && isSoftwareRenderer(reinterpret_cast<const char*>(renderer))) {
+      glfwDestroyWindow(window_);
+      glfwWindowHint(GLFW_SAMPLES, 0);
+      window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
+      if (!window_) {
+        if (error) *error = "cannot create an OpenGL ES 3.0 window: " + glfwProblem();
+        return false;
+      }
+      glfwMakeContextCurrent(window_);
+    }
+  }
+  vsync_ = o.vsync;
   glfwSwapInterval(o.vsync ? 1 : 0);
+  GLFWmonitor* primary = glfwGetPrimaryMonitor();
+  if (const GLFWvidmode* mode = primary ? glfwGetVideoMode(primary) : nullptr)
+    if (mode->refreshRate > 0) refreshInterval_ = 1.0 / mode->refreshRate;
+  windowedSize_ = {o.width > 0 ? o.width : 1280, o.height > 0 ? o.height : 720};
+  lastSwap_ = glfwGetTime();
   glfwSetWindowUserPointer(window_, this);
   glfwSetMouseButtonCallback(window_, &DesktopWindow::onMouseButton);
   glfwSetCursorPosCallback(window_, &DesktopWindow::onCursor);
@@ -78,7 +111,41 @@ void DesktopWindow::requestClose() {
 }
 void DesktopWindow::poll() { glfwPollEvents(); }
 void DesktopWindow::swap() {
-  if (window_) glfwSwapBuffers(window_);
+  if (!window_) return;
+  const double before = glfwGetTime();
+  glfwSwapBuffers(window_);
+  double now = glfwGetTime();
+  // A swap that returns at once did not wait for the display: wait out the rest of the refresh
+  // interval here, answering events meanwhile, so an idle game does not draw as fast as it can.
+  constexpr double kSwapWaited = 0.001;
+  if (vsync_ && now - before < kSwapWaited) {
+    const double until = lastSwap_ + refreshInterval_;
+    for (double left = until - now; left > 0; left = until - now) {
+      glfwWaitEventsTimeout(left);
+      now = glfwGetTime();
+    }
+  }
+  lastSwap_ = now;
+}
+
+void DesktopWindow::setFullscreen(bool on) {
+  if (!window_ || on == fullscreen()) return;
+  if (on) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    glfwGetWindowPos(window_, &windowedPos_.x, &windowedPos_.y);
+    glfwGetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+  } else {
+    glfwSetWindowMonitor(window_, nullptr, windowedPos_.x, windowedPos_.y, windowedSize_.x,
+                         windowedSize_.y, GLFW_DONT_CARE);
+  }
+  glfwSwapInterval(vsync_ ? 1 : 0);
+}
+
+bool DesktopWindow::fullscreen() const {
+  return window_ && glfwGetWindowMonitor(window_) != nullptr;
 }
 
 glm::ivec2 DesktopWindow::framebufferSize() const {
@@ -137,13 +204,25 @@ void DesktopWindow::collectInput(const DrawLists& last, Input& input) {
         pointerDown_ = true;
         bool onUi = false;
         ObjectRef hit = SceneGatherer::hitTest(last, e.at, &onUi);
-        if (hit) pressedButton_ = hit;
-        else if (!onUi) stick_.press(e.at);
+        if (hit) {
+          pressedButton_ = hit;
+        } else if (!onUi && !stick_.press(e.at)) {
+          tapPending_ = true;
+          tapFrom_ = e.at;
+        }
         break;
       }
-      case PointerEvent::Move: stick_.drag(e.at); break;
+      case PointerEvent::Move:
+        stick_.drag(e.at);
+        if (tapPending_ && glm::length(e.at - tapFrom_) > kTapSlop) tapPending_ = false;
+        break;
       case PointerEvent::Release: {
         pointerDown_ = false;
+        if (tapPending_ && glm::length(e.at - tapFrom_) <= kTapSlop && last.camera.found)
+          if (auto ground =
+                  groundUnder(last.camera.view, last.camera.projection, last.viewport, e.at))
+            input.walkTo = ground;
+        tapPending_ = false;
         if (pressedButton_) {
           // a click counts when it ends on the button it began on
           bool onUi = false;
@@ -167,12 +246,21 @@ void DesktopWindow::collectInput(const DrawLists& last, Input& input) {
   k.walk = down(GLFW_KEY_LEFT_SHIFT) || down(GLFW_KEY_RIGHT_SHIFT);
 
   glm::vec2 pad(0.0f);
-  for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST && pad == glm::vec2(0.0f); ++j) {
+  bool start = false;
+  for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST; ++j) {
     GLFWgamepadstate state;
-    if (glfwJoystickIsGamepad(j) && glfwGetGamepadState(j, &state))
+    if (!glfwJoystickIsGamepad(j) || !glfwGetGamepadState(j, &state)) continue;
+    if (pad == glm::vec2(0.0f))
       pad = gamepadAxes(state.axes[GLFW_GAMEPAD_AXIS_LEFT_X], state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]);
+    start = start || state.buttons[GLFW_GAMEPAD_BUTTON_START] == GLFW_PRESS;
   }
   input.joystick = combine(stick_, keyAxes(k), pad);
+
+  // The menu key counts once per press, not for as long as it is held.
+  const bool esc = down(GLFW_KEY_ESCAPE);
+  if ((esc && !escDown_) || (start && !startDown_)) input.menuToggle = true;
+  escDown_ = esc;
+  startDown_ = start;
 }
 
 }  // namespace tavuli::desktop

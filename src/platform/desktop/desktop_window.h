@@ -22,9 +22,14 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool visible = true;
-  int samples = 4;  // multisampling for smooth edges; 0 where fill rate is short (software GL)
+  // Multisampling for smooth edges. A software renderer (llvmpipe) pays for it on the CPU, about
+  // twice the time a frame, so the window is opened again without it there.
+  int samples = 4;
   std::string title = "tavuli";
 };
+
+// Whether a GL_RENDERER string names a renderer that draws on the CPU.
+bool isSoftwareRenderer(const std::string& renderer);
 
 class DesktopWindow {
  public:
@@ -38,13 +43,21 @@ class DesktopWindow {
   bool shouldClose() const;
   void requestClose();
   void poll();
+  // Shows the frame. With vsync asked for, a frame never comes sooner than the display's refresh
+  // interval, even where the driver does not wait for the display (software GL, Xvfb).
   void swap();
   glm::ivec2 framebufferSize() const;
   void setClipboard(const std::string& text);
+  // Between a window and the whole primary monitor; the window keeps its place and size for
+  // when it comes back.
+  void setFullscreen(bool on);
+  bool fullscreen() const;
 
   // Places the stick for the current size, reads keys and gamepads, turns the pointer events
   // since the last call into stick drags and button presses (hit-tested against the frame last
-  // drawn) and writes the result into `input`.
+  // drawn) and writes the result into `input`: the stick, the buttons pressed, Esc or a gamepad's
+  // start button as `menuToggle`, and a tap or click on the world (not on the interface or the
+  // stick, and not a drag) as `tap`.
   void collectInput(const DrawLists& lastFrame, Input& input);
   const VirtualStick& stick() const { return stick_; }
   StickView stickView() const;
@@ -60,10 +73,17 @@ class DesktopWindow {
 
   GLFWwindow* window_ = nullptr;  // owned: destroyed with glfwDestroyWindow
   bool glfwReady_ = false;
+  bool vsync_ = true;
+  double refreshInterval_ = 1.0 / 60.0, lastSwap_ = 0.0;
+  glm::ivec2 windowedPos_{0}, windowedSize_{1280, 720};
   VirtualStick stick_;
   std::vector<PointerEvent> events_;
   ObjectRef pressedButton_;
   bool pointerDown_ = false;
+  // A press on the world that may become a tap, and where it began.
+  bool tapPending_ = false;
+  glm::vec2 tapFrom_{0.0f};
+  bool escDown_ = false, startDown_ = false;
 };
 
 }  // namespace tavuli::desktop

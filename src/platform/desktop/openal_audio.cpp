@@ -1,10 +1,16 @@
 #include "platform/desktop/openal_audio.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include <algorithm>
-#include <cmath>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#define TAVULI_QUIET_ALSA 1
+#endif
 
 namespace tavuli::desktop {
 namespace {
@@ -12,9 +18,31 @@ namespace {
 // Enough voices for a busy moment (a contact, its after-steps, footsteps) to overlap.
 constexpr int kVoices = 24;
 
+#if TAVULI_QUIET_ALSA
+// ALSA's library, which OpenAL Soft loads to probe for a device, writes its own error lines when
+// there is none. Its error handler is a setting of the library, so one set here (on the same
+// loaded library) quiets them; the library stays loaded for OpenAL.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void quietenAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&quietAlsa);
+}
+#endif
+
 }  // namespace
 
 OpenALAudio::OpenALAudio() {
+  // OpenAL Soft writes its own error lines to standard error when there is no device; the game
+  // says it once in its own words instead. A level the player set is kept.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+#if TAVULI_QUIET_ALSA
+  quietenAlsa();
+#endif
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return;
   ALCcontext* context = alcCreateContext(device, nullptr);
@@ -44,6 +72,11 @@ OpenALAudio::~OpenALAudio() {
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(static_cast<ALCcontext*>(context_));
   alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+void OpenALAudio::setMasterVolume(float volume) {
+  AudioBackend::setMasterVolume(std::clamp(volume, 0.0f, 1.0f));
+  if (device_) alListenerf(AL_GAIN, master_);
 }
 
 unsigned OpenALAudio::bufferFor(const ClipPtr& clip) {
@@ -95,8 +128,16 @@ void OpenALAudio::playOnce(const ClipPtr& clip, float volume) {
 }
 
 void OpenALAudio::setLoop(uint64_t id, const ClipPtr& clip, float volume, bool playing) {
-  if (!device_ || !clip || clip->samples().empty()) return;
+  if (!device_) return;
   auto it = loops_.find(id);
+  if (!clip || clip->samples().empty()) {
+    // a loop whose object is gone falls silent
+    if (it != loops_.end() && it->second.playing) {
+      alSourceStop(it->second.source);
+      it->second.playing = false;
+    }
+    return;
+  }
   if (it == loops_.end()) {
     if (!playing) return;
     Loop loop;

@@ -23,6 +23,7 @@ class OpenALAudio : public AudioBackend {
   void playOnce(const ClipPtr& clip, float volume) override;
   void setLoop(uint64_t id, const ClipPtr& clip, float volume, bool playing) override;
   bool hasDevice() const override { return device_ != nullptr; }
+  void setMasterVolume(float volume) override;
   // Voices sounding right now (tests, diagnostics).
   int voicesPlaying() const;
 
