@@ -158,6 +158,13 @@ void Ui::SignHexEnter(Ref<Hex> HEX) {
 
   ObjectRef sign = map.SignEnterHex;
   if (!sign) return;
+  // A stage with no name shows no empty pin: the pin stands only under a name.
+  if (map.TextSignEnterHex) {
+    const bool named = !map.TextSignEnterHex->text.empty();
+    for (ObjectId c : sign->node().children)
+      if (GameObject* part = scene().resolve(c))
+        if (part != &map.TextSignEnterHex->gameObject()) part->SetActive(named);
+  }
   const glm::vec3 to{p.x, height, p.z};
   if (sign->activeSelf()) {
     engine().tweens.DOMove(sign, to, kTileSignGlide);
