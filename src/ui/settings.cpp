@@ -5,6 +5,7 @@
 #include "gamestate/manager.h"
 #include "platform/engine.h"
 #include "presentation/audio.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
 
 namespace tavuli {
@@ -67,7 +68,8 @@ void Settings::store() {
 
 void Settings::press(const std::string& name) {
   Engine& e = engine();
-  const tavuli::Ui* ui = Manager && Manager->Ui ? Manager->Ui.get() : nullptr;
+  const GameOutside* outside = GameOutsideOf(Manager.get());
+  const tavuli::Ui* ui = outside ? outside->Ui.get() : nullptr;
   const float w = ui && ui->Canvas ? ui->Canvas->sizeDelta.x : 0.0f;
   const glm::vec2 rest = ui ? ui->Vec初期位置メニューBOX : glm::vec2(0.0f);
 
@@ -122,7 +124,8 @@ void Settings::press(const std::string& name) {
   if (name != "Btm設定" && name != "Btm新しいゲーム" && name != "Btm新しいゲームやめる" &&
       name != "Btm新しいゲーム確定" && name != "Btm終了")
     store();
-  if (Manager && Manager->Audio) Manager->Audio->audioPlay("Ui動作");
+  if (const GameOutside* outside = GameOutsideOf(Manager.get()))
+    if (outside->Audio) outside->Audio->audioPlay("Ui動作");
 }
 
 void Settings::bind(Binder& b) {

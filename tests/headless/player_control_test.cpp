@@ -12,6 +12,7 @@
 #include "map/hex.h"
 #include "map/map.h"
 #include "map/tile_walk.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
 #include "units/unit.h"
 
@@ -44,7 +45,7 @@ class PlayerControlTest : public ::testing::Test {
     }
   }
   glm::vec3 unitAt() { return m().slotUnit選択->gameObject().position(); }
-  bool menuOpen() { return m().Ui->Canvasメニュー->activeInHierarchy(); }
+  bool menuOpen() { return GameOutsideOf(&m())->Ui->Canvasメニュー->activeInHierarchy(); }
   Ref<Hex> tile(const std::string& name) { return walk::TileNamed(m().SlotHexList, name); }
   GameObject* marker() { return game_->engine().scene.find(PlayerControl::kMarkerName).get(); }
 

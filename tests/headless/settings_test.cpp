@@ -14,6 +14,7 @@
 #include "gamestate/manager.h"
 #include "persistence/save.h"
 #include "platform/ui_model.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
 
 namespace tavuli {
@@ -82,7 +83,7 @@ class SettingsTest : public ::testing::Test {
 TEST_F(SettingsTest, ChoicesActAreKeptUnderTheirOwnKeysAndComeBackWithoutTouchingTheWorld) {
   auto game = start();
   ASSERT_TRUE(game);
-  game->manager()->Save->save();
+  GameOutsideOf(game->manager())->Save->save();
   const auto world = worldKeys();
   ASSERT_EQ(world.size(), 7u);
   const size_t keysBefore = store_.values().size();
@@ -145,7 +146,7 @@ TEST_F(SettingsTest, NewGameAsksFirstThenBeginsAsAFirstStartKeepingTheSettings) 
     ScriptRunner runner(*game, out);
     ASSERT_TRUE(runner.runAll(script)) << runner.error();
   }
-  game->manager()->Save->save();
+  GameOutsideOf(game->manager())->Save->save();
   ASSERT_NE(worldState(game->engine().scene, game->manager()), firstStart);
 
   press(*game, {"Btmメニュー", "Btm設定", "Btm文字小", "Btm新しいゲーム"});
@@ -164,7 +165,7 @@ TEST_F(SettingsTest, NewGameAsksFirstThenBeginsAsAFirstStartKeepingTheSettings) 
   EXPECT_TRUE(worldKeys().empty()) << "the old world's keys are gone";
   EXPECT_EQ(store_.GetInt(Settings::kKeyUiSize), 0);
   EXPECT_FLOAT_EQ(canvasScale(*game, "Canvasゲーム"), 0.85f);
-  EXPECT_FALSE(game->manager()->Ui->Canvasメニュー->activeInHierarchy()) << "play resumes";
+  EXPECT_FALSE(GameOutsideOf(game->manager())->Ui->Canvasメニュー->activeInHierarchy()) << "play resumes";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "gamestate/manager.h"
 #include "map/hex.h"
 #include "map/map.h"
+#include "ui/game_outside.h"
 #include "ui/ui.h"
 #include "units/unit.h"
 
@@ -19,7 +20,8 @@ bool deflected(const Joystick& j) {
 }
 
 bool menuOpen(const Manager* m) {
-  const Ui* ui = m ? m->Ui.get() : nullptr;
+  const GameOutside* outside = GameOutsideOf(m);
+  const Ui* ui = outside ? outside->Ui.get() : nullptr;
   const GameObject* menu = ui ? ui->Canvasメニュー.get() : nullptr;
   return menu && menu->activeInHierarchy();
 }
