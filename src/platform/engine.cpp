@@ -30,7 +30,9 @@ Engine::~Engine() {
   prefs_->waitIdle();
 }
 
-void Engine::startNewComponents() { scene.startPending(); }
+void Engine::startNewComponents() {
+  scene.startPending();
+}
 
 void Engine::runDelayedDestroys() {
   auto& list = scene.delayedDestroys();
@@ -62,7 +64,8 @@ void Engine::syncLoops() {
   }
   // Loops whose object is gone fall silent.
   for (uint64_t key : soundingLoops_)
-    if (std::find(now.begin(), now.end(), key) == now.end()) audio_->setLoop(key, nullptr, 0.0f, false);
+    if (std::find(now.begin(), now.end(), key) == now.end())
+      audio_->setLoop(key, nullptr, 0.0f, false);
   soundingLoops_.swap(now);
 }
 

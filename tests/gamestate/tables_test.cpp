@@ -1,7 +1,8 @@
 // The table reader: unquoting, fixed dimensions, line ends, the colour mark-up.
+#include "gamestate/tables.h"
+
 #include <gtest/gtest.h>
 
-#include "gamestate/tables.h"
 #include "platform/log.h"
 
 namespace tavuli::tables {

@@ -1,10 +1,10 @@
 #include "platform/desktop/openal_audio.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <AL/al.h>
+#include <AL/alc.h>
 
 namespace tavuli::desktop {
 namespace {
