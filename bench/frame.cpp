@@ -2,8 +2,6 @@
 // hidden window (run under `xvfb-run -a` on a machine without a screen; llvmpipe here).
 // Reports the frame time (game frame, gathering and drawing, finished on the GPU), the draw
 // calls per frame and the heap allocations per steady frame, split into game and drawing.
-#include <benchmark/benchmark.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
 
 #include "app/core/game.h"
 #include "persistence/pref_arrays.h"
@@ -38,11 +37,21 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+  return operator new(n);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -57,8 +66,8 @@ void writeWorld(const std::string& dir) {
   const char* kinds[] = {"草食動物", "人類", "肉食動物", "マンモス", "天候"};
   for (int i = 0; i < 39; ++i) {
     names.push_back(kinds[i % 5]);
-    xs.push_back(2 + (i % 8));     // tile columns 2..9 (1-based names)
-    zs.push_back(10 + (i / 8));    // rows 10..14
+    xs.push_back(2 + (i % 8));   // tile columns 2..9 (1-based names)
+    zs.push_back(10 + (i / 8));  // rows 10..14
   }
   names.push_back("草食動物");
   xs.push_back(-66);
@@ -68,7 +77,8 @@ void writeWorld(const std::string& dir) {
   PrefArrays::WriteStringArray(store, log, "SAVEUNITNAMELIST", names);
   PrefArrays::WriteIntArray(store, log, "SAVEUNITXLIST", xs);
   PrefArrays::WriteIntArray(store, log, "SAVEUNITZLIST", zs);
-  PrefArrays::WriteStringArray(store, log, "SAVEUNIT変化LIST", std::vector<std::string>(names.size(), "00"));
+  PrefArrays::WriteStringArray(store, log, "SAVEUNIT変化LIST",
+                               std::vector<std::string>(names.size(), "00"));
   store.SetInt("intUnit選択Num", int(names.size()) - 1);
   store.flush();
   store.waitIdle();
@@ -153,7 +163,13 @@ void BM_DesktopFrame(benchmark::State& state) {
   if (!glError.empty()) state.SetLabel("GL error while drawing: " + glError);
 }
 
-BENCHMARK(BM_DesktopFrame)->Args({0, 4})->Args({1, 4})->Args({0, 0})->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3)
+BENCHMARK(BM_DesktopFrame)
+    ->Args({0, 4})
+    ->Args({1, 4})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

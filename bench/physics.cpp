@@ -26,16 +26,21 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace tavuli {
 namespace {
 
-constexpr std::array<glm::vec2, 6> kTile = {
-    glm::vec2{0, 2.1667f}, {-2, 0.8333f}, {-2, -0.8333f}, {0, -2.1667f}, {2, -0.8333f}, {2, 0.8333f}};
-constexpr std::array<glm::vec2, 6> kTrigger = {
-    glm::vec2{0, 2.015f}, {-1.86f, 0.775f}, {-1.86f, -0.775f}, {0, -2.015f}, {1.86f, -0.775f}, {1.86f, 0.775f}};
+constexpr std::array<glm::vec2, 6> kTile = {glm::vec2{0, 2.1667f}, {-2, 0.8333f}, {-2, -0.8333f},
+                                            {0, -2.1667f},         {2, -0.8333f}, {2, 0.8333f}};
+constexpr std::array<glm::vec2, 6> kTrigger = {glm::vec2{0, 2.015f}, {-1.86f, 0.775f},
+                                               {-1.86f, -0.775f},    {0, -2.015f},
+                                               {1.86f, -0.775f},     {1.86f, 0.775f}};
 
 class Listener : public ComponentOf<Listener> {
  public:

@@ -23,7 +23,7 @@ std::map<std::string, PrefValue> lateGameStore() {
   w.start();
   for (size_t k = 0; k + 1 < kMissions.size(); ++k) w.manager->mission(k) = 1;
   const std::pair<const char*, int> developed[] = {{"20", 2}, {"21", 5}, {"30", 1}, {"50", 1},
-                                                  {"60", 2}, {"90", 1}, {"91", 2}};
+                                                   {"60", 2}, {"90", 1}, {"91", 2}};
   for (const auto& h : w.manager->SlotHexList)
     for (const auto& [code, stage] : developed)
       if (h->stringMapNum == code) {
@@ -107,7 +107,9 @@ void BM_GameStartLateGame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameStartLateGame)->Unit(benchmark::kMillisecond);
 
-void BM_BeginGameEmptyStore(benchmark::State& state) { startFrom(state, {}); }
+void BM_BeginGameEmptyStore(benchmark::State& state) {
+  startFrom(state, {});
+}
 BENCHMARK(BM_BeginGameEmptyStore)->Unit(benchmark::kMillisecond);
 
 void BM_BeginGameLateGame(benchmark::State& state) {

@@ -52,7 +52,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kScript = std::string(TAVULI_SOURCE_RESOURCES) + "/../tests/walkthrough/full_game.txt";
+const std::string kScript =
+    std::string(TAVULI_SOURCE_RESOURCES) + "/../tests/walkthrough/full_game.txt";
 
 void BM_Walkthrough(benchmark::State& state) {
   std::ifstream file(kScript);

@@ -10,10 +10,10 @@ foreach(seed 1 2 3)
   add_test(NAME walkthrough_headless_seed_${seed}
            COMMAND tavuli-headless --data-dir ${data} --seed ${seed} --script ${TAVULI_WALKTHROUGH_SCRIPT} --state)
   # The last line is the JSON state; the exit status is checked too (a failed line exits 1 and
-  # leaves the rate below 100).
+  # leaves the rate below 100). The run must be clean: a warning or error line fails it.
   set_tests_properties(walkthrough_headless_seed_${seed} PROPERTIES
     FIXTURES_REQUIRED walkthrough_folder_${seed}
     PASS_REGULAR_EXPRESSION "\"completion\":100,\"goal\":69,"
-    FAIL_REGULAR_EXPRESSION "is not done|walk: |tavuli-headless: .*line [0-9]+"
+    FAIL_REGULAR_EXPRESSION "is not done|walk: |tavuli-headless: .*line [0-9]+|tavuli-headless: (warning|error): "
     TIMEOUT 900)
 endforeach()

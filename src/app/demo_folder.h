@@ -24,8 +24,8 @@ inline std::string findDemoScript(const std::string& resourcesDir) {
   fs::path resources = fs::path(resourcesDir).lexically_normal();
   if (!resources.has_filename()) resources = resources.parent_path();  // "resources/"
   std::error_code ec;
-  for (const fs::path& p :
-       {resources / "demo.txt", resources.parent_path() / "tests" / "walkthrough" / "full_game.txt"})
+  for (const fs::path& p : {resources / "demo.txt",
+                            resources.parent_path() / "tests" / "walkthrough" / "full_game.txt"})
     if (fs::is_regular_file(p, ec)) return p.string();
   return "";
 }

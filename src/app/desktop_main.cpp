@@ -50,7 +50,9 @@ constexpr double kDemoNoticeFirst = 10.0, kDemoNoticeEvery = 60.0, kDemoNoticeAg
 // Ctrl+C or a polite kill closes the window the normal way, so the game is saved and the store
 // written out.
 volatile std::sig_atomic_t gStop = 0;
-extern "C" void onStopSignal(int) { gStop = 1; }
+extern "C" void onStopSignal(int) {
+  gStop = 1;
+}
 
 struct Options {
   bool fullscreen = false;
@@ -96,7 +98,8 @@ bool loadScript(const std::string& file, Script& script, std::string& error) {
     if (hash == std::string::npos) continue;
     std::string comment = text.substr(hash + 1);
     comment.erase(0, comment.find_first_not_of(" \t"));
-    while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' ')) comment.pop_back();
+    while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' '))
+      comment.pop_back();
     if (!comment.empty() && comment.rfind("cut:", 0) != 0) note = comment;
   }
   return true;
@@ -139,8 +142,8 @@ class TakeOverWatch {
     if (handle_)
       for (int b : {GLFW_MOUSE_BUTTON_LEFT, GLFW_MOUSE_BUTTON_RIGHT, GLFW_MOUSE_BUTTON_MIDDLE})
         click = click || glfwGetMouseButton(handle_, b) == GLFW_PRESS;
-    return gKeyPressed || click || !watched.pressed.empty() || watched.joystick.Horizontal != 0.0f ||
-           watched.joystick.Vertical != 0.0f;
+    return gKeyPressed || click || !watched.pressed.empty() ||
+           watched.joystick.Horizontal != 0.0f || watched.joystick.Vertical != 0.0f;
   }
 
  private:
@@ -171,8 +174,8 @@ const char* endWord(PlayEnd e) {
 
 struct Played {
   PlayEnd end = PlayEnd::Finished;
-  int line = 0;         // the line it ended in (0: ran to its end)
-  std::string error;    // when it failed
+  int line = 0;       // the line it ended in (0: ran to its end)
+  std::string error;  // when it failed
 };
 
 // Plays the script in the window at `opt.speed`, through the headless runner, one frame at a
@@ -199,7 +202,9 @@ Played playScript(Game& game, const Script& script, const Options& opt, DesktopW
     }
     if (!notice.empty()) {
       const double played = (engine.clock.now() - start) / opt.speed;
-      const double from = played < kDemoNoticeEvery ? 0.0 : std::floor(played / kDemoNoticeEvery) * kDemoNoticeEvery;
+      const double from = played < kDemoNoticeEvery
+                              ? 0.0
+                              : std::floor(played / kDemoNoticeEvery) * kDemoNoticeEvery;
       const double length = from == 0.0 ? kDemoNoticeFirst : kDemoNoticeAgain;
       if (played < from + length) screen.banner = {notice, start + (from + length) * opt.speed};
     }
@@ -209,7 +214,8 @@ Played playScript(Game& game, const Script& script, const Options& opt, DesktopW
       // Waiting keeps the window answering; a real-time run waits, a --frames run does not.
       if (opt.frames <= 0) {
         const double until = glfwGetTime() + step.wait;
-        for (double left = step.wait; left > 0; left = until - glfwGetTime()) glfwWaitEventsTimeout(left);
+        for (double left = step.wait; left > 0; left = until - glfwGetTime())
+          glfwWaitEventsTimeout(left);
       }
       screen.draw(engine.clock.now() - drawnAt, window.framebufferSize(), window.stickView());
       drawnAt = engine.clock.now();
@@ -229,7 +235,8 @@ Played playScript(Game& game, const Script& script, const Options& opt, DesktopW
 
   for (size_t i = 0; i < script.commands.size(); ++i) {
     const ScriptCommand& c = script.commands[i];
-    if (narrate && !script.notes[i].empty()) std::cerr << "tavuli: demo: " << script.notes[i] << "\n";
+    if (narrate && !script.notes[i].empty())
+      std::cerr << "tavuli: demo: " << script.notes[i] << "\n";
     if (!runner.run(c)) {
       played.line = c.line;
       if (!runner.stopped()) {
@@ -252,7 +259,8 @@ bool writeReport(const std::string& path, const Presenter& presenter, const std:
                  int frames, const Game& game, const Options& opt, const Played* played) {
   nlohmann::json texts = nlohmann::json::array();
   for (const auto& t : presenter.textPlaces())
-    texts.push_back({{"object", t.object}, {"text", t.text}, {"box", {t.lo.x, t.lo.y, t.hi.x, t.hi.y}}});
+    texts.push_back(
+        {{"object", t.object}, {"text", t.text}, {"box", {t.lo.x, t.lo.y, t.hi.x, t.hi.y}}});
   const auto state = worldState(game.engine().scene, game.manager());
   nlohmann::json report = {{"frames", frames},
                            {"glError", glError},
@@ -264,7 +272,8 @@ bool writeReport(const std::string& path, const Presenter& presenter, const std:
                            {"completion", state["completion"]},
                            {"goal", state["goal"]}};
   if (played)
-    report["script"] = {{"file", opt.script}, {"end", endWord(played->end)}, {"line", played->line}};
+    report["script"] = {
+        {"file", opt.script}, {"end", endWord(played->end)}, {"line", played->line}};
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
   std::string text = report.dump(1) + "\n";
@@ -287,7 +296,8 @@ int run(Options opt, const char* argv0) {
   if (opt.demo && opt.script.empty()) {
     opt.script = findDemoScript(resourcesDir);
     if (opt.script.empty()) {
-      std::cerr << "tavuli: the demo's script is not installed: looked for demo.txt in " << resourcesDir
+      std::cerr << "tavuli: the demo's script is not installed: looked for demo.txt in "
+                << resourcesDir
                 << " and for tests/walkthrough/full_game.txt beside it; pass --demo-script FILE\n";
       return 1;
     }
@@ -332,7 +342,9 @@ int run(Options opt, const char* argv0) {
   go.audio = std::make_unique<OpenALAudio>();
   const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
   go.logSink = [](const Log::Line& line) {
-    const char* level = line.level == Log::Level::Error ? "error: " : line.level == Log::Level::Warning ? "warning: " : "";
+    const char* level = line.level == Log::Level::Error     ? "error: "
+                        : line.level == Log::Level::Warning ? "warning: "
+                                                            : "";
     std::cerr << "tavuli: " << level << line.text << "\n";
   };
   // Services report into a log of their own that forwards to standard error.
@@ -372,26 +384,32 @@ int run(Options opt, const char* argv0) {
                         opt.demo ? "デモ再生中\nキーを押すかクリックすると、ここから遊べます" : "");
     const char* who = opt.demo ? "tavuli: demo: " : "tavuli: script: ";
     const double now = engine.clock.now();
-    const std::string where = "line " + std::to_string(played.line) + ", " +
-                              std::to_string(int(now)) + " game seconds";
+    const std::string where =
+        "line " + std::to_string(played.line) + ", " + std::to_string(int(now)) + " game seconds";
     switch (played.end) {
       case PlayEnd::Quit: quit = true; break;
       case PlayEnd::FramesDone: framesDone = true; break;
       case PlayEnd::TakenOver:
         std::cerr << who << "you have control (stopped in " << where << ")\n";
         swallowClick = true;  // the click that took over is not also a press in the game
-        screen.banner = {opt.demo ? "ここからはあなたの番です\nデモの世界は、終了すると消えます" : "",
-                         now + kTakeOverNotice};
+        screen.banner = {
+            opt.demo ? "ここからはあなたの番です\nデモの世界は、終了すると消えます" : "",
+            now + kTakeOverNotice};
         break;
       case PlayEnd::Finished:
         std::cerr << who << "the script ran to its end; you have control\n";
-        screen.banner = {opt.demo ? "デモが終わりました。ここから遊べます\nデモの世界は、終了すると消えます" : "",
-                         now + kTakeOverNotice};
+        screen.banner = {
+            opt.demo ? "デモが終わりました。ここから遊べます\nデモの世界は、終了すると消えます"
+                     : "",
+            now + kTakeOverNotice};
         break;
       case PlayEnd::Failed:
         std::cerr << who << script.file << " " << played.error << "; you have control\n";
-        screen.banner = {opt.demo ? "デモが途中で止まりました。ここから遊べます\nデモの世界は、終了すると消えます" : "",
-                         now + kTakeOverNotice};
+        screen.banner = {
+            opt.demo
+                ? "デモが途中で止まりました。ここから遊べます\nデモの世界は、終了すると消えます"
+                : "",
+            now + kTakeOverNotice};
         break;
     }
   }
@@ -424,14 +442,15 @@ int run(Options opt, const char* argv0) {
     if (!presenter.screenshot(fb, opt.screenshot, &error)) {
       std::cerr << "tavuli: " << error << "\n";
       status = 1;
-    } else if (!writeReport(opt.screenshot + ".json", presenter, screen.glError(), frame, *game, opt,
-                            script.commands.empty() ? nullptr : &played)) {
+    } else if (!writeReport(opt.screenshot + ".json", presenter, screen.glError(), frame, *game,
+                            opt, script.commands.empty() ? nullptr : &played)) {
       std::cerr << "tavuli: cannot write " << opt.screenshot << ".json\n";
     }
   }
   // The game saves itself only when control passes to another unit: what happened since would be
   // lost with the window. The demo's world goes with its folder.
-  if (!opt.demo && !saveOnQuit(*game)) std::cerr << "tavuli: the game could not be saved on quitting\n";
+  if (!opt.demo && !saveOnQuit(*game))
+    std::cerr << "tavuli: the game could not be saved on quitting\n";
   return status;
 }
 
@@ -453,16 +472,21 @@ int main(int argc, char** argv) {
                  "Folder of the map, text and scene files (default: beside the program)")
       ->check(CLI::ExistingDirectory);
   app.add_option("--font", opt.font, "Japanese font file (TrueType or OpenType)");
-  app.add_option("--frames", opt.frames, "Run this many frames of 1/60 s, then exit")->check(CLI::Range(1, 10000000));
+  app.add_option("--frames", opt.frames, "Run this many frames of 1/60 s, then exit")
+      ->check(CLI::Range(1, 10000000));
   app.add_option("--screenshot", opt.screenshot, "With --frames: save the last frame as a PNG");
-  auto* demo = app.add_flag("--demo", opt.demo,
-                            "Watch the whole game played, in a temporary folder (your save is not touched); "
-                            "a key or click hands you control");
-  auto* demoFile = app.add_option("--demo-script", demoScript, "With --demo: the script to play instead of the walkthrough")
+  auto* demo =
+      app.add_flag("--demo", opt.demo,
+                   "Watch the whole game played, in a temporary folder (your save is not touched); "
+                   "a key or click hands you control");
+  auto* demoFile = app.add_option("--demo-script", demoScript,
+                                  "With --demo: the script to play instead of the walkthrough")
                        ->check(CLI::ExistingFile);
-  auto* script = app.add_option("--script", opt.script,
-                                "Play a script (as for tavuli-headless) in the window with your save, then hand over")
-                     ->check(CLI::ExistingFile);
+  auto* script =
+      app.add_option(
+             "--script", opt.script,
+             "Play a script (as for tavuli-headless) in the window with your save, then hand over")
+          ->check(CLI::ExistingFile);
   app.add_option("--speed", opt.speed,
                  "Game seconds per second while a script or the demo plays (default 1)")
       ->check(flags::within(0.1, 10000.0));

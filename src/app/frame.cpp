@@ -18,8 +18,8 @@ bool Screen::draw(double dt, glm::ivec2 size, const desktop::StickView& stick) {
     overlay.noticeAlpha = float(std::min(1.0, (banner.until - now) / kNoticeFade));
   }
   if (size.x <= 0 || size.y <= 0) return false;
-  presenter_.present(engine, size, float(engine.clock.alpha()),
-                     float(std::min(dt, kLongestFrame)), overlay);
+  presenter_.present(engine, size, float(engine.clock.alpha()), float(std::min(dt, kLongestFrame)),
+                     overlay);
   if (checkErrors) {
     std::string e = presenter_.takeError();
     if (!e.empty() && glError_.empty()) {

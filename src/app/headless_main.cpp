@@ -10,8 +10,10 @@ int main(int argc, char** argv) {
   try {
 #ifdef __EMSCRIPTEN__
     // Built for node without threads: the store writes its file on the game's thread.
-    auto makePrefs = [](const std::string& path, tavuli::Log& log) -> std::unique_ptr<tavuli::PrefStore> {
-      return std::make_unique<tavuli::SyncPrefStore>(std::make_unique<tavuli::FileMedium>(path), log);
+    auto makePrefs = [](const std::string& path,
+                        tavuli::Log& log) -> std::unique_ptr<tavuli::PrefStore> {
+      return std::make_unique<tavuli::SyncPrefStore>(std::make_unique<tavuli::FileMedium>(path),
+                                                     log);
     };
     return tavuli::runHeadless(argc, argv, std::cin, std::cout, std::cerr, makePrefs);
 #else

@@ -25,8 +25,8 @@ class WatchPace {
   }
 
   struct Step {
-    bool draw = false;   // this frame is drawn
-    double wait = 0.0;   // wall seconds to wait before drawing, so that it shows at its time
+    bool draw = false;  // this frame is drawn
+    double wait = 0.0;  // wall seconds to wait before drawing, so that it shows at its time
   };
 
   // After a frame has brought game time to `game`, at wall time `wall`. Which frames are drawn

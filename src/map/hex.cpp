@@ -63,7 +63,6 @@ constexpr StageLook kStageLooks[] = {
 };
 // clang-format on
 
-
 // Query names: the neighbour's based unit must be of this kind, state and grade.
 struct Query {
   const char* name;

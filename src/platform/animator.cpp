@@ -3,7 +3,9 @@
 namespace tavuli {
 
 namespace {
-bool isLocomotion(const std::string& s) { return s == "Idle" || s == "Walk" || s == "Run"; }
+bool isLocomotion(const std::string& s) {
+  return s == "Idle" || s == "Walk" || s == "Run";
+}
 }  // namespace
 
 void Animator::update(double dt) {
@@ -25,7 +27,10 @@ void Animator::update(double dt) {
     triggers_.erase(t);
     return;
   }
-  const char* next = triggerSet("Run") ? "Run" : triggerSet("Walk") ? "Walk" : triggerSet("Idle") ? "Idle" : nullptr;
+  const char* next = triggerSet("Run")    ? "Run"
+                     : triggerSet("Walk") ? "Walk"
+                     : triggerSet("Idle") ? "Idle"
+                                          : nullptr;
   if (next && state_ != next) {
     state_ = next;
     stateTime_ = 0;

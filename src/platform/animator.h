@@ -58,10 +58,17 @@ class Animator : public ComponentOf<Animator> {
   void SetIKPosition(AvatarIKGoal g, const glm::vec3& p) { hands[int(g)].position = p; }
   void SetIKRotation(AvatarIKGoal g, const glm::quat& q) { hands[int(g)].rotation = q; }
   void SetLookAtWeight(float w, float body, float head, float eyes, float clamp) {
-    lookAtWeight = w; lookAtBody = body; lookAtHead = head; lookAtEyes = eyes; lookAtClamp = clamp;
+    lookAtWeight = w;
+    lookAtBody = body;
+    lookAtHead = head;
+    lookAtEyes = eyes;
+    lookAtClamp = clamp;
   }
   void SetLookAtPosition(const glm::vec3& p) { lookAtPosition = p; }
-  void clearIK() { hands[0] = hands[1] = HandIK{}; lookAtWeight = 0; }
+  void clearIK() {
+    hands[0] = hands[1] = HandIK{};
+    lookAtWeight = 0;
+  }
 
  private:
   // Set triggers, sorted by name (a few at a time: a short vector beats a tree here).

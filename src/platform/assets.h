@@ -25,24 +25,24 @@ enum class Primitive { HexPrism, Cylinder, Cone, Sphere, Box, Capsule, Plane, Qu
 struct Mesh {
   std::string name;
   Primitive primitive = Primitive::Box;
-  glm::vec3 size{1.0f};      // primitive's extent (hex prism: x = across flats, y = height)
-  float bevel = 0.0f;        // hex prism edge bevel
+  glm::vec3 size{1.0f};  // primitive's extent (hex prism: x = across flats, y = height)
+  float bevel = 0.0f;    // hex prism edge bevel
   int segments = 12;
 };
 
 struct Material {
   std::string name;
   Color color;
-  float roughness = 0.8f;   // shading hint for the renderer
-  float emission = 0.0f;    // glow (fire, aura)
+  float roughness = 0.8f;  // shading hint for the renderer
+  float emission = 0.0f;   // glow (fire, aura)
   bool transparent = false;
 };
 
 struct Sprite {
   std::string name;
-  std::string glyph;        // UTF-8 text drawn on the shape
+  std::string glyph;             // UTF-8 text drawn on the shape
   std::string shape = "circle";  // "circle", "rounded", "diamond", "none"
-  Color color;              // shape colour
+  Color color;                   // shape colour
   Color glyphColor{1, 1, 1, 1};
 };
 

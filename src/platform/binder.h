@@ -20,7 +20,8 @@ class Binder {
   // Each returns true when the field was present and set.
   virtual bool field(const std::string& name, ObjectRef& out, bool optional = false) = 0;
   virtual bool field(const std::string& name, MaterialPtr& out, bool optional = false) = 0;
-  virtual bool field(const std::string& name, std::vector<MaterialPtr>& out, bool optional = false) = 0;
+  virtual bool field(const std::string& name, std::vector<MaterialPtr>& out,
+                     bool optional = false) = 0;
   virtual bool field(const std::string& name, SpritePtr& out, bool optional = false) = 0;
   virtual bool field(const std::string& name, ClipPtr& out, bool optional = false) = 0;
   virtual bool field(const std::string& name, std::string& out, bool optional = false) = 0;

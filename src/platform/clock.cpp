@@ -53,7 +53,8 @@ void Clock::runDue() {
     for (auto& r : running)
       if (r()) keep.push_back(std::move(r));
     // Routines added during the calls run from the next frame, after the ones kept.
-    keep.insert(keep.end(), std::make_move_iterator(routines_.begin()), std::make_move_iterator(routines_.end()));
+    keep.insert(keep.end(), std::make_move_iterator(routines_.begin()),
+                std::make_move_iterator(routines_.end()));
     routines_.swap(keep);
   }
 }

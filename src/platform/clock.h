@@ -12,8 +12,8 @@ inline constexpr double kPhysicsStep = 0.02;
 
 class Clock {
  public:
-  double now() const { return now_; }                 // game seconds since start
-  double frameTime() const { return frameTime_; }     // length of the current frame
+  double now() const { return now_; }              // game seconds since start
+  double frameTime() const { return frameTime_; }  // length of the current frame
   double physicsStep() const { return kPhysicsStep; }
   // Interpolation fraction between the last two physics steps, for rendering.
   double alpha() const { return accumulator_ / kPhysicsStep; }

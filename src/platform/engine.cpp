@@ -49,7 +49,9 @@ EngineBackends Engine::releaseBackends() {
   return b;
 }
 
-void Engine::startNewComponents() { scene.startPending(); }
+void Engine::startNewComponents() {
+  scene.startPending();
+}
 
 void Engine::runDelayedDestroys() {
   auto& list = scene.delayedDestroys();
@@ -79,7 +81,8 @@ void Engine::syncLoops() {
   }
   // Loops whose object is gone fall silent.
   for (uint64_t key : soundingLoops_)
-    if (std::find(now.begin(), now.end(), key) == now.end()) audio_->setLoop(key, nullptr, 0.0f, false);
+    if (std::find(now.begin(), now.end(), key) == now.end())
+      audio_->setLoop(key, nullptr, 0.0f, false);
   soundingLoops_.swap(now);
 }
 

@@ -21,7 +21,7 @@
 #define TAVULI_LIGHT_TEXT(...) TAVULI_LIGHT_TEXT_(__VA_ARGS__)
 
 // The constants' block of the mesh fragment shader, as string literals to paste into its text.
-#define TAVULI_LIGHT_GLSL                                                                 \
+#define TAVULI_LIGHT_GLSL \
   "const vec3 kToSun = normalize(vec3(" TAVULI_LIGHT_TEXT(TAVULI_LIGHT_TO_SUN) "));\n" \
   "const vec3 kSun = vec3(" TAVULI_LIGHT_TEXT(TAVULI_LIGHT_SUN) ");\n"                 \
   "const vec3 kSky = vec3(" TAVULI_LIGHT_TEXT(TAVULI_LIGHT_SKY) ");\n"                 \

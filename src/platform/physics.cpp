@@ -29,11 +29,14 @@ constexpr float kNearReach = 2.0f;
 
 enum Event { kBump, kBegin, kEnd };
 
-glm::vec2 xz(const glm::vec3& v) { return {v.x, v.z}; }
+glm::vec2 xz(const glm::vec3& v) {
+  return {v.x, v.z};
+}
 
 glm::vec2 worldScaleXZ(const Scene& scene, const GameObject& obj) {
   glm::vec3 s = obj.node().localScale;
-  for (const GameObject* g = scene.resolve(obj.node().parent); g; g = scene.resolve(g->node().parent))
+  for (const GameObject* g = scene.resolve(obj.node().parent); g;
+       g = scene.resolve(g->node().parent))
     s *= g->node().localScale;
   return {s.x, s.z};
 }
@@ -71,7 +74,8 @@ Static shapeOf(const Scene& scene, const GameObject& obj, const HexCollider& hc)
 // distance to the polygon outside. The cheap first test of every contact.
 float maxSeparation(const Static& s, glm::vec2 c) {
   float m = -std::numeric_limits<float>::max();
-  for (int i = 0; i < 6; ++i) m = std::max(m, s.normals[i].x * c.x + s.normals[i].y * c.y - s.offsets[i]);
+  for (int i = 0; i < 6; ++i)
+    m = std::max(m, s.normals[i].x * c.x + s.normals[i].y * c.y - s.offsets[i]);
   return m;
 }
 
@@ -102,7 +106,8 @@ bool penetration(const Static& s, glm::vec2 c, float r, float slack, glm::vec2& 
     const glm::vec2 a = s.corners[i], b = s.corners[(i + 1) % 6];
     const glm::vec2 e = b - a;
     const float len2 = e.x * e.x + e.y * e.y;
-    const float t = len2 > 0 ? std::clamp(((c.x - a.x) * e.x + (c.y - a.y) * e.y) / len2, 0.0f, 1.0f) : 0.0f;
+    const float t =
+        len2 > 0 ? std::clamp(((c.x - a.x) * e.x + (c.y - a.y) * e.y) / len2, 0.0f, 1.0f) : 0.0f;
     const glm::vec2 q = a + e * t;
     const float d2 = (c.x - q.x) * (c.x - q.x) + (c.y - q.y) * (c.y - q.y);
     if (d2 < bestDist2) {
@@ -134,11 +139,15 @@ bool sameText(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool contains(const std::vector<ObjectId>& v, ObjectId id) { return std::find(v.begin(), v.end(), id) != v.end(); }
+bool contains(const std::vector<ObjectId>& v, ObjectId id) {
+  return std::find(v.begin(), v.end(), id) != v.end();
+}
 
 }  // namespace
 
-glm::vec3 Rigidbody::position() const { return gameObject().position(); }
+glm::vec3 Rigidbody::position() const {
+  return gameObject().position();
+}
 
 void PhysicsWorld::rebuildStatics() {
   staticDirty_ = false;
@@ -149,7 +158,8 @@ void PhysicsWorld::rebuildStatics() {
     const GameObject* g = scene_.resolve(id);
     if (!g || !g->activeInHierarchy()) continue;
     for (const auto& c : g->components())
-      if (const auto* hc = dynamic_cast<const HexCollider*>(c.get())) statics_.push_back(shapeOf(scene_, *g, *hc));
+      if (const auto* hc = dynamic_cast<const HexCollider*>(c.get()))
+        statics_.push_back(shapeOf(scene_, *g, *hc));
   }
   stamp_.assign(statics_.size(), 0);
   stampNow_ = 0;
@@ -307,7 +317,8 @@ void PhysicsWorld::nearby(Rigidbody& rb, const GameObject& bodyObject, glm::vec2
       const Rigidbody::NearStatic n{maxSeparation(statics_[i], p), i};
       // Insertion keeps the short list sorted without touching the heap.
       list.push_back(n);
-      for (size_t k = list.size() - 1; k > 0 && list[k - 1].separation > n.separation; --k) std::swap(list[k], list[k - 1]);
+      for (size_t k = list.size() - 1; k > 0 && list[k - 1].separation > n.separation; --k)
+        std::swap(list[k], list[k - 1]);
     }
   };
   gather(rb.nearSolids_, false);
@@ -397,7 +408,8 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     for (uint32_t i : candidates_) {
       const Static& s = statics_[i];
       glm::vec2 push;
-      if (penetration(s, p, r, kTouchSlack, push) && !contains(newSet_, s.obj)) newSet_.push_back(s.obj);
+      if (penetration(s, p, r, kTouchSlack, push) && !contains(newSet_, s.obj))
+        newSet_.push_back(s.obj);
     }
   }
   if (p.x != before.x || p.y != before.z) g->setPosition({p.x, before.y, p.y});
@@ -439,7 +451,8 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   newSet_.clear();
   const float fromAnchor = glm::length(p - rb.nearAnchor_);
   // Beyond the list everything is at least this far (the list covers the body's reach).
-  float clear = rb.nearReach_ - std::max(std::abs(p.x - rb.nearAnchor_.x), std::abs(p.y - rb.nearAnchor_.y)) - tr;
+  float clear = rb.nearReach_ -
+                std::max(std::abs(p.x - rb.nearAnchor_.x), std::abs(p.y - rb.nearAnchor_.y)) - tr;
   for (const Rigidbody::NearStatic& ns : rb.nearTriggers_) {
     if (ns.separation - fromAnchor >= tr) {
       clear = std::min(clear, ns.separation - fromAnchor - tr);  // sorted: the rest are further
@@ -449,7 +462,8 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     const float sep = maxSeparation(statics_[i], p);
     clear = std::min(clear, std::abs(sep) - tr);
     glm::vec2 push;
-    if (sep < tr && penetration(statics_[i], p, tr, 0.0f, push) && !contains(newSet_, statics_[i].obj))
+    if (sep < tr && penetration(statics_[i], p, tr, 0.0f, push) &&
+        !contains(newSet_, statics_[i].obj))
       newSet_.push_back(statics_[i].obj);
   }
   rb.triggerClear_ = clear;

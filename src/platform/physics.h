@@ -1,7 +1,8 @@
 // Physics on the flat hex plane (x, z). Units carry a Rigidbody: a solid circle and a small trigger
-// circle. Tiles carry HexColliders: a solid hexagon on the tile and a smaller trigger hexagon on its
-// "ColHexTile" child. Static colliders sit in a uniform grid so a body tests only the few nearby.
-// Whether a body's layer is stopped by a collider's layer comes from the LayerMatrix (data).
+// circle. Tiles carry HexColliders: a solid hexagon on the tile and a smaller trigger hexagon on
+// its "ColHexTile" child. Static colliders sit in a uniform grid so a body tests only the few
+// nearby. Whether a body's layer is stopped by a collider's layer comes from the LayerMatrix
+// (data).
 #pragma once
 
 #include <array>
@@ -38,19 +39,25 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   Rigidbody() { engineList_ = EngineList::Body; }
   // A copy starts touching nothing: its contacts begin afresh at its first step.
   Rigidbody(const Rigidbody& o)
-      : ComponentOf<Rigidbody>(o), velocity(o.velocity), solidRadius(o.solidRadius), triggerRadius(o.triggerRadius) {}
+      : ComponentOf<Rigidbody>(o),
+        velocity(o.velocity),
+        solidRadius(o.solidRadius),
+        triggerRadius(o.triggerRadius) {}
   Rigidbody& operator=(const Rigidbody& o) {
     velocity = o.velocity;
     solidRadius = o.solidRadius;
     triggerRadius = o.triggerRadius;
     return *this;
   }
-  glm::vec3 velocity{0.0f};  // world units per second; y ignored
-  float solidRadius = 0.5f;  // stopped by blocked colliders
+  glm::vec3 velocity{0.0f};    // world units per second; y ignored
+  float solidRadius = 0.5f;    // stopped by blocked colliders
   float triggerRadius = 0.1f;  // touches trigger colliders
 
   // Moves to `p` (x, z) at the next physics step, then resolves against walls.
-  void MovePosition(const glm::vec3& p) { target_ = p; hasTarget_ = true; }
+  void MovePosition(const glm::vec3& p) {
+    target_ = p;
+    hasTarget_ = true;
+  }
   glm::vec3 position() const;
 
  private:
@@ -171,7 +178,8 @@ class PhysicsWorld {
   std::vector<glm::vec4> boxes_;  // per static: min x, min z, max x, max z (kept apart: hot)
   glm::vec2 gridOrigin_{0.0f};
   int gridW_ = 0, gridH_ = 0;
-  float cell_ = 2.0f;  // half a tile: a unit's query touches one to four cells of two or three hexagons
+  float cell_ =
+      2.0f;  // half a tile: a unit's query touches one to four cells of two or three hexagons
   uint64_t seenColliders_ = 0;
   uint64_t staticsEpoch_ = 0;  // counts rebuilds; never 0 after the first
   std::vector<uint32_t> stamp_;

@@ -85,7 +85,9 @@ class MemoryPrefStore : public PrefStore {
   bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
   std::string GetString(const std::string& key, const std::string& fallback = "") const override;
   int GetInt(const std::string& key, int fallback = 0) const override;
-  void SetString(const std::string& key, const std::string& value) override { values_[key] = value; }
+  void SetString(const std::string& key, const std::string& value) override {
+    values_[key] = value;
+  }
   void SetInt(const std::string& key, int value) override { values_[key] = value; }
   void DeleteKey(const std::string& key) override { values_.erase(key); }
   const std::map<std::string, PrefValue>& values() const { return values_; }

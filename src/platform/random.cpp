@@ -21,6 +21,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
   return int(int64_t(minInclusive) + int64_t(r % span));
 }
 
-float Random::value01() { return float(next() >> 40) * (1.0f / 16777216.0f); }
+float Random::value01() {
+  return float(next() >> 40) * (1.0f / 16777216.0f);
+}
 
 }  // namespace tavuli

@@ -18,7 +18,7 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
 // A text label in the world (tile names, the tile info sign), facing the camera.
 class TextLabel : public ComponentOf<TextLabel> {
  public:
-  std::string text;   // may hold rich-text colour tags
+  std::string text;  // may hold rich-text colour tags
   Color color{0.2f, 0.15f, 0.1f, 1};
   float size = 1.0f;  // world height of a line
 };

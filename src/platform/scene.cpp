@@ -26,8 +26,12 @@ glm::vec3 safeDivide(const glm::vec3& a, const glm::vec3& b) {
 
 // ---------------------------------------------------------------- Component
 
-ObjectRef Component::object() const { return ObjectRef(scene_, owner_); }
-Engine& Component::engine() const { return scene_->engine(); }
+ObjectRef Component::object() const {
+  return ObjectRef(scene_, owner_);
+}
+Engine& Component::engine() const {
+  return scene_->engine();
+}
 
 // ---------------------------------------------------------------- GameObject
 
@@ -37,7 +41,9 @@ void GameObject::setLayer(const std::string& newLayer) {
   ++scene_->layersVersion_;
 }
 
-ObjectRef GameObject::ref() const { return ObjectRef(scene_, id_); }
+ObjectRef GameObject::ref() const {
+  return ObjectRef(scene_, id_);
+}
 
 bool GameObject::activeInHierarchy() const {
   if (destroyed_) return false;
@@ -62,14 +68,16 @@ void GameObject::SetActive(bool active) {
 
 glm::vec3 GameObject::position() const {
   glm::vec3 p = node_.localPosition;
-  for (const GameObject* g = scene_->resolveAny(node_.parent); g; g = scene_->resolveAny(g->node_.parent))
+  for (const GameObject* g = scene_->resolveAny(node_.parent); g;
+       g = scene_->resolveAny(g->node_.parent))
     p = g->node_.localRotation * (g->node_.localScale * p) + g->node_.localPosition;
   return p;
 }
 
 glm::quat GameObject::rotation() const {
   glm::quat q = node_.localRotation;
-  for (const GameObject* g = scene_->resolveAny(node_.parent); g; g = scene_->resolveAny(g->node_.parent))
+  for (const GameObject* g = scene_->resolveAny(node_.parent); g;
+       g = scene_->resolveAny(g->node_.parent))
     q = g->node_.localRotation * q;
   return q;
 }
@@ -98,7 +106,9 @@ void GameObject::setRotation(const glm::quat& q) {
   node_.localRotation = par ? glm::normalize(glm::inverse(par->rotation()) * q) : q;
 }
 
-glm::vec3 GameObject::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 GameObject::forward() const {
+  return rotation() * glm::vec3(0, 0, 1);
+}
 
 void GameObject::LookAt(const glm::vec3& target, const glm::vec3& up) {
   // One walk up the parents gives both the world position (as position()) and the parent's
@@ -115,7 +125,8 @@ void GameObject::LookAt(const glm::vec3& target, const glm::vec3& up) {
   if (len < 1e-6f) return;
   dir /= len;
   glm::vec3 u = up;
-  if (glm::length(glm::cross(dir, u)) < 1e-5f) u = std::abs(dir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+  if (glm::length(glm::cross(dir, u)) < 1e-5f)
+    u = std::abs(dir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
   // Left-handed look-at: the node's +z ends up along `dir`.
   const glm::quat q = glm::quatLookAtLH(dir, glm::normalize(u));
   node_.localRotation = par ? glm::normalize(glm::inverse(parentRotation) * q) : q;
@@ -125,7 +136,8 @@ namespace {
 
 glm::vec3 lossyScale(const Scene& scene, const GameObject& obj) {
   glm::vec3 s = obj.node().localScale;
-  for (const GameObject* g = scene.resolve(obj.node().parent); g; g = scene.resolve(g->node().parent))
+  for (const GameObject* g = scene.resolve(obj.node().parent); g;
+       g = scene.resolve(g->node().parent))
     s *= g->node().localScale;
   return s;
 }
@@ -217,7 +229,6 @@ Scene::~Scene() {
     gone.reset();
   }
 }
-
 
 ObjectId Scene::newObject(const std::string& name, ObjectId parent) {
   uint32_t index;
@@ -349,7 +360,8 @@ ObjectRef Scene::instantiate(ObjectRef source, ObjectRef parent, bool active) {
     }
   }
   for (Component* c : copied) c->remapRefs(map);
-  if (GameObject* root = resolve(copies[0]); root && root->activeInHierarchy()) callShown(copies[0]);
+  if (GameObject* root = resolve(copies[0]); root && root->activeInHierarchy())
+    callShown(copies[0]);
   return ObjectRef(this, copies[0]);
 }
 
@@ -399,9 +411,9 @@ void Scene::flushDestroyed() {
   auto stale = [this](ObjectId id) { return resolve(id) == nullptr; };
   hooked_.erase(std::remove_if(hooked_.begin(), hooked_.end(), stale), hooked_.end());
   for (auto& list : hookLists_)
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const HookedEntry& e) { return stale(e.id); }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const HookedEntry& e) { return stale(e.id); }),
+        list.end());
   unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), stale), unstarted_.end());
   for (auto& list : lists_) list.erase(std::remove_if(list.begin(), list.end(), stale), list.end());
   delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
@@ -431,7 +443,8 @@ std::vector<ObjectRef> Scene::findAll(const std::string& name) const {
 ObjectRef Scene::find(const std::string& name) const {
   const GameObject* best = nullptr;
   for (const Slot& s : slots_)
-    if (s.obj && !s.obj->destroyed_ && s.obj->name == name && (!best || s.obj->serial_ < best->serial_))
+    if (s.obj && !s.obj->destroyed_ && s.obj->name == name &&
+        (!best || s.obj->serial_ < best->serial_))
       best = s.obj.get();
   return best ? best->ref() : ObjectRef();
 }

@@ -25,7 +25,9 @@ class Engine;
 struct ObjectId {
   uint32_t index = 0;
   uint32_t generation = 0;  // 0 never names a live object
-  bool operator==(const ObjectId& o) const { return index == o.index && generation == o.generation; }
+  bool operator==(const ObjectId& o) const {
+    return index == o.index && generation == o.generation;
+  }
   bool operator!=(const ObjectId& o) const { return !(*this == o); }
   explicit operator bool() const { return generation != 0; }
 };
@@ -72,7 +74,8 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(ObjectRef obj) : obj_(obj) {}  // NOLINT: implicit on purpose, a ref is an object ref plus a type
+  Ref(ObjectRef obj)
+      : obj_(obj) {}  // NOLINT: implicit on purpose, a ref is an object ref plus a type
   explicit Ref(const T* c);
   T* get() const;
   T* operator->() const { return get(); }
@@ -113,8 +116,8 @@ class Component {
   // After a tree was copied, point references into the template's tree at the copy instead.
   virtual void remapRefs(const CloneMap&) {}
 
-  virtual void Start() {}           // once, before the first step the object is active in
-  virtual void OnShown() {}         // each time the object becomes active in the hierarchy
+  virtual void Start() {}    // once, before the first step the object is active in
+  virtual void OnShown() {}  // each time the object becomes active in the hierarchy
   virtual void PhysicsStep() {}
   virtual void FrameStep() {}
   virtual void LateFrameStep() {}
@@ -189,7 +192,7 @@ class GameObject {
   // --- node ---
   Node& node() { return node_; }
   const Node& node() const { return node_; }
-  glm::vec3 position() const;           // world position
+  glm::vec3 position() const;            // world position
   void setPosition(const glm::vec3& p);  // world position
   glm::quat rotation() const;            // world rotation
   void setRotation(const glm::quat& q);  // world rotation
@@ -338,7 +341,7 @@ class Scene {
   std::vector<ObjectId> pendingFree_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<ObjectId> snapshot_;
-  std::vector<ObjectId> hooked_;     // objects with at least one hooked component
+  std::vector<ObjectId> hooked_;  // objects with at least one hooked component
   // Per hook bit, the objects taking part in it, in the order they joined hooked_ (a walk over
   // one hook then visits the same objects in the same order without passing the others).
   static constexpr int kHookBits = 6;
@@ -355,8 +358,9 @@ class Scene {
   uint64_t nextSerial_ = 1;
   int walkDepth_ = 0;
   bool startsDue_ = false;  // something was attached or shown since the last startPending()
-  double now_ = 0.0;  // set by the engine, used by destroyAfter
+  double now_ = 0.0;        // set by the engine, used by destroyAfter
   Engine* engine_ = nullptr;
+
  public:
   void setNow(double t) { now_ = t; }
   double now() const { return now_; }
@@ -376,9 +380,13 @@ inline GameObject* Scene::resolve(ObjectId id) const {
   return g && !g->destroyed_ ? g : nullptr;
 }
 
-inline GameObject& Component::gameObject() const { return *scene_->resolveAny(owner_); }
+inline GameObject& Component::gameObject() const {
+  return *scene_->resolveAny(owner_);
+}
 
-inline GameObject* ObjectRef::get() const { return scene_ ? scene_->resolve(id_) : nullptr; }
+inline GameObject* ObjectRef::get() const {
+  return scene_ ? scene_->resolve(id_) : nullptr;
+}
 
 template <class T>
 Ref<T>::Ref(const T* c) : obj_(c ? c->object() : ObjectRef{}) {}

@@ -16,7 +16,8 @@ class Services {
   virtual bool openURL(const std::string& url) = 0;
   // Asks for a screenshot of the next rendered frame, written to `path` (may land later).
   virtual void captureScreenshot(const std::string& path) = 0;
-  virtual void share(const std::string& text, const std::string& url, const std::string& imagePath) = 0;
+  virtual void share(const std::string& text, const std::string& url,
+                     const std::string& imagePath) = 0;
   virtual bool isIPhone() const = 0;
   virtual std::string appDataPath() const = 0;
   virtual bool fileExists(const std::string& path) const = 0;
@@ -46,7 +47,8 @@ class FakeServices : public Services {
 
   bool openURL(const std::string& url) override;
   void captureScreenshot(const std::string& path) override;
-  void share(const std::string& text, const std::string& url, const std::string& imagePath) override {
+  void share(const std::string& text, const std::string& url,
+             const std::string& imagePath) override {
     shares.push_back({text, url, imagePath});
   }
   bool isIPhone() const override { return iPhone; }

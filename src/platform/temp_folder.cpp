@@ -1,9 +1,9 @@
 #include "platform/temp_folder.h"
 
-#include <stdlib.h>  // mkdtemp
-
 #include <system_error>
 #include <vector>
+
+#include <stdlib.h>  // mkdtemp
 
 namespace tavuli {
 

@@ -46,7 +46,8 @@ TweenSystem::Tween* TweenSystem::find(uint32_t id) {
   return nullptr;
 }
 
-TweenHandle TweenSystem::add(TweenKind kind, ObjectRef obj, glm::vec3 to, double seconds, Ease ease) {
+TweenHandle TweenSystem::add(TweenKind kind, ObjectRef obj, glm::vec3 to, double seconds,
+                             Ease ease) {
   if (!obj || obj.scene() != &scene_) return {};
   Tween t{};
   t.id = nextId_++;
@@ -77,8 +78,8 @@ TweenHandle TweenSystem::DORotateBy(ObjectRef obj, glm::vec3 degrees, double sec
 TweenHandle TweenSystem::DOScale(ObjectRef obj, glm::vec3 to, double seconds, Ease ease) {
   return add(TweenKind::Scale, obj, to, seconds, ease);
 }
-TweenHandle TweenSystem::DOLocalJump(ObjectRef obj, glm::vec3 to, float jumpPower, int jumps, double seconds,
-                                     Ease ease) {
+TweenHandle TweenSystem::DOLocalJump(ObjectRef obj, glm::vec3 to, float jumpPower, int jumps,
+                                     double seconds, Ease ease) {
   TweenHandle h = add(TweenKind::Jump, obj, to, seconds, ease);
   if (Tween* t = find(h.id())) {
     t->jumpPower = jumpPower;
@@ -130,7 +131,8 @@ void TweenSystem::update(double dt) {
         continue;
       }
     }
-    RectTransform* rect = t->kind == TweenKind::AnchorMove ? static_cast<RectTransform*>(t->target) : nullptr;
+    RectTransform* rect =
+        t->kind == TweenKind::AnchorMove ? static_cast<RectTransform*>(t->target) : nullptr;
     float* alpha = t->kind == TweenKind::Fade ? static_cast<float*>(t->target) : nullptr;
     if (!t->started) {
       t->started = true;
@@ -164,7 +166,9 @@ void TweenSystem::update(double dt) {
         n.localPosition = p;
         break;
       }
-      case TweenKind::AnchorMove: rect->anchoredPosition = glm::mix(glm::vec2(t->from), glm::vec2(t->to), e); break;
+      case TweenKind::AnchorMove:
+        rect->anchoredPosition = glm::mix(glm::vec2(t->from), glm::vec2(t->to), e);
+        break;
       case TweenKind::Fade: *alpha = glm::mix(t->from.x, t->to.x, e); break;
     }
     if (done) {
@@ -174,8 +178,9 @@ void TweenSystem::update(double dt) {
       if (fn) fn();  // may add tweens: `t` is not used after this
     }
   }
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
-                tweens_.end());
+  tweens_.erase(
+      std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
+      tweens_.end());
 }
 
 size_t TweenSystem::running() const {

@@ -6,10 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/scene.h"
 
@@ -18,12 +17,12 @@ namespace tavuli {
 enum class Ease { OutQuad, Linear, InOutQuad };
 
 enum class TweenKind {
-  Move,          // world position to a target
-  RotateBy,      // add an angle (degrees, per local axis) to the local rotation
-  Scale,         // local scale to a target
-  Jump,          // local position to a target, with an up-and-down arc of `jumpPower`
-  AnchorMove,    // anchored position of a UI rectangle to a target
-  Fade,          // alpha of a UI image to a target
+  Move,        // world position to a target
+  RotateBy,    // add an angle (degrees, per local axis) to the local rotation
+  Scale,       // local scale to a target
+  Jump,        // local position to a target, with an up-and-down arc of `jumpPower`
+  AnchorMove,  // anchored position of a UI rectangle to a target
+  Fade,        // alpha of a UI image to a target
 };
 
 class TweenSystem;
@@ -32,8 +31,8 @@ class TweenHandle {
  public:
   TweenHandle() = default;
   TweenHandle(TweenSystem* sys, uint32_t id) : sys_(sys), id_(id) {}
-  bool active() const;   // running (not finished, not killed)
-  void Kill();           // stops where it is, without completing
+  bool active() const;  // running (not finished, not killed)
+  void Kill();          // stops where it is, without completing
   explicit operator bool() const { return active(); }
   uint32_t id() const { return id_; }
 
@@ -47,7 +46,8 @@ class TweenSystem {
   explicit TweenSystem(Scene& scene) : scene_(scene) {}
 
   TweenHandle DOMove(ObjectRef obj, glm::vec3 to, double seconds, Ease ease = Ease::OutQuad);
-  TweenHandle DORotateBy(ObjectRef obj, glm::vec3 degrees, double seconds, Ease ease = Ease::OutQuad);
+  TweenHandle DORotateBy(ObjectRef obj, glm::vec3 degrees, double seconds,
+                         Ease ease = Ease::OutQuad);
   TweenHandle DOScale(ObjectRef obj, glm::vec3 to, double seconds, Ease ease = Ease::OutQuad);
   TweenHandle DOLocalJump(ObjectRef obj, glm::vec3 to, float jumpPower, int jumps, double seconds,
                           Ease ease = Ease::OutQuad);
@@ -66,7 +66,7 @@ class TweenSystem {
     uint32_t id;
     TweenKind kind;
     ObjectRef obj;
-    glm::vec3 from, to;  // vec2 and float kinds use the leading components
+    glm::vec3 from, to;      // vec2 and float kinds use the leading components
     glm::quat fromRotation;  // RotateBy: the local rotation at the first update
     void* target;            // AnchorMove/Fade: the field's owner, found at the first update
     float jumpPower;

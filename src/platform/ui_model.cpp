@@ -9,7 +9,9 @@ namespace {
 constexpr const char kOpen[] = "<color=";
 constexpr const char kClose[] = "</color>";
 
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // "<color=#RRGGBB>" at `i`: its length, and the colour; 0 when it is not such a tag.
 size_t openTag(const std::string& s, size_t i, const Color& base, Color& out) {

@@ -23,7 +23,7 @@ class Canvas : public ComponentOf<Canvas> {
 // Rotation (the message spin) is the node's local rotation about z.
 class RectTransform : public ComponentOf<RectTransform> {
  public:
-  glm::vec2 anchor{0.5f, 0.5f};     // 0..1 within the parent (min = max anchors)
+  glm::vec2 anchor{0.5f, 0.5f};  // 0..1 within the parent (min = max anchors)
   glm::vec2 pivot{0.5f, 0.5f};
   glm::vec2 anchoredPosition{0.0f};
   glm::vec2 sizeDelta{100.0f, 100.0f};

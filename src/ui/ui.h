@@ -112,5 +112,4 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   void bind(Binder& b) override;
 };
 
-
 }  // namespace tavuli

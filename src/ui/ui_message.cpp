@@ -175,20 +175,11 @@ void Ui::SetMessage(const std::string& CASE, Ref<Unit> unit) {
     const std::string kind = unit ? unit->gameObject().name : std::string();
     std::string name;
     switch (row.named) {
-      case Named::Kind:
-        name = CheckName(kind, unit);
-        break;
-      case Named::Terrain:
-        name = CheckName("地形", unit);
-        break;
-      case Named::Item:
-        name = CheckName("一時変化", unit);
-        break;
-      case Named::Grade:
-        name = CheckName("外見", unit);
-        break;
-      case Named::Nothing:
-        break;
+      case Named::Kind: name = CheckName(kind, unit); break;
+      case Named::Terrain: name = CheckName("地形", unit); break;
+      case Named::Item: name = CheckName("一時変化", unit); break;
+      case Named::Grade: name = CheckName("外見", unit); break;
+      case Named::Nothing: break;
     }
     message = row.head;
     if (row.terrainInBrackets) message += "（" + CheckName("地形", unit) + "）";

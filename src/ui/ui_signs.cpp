@@ -95,15 +95,9 @@ void Ui::signIcon生成(const std::string& CASE, ObjectRef TRANSFORM) {
     ObjectRef icon = s.instantiate(templ, {}, false);
     if (row.attached) icon->setParent(TRANSFORM, true);
     switch (row.height) {
-      case IconHeight::Hit:
-        icon->setPosition({p.x, kHitHeight, p.z});
-        break;
-      case IconHeight::Tile:
-        icon->setPosition(p);
-        break;
-      case IconHeight::Flight:
-        icon->setPosition({p.x, kFlightHeight, p.z});
-        break;
+      case IconHeight::Hit: icon->setPosition({p.x, kHitHeight, p.z}); break;
+      case IconHeight::Tile: icon->setPosition(p); break;
+      case IconHeight::Flight: icon->setPosition({p.x, kFlightHeight, p.z}); break;
     }
     icon->SetActive(true);
     s.destroyAfter(icon, row.life);

@@ -34,7 +34,7 @@ struct Entry {
 
   Ref<Unit> self() const;
   Ref<Hex> T() const;
-  Unit* based() const;  // T's based unit now
+  Unit* based() const;       // T's based unit now
   Outside* outside() const;  // nullptr: the effects on the outside are dropped
   Map* map() const;
 };

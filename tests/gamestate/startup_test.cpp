@@ -1,15 +1,16 @@
 // Start-up: mission counters from the store, the first unit, silence while building, CountHex.
 #include <gtest/gtest.h>
 
+#include "gamestate/missions.h"
 #include "gamestate/vocabulary.h"
 #include "persistence/save.h"
 #include "support/world_fixture.h"
-#include "gamestate/missions.h"
 
 namespace tavuli::test {
 namespace {
 
-const std::map<std::string, std::string> kPlainMap = {{"MapRemake - 1", mapTable("21", {{{10, 10}, "92"}})}};
+const std::map<std::string, std::string> kPlainMap = {
+    {"MapRemake - 1", mapTable("21", {{{10, 10}, "92"}})}};
 
 std::string counters(const Manager& m) {
   std::string s;
@@ -68,7 +69,8 @@ TEST(StartUp, FirstRunIsSilentAndShowsNoAppearanceSigns) {
 
 TEST(StartUp, TextTableIsLoadedAndMarkedUp) {
   std::string text;
-  for (int i = 0; i < 71; ++i) text += i == 3 ? "草,草が生えた。\n" : "語" + std::to_string(i) + ",\n";
+  for (int i = 0; i < 71; ++i)
+    text += i == 3 ? "草,草が生えた。\n" : "語" + std::to_string(i) + ",\n";
   auto tables = kPlainMap;
   tables["TextRemake - ja"] = text;
   GameWorld w({}, tables);
@@ -76,7 +78,8 @@ TEST(StartUp, TextTableIsLoadedAndMarkedUp) {
   ASSERT_EQ(w.ui->DataTextArray.size(), 2u);
   ASSERT_EQ(w.ui->DataTextArray[1].size(), 71u);
   EXPECT_EQ(w.ui->DataTextArray[0][3], "草");
-  EXPECT_EQ(w.ui->DataTextArray[1][3], w.ui->stringColorTextマークアップ + "草</color>が生えた。\n");
+  EXPECT_EQ(w.ui->DataTextArray[1][3],
+            w.ui->stringColorTextマークアップ + "草</color>が生えた。\n");
 }
 
 TEST(StartUp, CanvasesAndTemplatesAreSetForPlay) {
@@ -93,7 +96,7 @@ TEST(CountHex, CountsOnlyBasedSpearCarriers) {
   w.start();
   EXPECT_EQ(w.manager->CountHex("人類槍"), 0);
   w.basedUnit("人類", w.tile(2, 2), vocab::kHuman槍);
-  w.basedUnit("人類", w.tile(3, 2), vocab::kHuman斧);     // not the spear
+  w.basedUnit("人類", w.tile(3, 2), vocab::kHuman斧);  // not the spear
   w.basedUnit("人類2", w.tile(5, 5), vocab::kHuman槍);
   w.basedUnit("マンモス", w.tile(6, 6));  // not a human
   // a spear carrier without a base

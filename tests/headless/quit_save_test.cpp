@@ -12,8 +12,8 @@
 #include "app/core/script_runner.h"
 #include "gamestate/manager.h"
 #include "map/hex.h"
-#include "units/unit.h"
 #include "platform/temp_folder.h"
+#include "units/unit.h"
 
 namespace tavuli {
 namespace {

@@ -165,7 +165,8 @@ TEST_F(SettingsTest, NewGameAsksFirstThenBeginsAsAFirstStartKeepingTheSettings) 
   EXPECT_TRUE(worldKeys().empty()) << "the old world's keys are gone";
   EXPECT_EQ(store_.GetInt(Settings::kKeyUiSize), 0);
   EXPECT_FLOAT_EQ(canvasScale(*game, "Canvasゲーム"), 0.85f);
-  EXPECT_FALSE(GameOutsideOf(game->manager())->Ui->Canvasメニュー->activeInHierarchy()) << "play resumes";
+  EXPECT_FALSE(GameOutsideOf(game->manager())->Ui->Canvasメニュー->activeInHierarchy())
+      << "play resumes";
 }
 
 }  // namespace

@@ -48,11 +48,15 @@ TEST(MapConstruction, TilesFollowTheGrid) {
 }
 
 TEST(MapConstruction, SpecialTilesAreRegisteredInCreationOrder) {
-  GameWorld w({}, {{"MapRemake - 1",
-                    mapTable("21", {{{3, 3}, "92"}, {{8, 2}, "92"},  // the later origin wins
-                                    {{9, 9}, "91"}, {{2, 2}, "91"},
-                                    {{5, 1}, "70"}, {{1, 7}, "70"}, {{1, 3}, "70"},
-                                    {{6, 6}, "71"}, {{6, 0}, "71"}})}});
+  GameWorld w({}, {{"MapRemake - 1", mapTable("21", {{{3, 3}, "92"},
+                                                     {{8, 2}, "92"},  // the later origin wins
+                                                     {{9, 9}, "91"},
+                                                     {{2, 2}, "91"},
+                                                     {{5, 1}, "70"},
+                                                     {{1, 7}, "70"},
+                                                     {{1, 3}, "70"},
+                                                     {{6, 6}, "71"},
+                                                     {{6, 0}, "71"}})}});
   w.start();
   auto names = [](const std::vector<Ref<Hex>>& list) {
     std::vector<std::string> out;
@@ -64,7 +68,8 @@ TEST(MapConstruction, SpecialTilesAreRegisteredInCreationOrder) {
   EXPECT_EQ(names(w.manager->SlotHexList海峡), (std::vector<std::string>{"2,4", "2,8", "6,2"}));
   EXPECT_EQ(names(w.manager->SlotHexList氷河), (std::vector<std::string>{"7,1", "7,7"}));
   // the first unit stands on the later origin
-  EXPECT_EQ(w.manager->slotUnit選択->gameObject().position().x, w.tile(8, 2)->gameObject().position().x);
+  EXPECT_EQ(w.manager->slotUnit選択->gameObject().position().x,
+            w.tile(8, 2)->gameObject().position().x);
 }
 
 TEST(MapConstruction, FirstStartBuilds400TilesAndOneHerbivoreOnTheOrigin) {

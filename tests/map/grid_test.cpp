@@ -1,7 +1,7 @@
 // Tile names and centres on the grid.
-#include <gtest/gtest.h>
-
 #include "map/grid.h"
+
+#include <gtest/gtest.h>
 
 namespace tavuli::grid {
 namespace {
@@ -11,7 +11,10 @@ TEST(Grid, NamesAndCentres) {
     Cell cell;
     const char* name;
     float x, z;
-  } cases[] = {{{0, 0}, "1,1", -80, 60}, {{0, 1}, "1,2", -78, 57}, {{2, 1}, "3,2", -70, 57}, {{19, 19}, "20,20", -2, 3}};
+  } cases[] = {{{0, 0}, "1,1", -80, 60},
+               {{0, 1}, "1,2", -78, 57},
+               {{2, 1}, "3,2", -70, 57},
+               {{19, 19}, "20,20", -2, 3}};
   for (const auto& c : cases) {
     EXPECT_EQ(name(c.cell), c.name);
     EXPECT_FLOAT_EQ(centre(c.cell).x, c.x) << c.name;
@@ -22,7 +25,8 @@ TEST(Grid, NamesAndCentres) {
 }
 
 TEST(Grid, TextThatNamesNoTileParsesToNothing) {
-  for (const char* text : {"", "1", "0,1", "21,1", "1,21", "01,1", "1, 2", "-1,2", "a,b", "1,2,3", ","})
+  for (const char* text :
+       {"", "1", "0,1", "21,1", "1,21", "01,1", "1, 2", "-1,2", "a,b", "1,2,3", ","})
     EXPECT_FALSE(parseName(text)) << text;
 }
 

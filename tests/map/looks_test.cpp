@@ -1,8 +1,8 @@
 // Stage looks: material, prop, class and height from code and stage; cold list; sacred power.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "gamestate/vocabulary.h"
 #include "support/world_fixture.h"
@@ -114,9 +114,13 @@ TEST_F(LooksTest, GreenLandFromGrassToTreesLeavesTheTreeListAlone) {
 TEST_F(LooksTest, EveryNewGrassOrBareLandTreeJoinsItsListAgain) {
   Hex& h = setLook(*w.tile(5, 5), "20", 1);
   setLook(h, "20", 1);
-  EXPECT_EQ(std::count(w.manager->slotHexList草原.begin(), w.manager->slotHexList草原.end(), Ref<Hex>(&h)), 2);
+  EXPECT_EQ(std::count(w.manager->slotHexList草原.begin(), w.manager->slotHexList草原.end(),
+                       Ref<Hex>(&h)),
+            2);
   setLook(h, "20", 2);
-  EXPECT_EQ(std::count(w.manager->slotHexList樹木.begin(), w.manager->slotHexList樹木.end(), Ref<Hex>(&h)), 1);
+  EXPECT_EQ(std::count(w.manager->slotHexList樹木.begin(), w.manager->slotHexList樹木.end(),
+                       Ref<Hex>(&h)),
+            1);
   // the origin's tree never counts as a tree of bare land
   EXPECT_EQ(std::count(w.manager->slotHexList樹木.begin(), w.manager->slotHexList樹木.end(),
                        w.manager->slotHex発祥),
@@ -126,7 +130,8 @@ TEST_F(LooksTest, EveryNewGrassOrBareLandTreeJoinsItsListAgain) {
 TEST_F(LooksTest, ColdLandLeavesAndRejoinsTheColdList) {
   Hex& h = *w.tile(5, 5);
   auto inList = [&] {
-    return std::count(w.manager->slotHexList寒冷地.begin(), w.manager->slotHexList寒冷地.end(), Ref<Hex>(&h));
+    return std::count(w.manager->slotHexList寒冷地.begin(), w.manager->slotHexList寒冷地.end(),
+                      Ref<Hex>(&h));
   };
   for (int stage : {1, 2, 3, 3}) {
     setLook(h, "60", stage);

@@ -1,7 +1,7 @@
 // Neighbourhood queries and the strait check.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "gamestate/vocabulary.h"
 #include "support/world_fixture.h"
@@ -31,7 +31,9 @@ TEST_F(NeighbourTest, NeighboursAreTheAdjacentTilesInCreationOrder) {
     int c, r;
     std::vector<std::string> expected;
   } cases[] = {
-      {5, 6, {"5,6", "5,7", "5,8", "6,6", "6,8", "7,7"}},  // even row: columns c-1 and c above and below
+      {5,
+       6,
+       {"5,6", "5,7", "5,8", "6,6", "6,8", "7,7"}},  // even row: columns c-1 and c above and below
       {5, 5, {"5,6", "6,5", "6,7", "7,5", "7,6", "7,7"}},  // odd row: columns c and c+1
       {0, 0, {"1,2", "2,1"}},
       {19, 0, {"19,1", "19,2", "20,2"}},
@@ -46,8 +48,8 @@ TEST_F(NeighbourTest, NeighboursAreTheAdjacentTilesInCreationOrder) {
 }
 
 TEST_F(NeighbourTest, HeightsDoNotChangeAdjacency) {
-  look(*w.tile(5, 7), "40", 0);   // raised to 0.5
-  look(*w.tile(5, 6), "10", 0);   // lowered to -0.5
+  look(*w.tile(5, 7), "40", 0);  // raised to 0.5
+  look(*w.tile(5, 6), "10", 0);  // lowered to -0.5
   EXPECT_EQ(w.tile(5, 6)->Check周囲("マンモス").size(), 0u);
   // jungle is Impassable and sea is sea: both are neighbours, neither a refuge
   Ref<Unit> m = w.map->Unit配置("マンモス", Ref<Hex>(w.tile(5, 7)));
@@ -57,20 +59,17 @@ TEST_F(NeighbourTest, HeightsDoNotChangeAdjacency) {
 
 TEST_F(NeighbourTest, QueryNamesMatchTheBasedUnit) {
   Hex& centre = *w.tile(5, 6);
-  w.basedUnit("人類2", w.tile(4, 5), vocab::kHuman槍);   // 5,6: spear, grade 2
-  w.basedUnit("人類", w.tile(4, 7), vocab::kHuman斧);    // 5,8: axe
+  w.basedUnit("人類2", w.tile(4, 5), vocab::kHuman槍);            // 5,6: spear, grade 2
+  w.basedUnit("人類", w.tile(4, 7), vocab::kHuman斧);             // 5,8: axe
   Unit* u3 = w.basedUnit("人類", w.tile(5, 5), vocab::kHuman槍);  // 6,6: spear, grade 3
   u3->int外見 = 3;
-  w.basedUnit("マンモス1", w.tile(5, 7), 0);             // 6,8
+  w.basedUnit("マンモス1", w.tile(5, 7), 0);  // 6,8
   struct Case {
     const char* query;
     std::vector<std::string> expected;
   } cases[] = {
-      {"マンモス", {"6,8"}},
-      {"人類斧", {"5,8"}},
-      {"人類槍", {"5,6", "6,6"}},
-      {"人類3槍", {"6,6"}},
-      {"その他", {}},
+      {"マンモス", {"6,8"}}, {"人類斧", {"5,8"}}, {"人類槍", {"5,6", "6,6"}},
+      {"人類3槍", {"6,6"}},  {"その他", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(names(centre.Check周囲(c.query)), c.expected) << c.query;
 }
@@ -84,23 +83,15 @@ TEST_F(NeighbourTest, EscapeTables) {
     const char* escape;
     bool refuge;
   } cases[] = {
-      {"21", 0, "草食動物0逃避", true},
-      {"60", 0, "草食動物0逃避", false},
-      {"60", 0, "草食動物1逃避", true},
-      {"60", 0, "肉食動物逃避", true},
-      {"60", 0, "マンモス1逃避", true},
-      {"60", 0, "マンモス0逃避", false},
-      {"20", 0, "人類0逃避", false},
-      {"20", 0, "人類1逃避", true},
-      {"30", 1, "人類1逃避", true},
-      {"21", 5, "人類1逃避", false},  // a hut is "焚き火"
-      {"21", 5, "人類2逃避", true},   // but green land by its code
-      {"21", 3, "人類2逃避", true},
-      {"20", 3, "人類2逃避", false},
-      {"30", 1, "人類2逃避", true},
-      {"92", 0, "人類2逃避", false},  // never the origin
-      {"92", 0, "草食動物0逃避", false},
-      {"10", 0, "肉食動物逃避", false},
+      {"21", 0, "草食動物0逃避", true},  {"60", 0, "草食動物0逃避", false},
+      {"60", 0, "草食動物1逃避", true},  {"60", 0, "肉食動物逃避", true},
+      {"60", 0, "マンモス1逃避", true},  {"60", 0, "マンモス0逃避", false},
+      {"20", 0, "人類0逃避", false},     {"20", 0, "人類1逃避", true},
+      {"30", 1, "人類1逃避", true},      {"21", 5, "人類1逃避", false},  // a hut is "焚き火"
+      {"21", 5, "人類2逃避", true},  // but green land by its code
+      {"21", 3, "人類2逃避", true},      {"20", 3, "人類2逃避", false},
+      {"30", 1, "人類2逃避", true},      {"92", 0, "人類2逃避", false},  // never the origin
+      {"92", 0, "草食動物0逃避", false}, {"10", 0, "肉食動物逃避", false},
   };
   for (const auto& c : cases) {
     look(n, c.code, c.stage);
@@ -117,10 +108,13 @@ TEST_F(NeighbourTest, EscapeTables) {
 
 struct StraitTest : ::testing::Test {
   // two straits and two glaciers, one of each based; one cold tile to switch the climate
-  GameWorld w{{}, {{"MapRemake - 1", mapTable("21", {{{18, 18}, "92"},
-                                                      {{2, 2}, "70"}, {{3, 2}, "70"},
-                                                      {{2, 8}, "71"}, {{3, 8}, "71"},
-                                                      {{10, 10}, "60"}})}}};
+  GameWorld w{{},
+              {{"MapRemake - 1", mapTable("21", {{{18, 18}, "92"},
+                                                 {{2, 2}, "70"},
+                                                 {{3, 2}, "70"},
+                                                 {{2, 8}, "71"},
+                                                 {{3, 8}, "71"},
+                                                 {{10, 10}, "60"}})}}};
   Hex *strait, *basedStrait, *glacier, *basedGlacier, *cold;
   void SetUp() override {
     w.start();

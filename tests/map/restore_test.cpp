@@ -10,7 +10,8 @@
 namespace tavuli::test {
 namespace {
 
-const std::map<std::string, std::string> kTables = {{"MapRemake - 1", mapTable("21", {{{10, 10}, "92"}})}};
+const std::map<std::string, std::string> kTables = {
+    {"MapRemake - 1", mapTable("21", {{{10, 10}, "92"}})}};
 
 std::vector<int> stagesWith(std::initializer_list<std::pair<int, int>> set, size_t n = 400) {
   std::vector<int> s(n, 0);
@@ -171,15 +172,21 @@ TEST(Restore, NoControlledUnitBackMeansAHerbivoreOnTheOriginKeepingProgress) {
     const char* what;
     std::function<void(StoredValues&)> make;
   } cases[] = {
-      {"controlled at X 0", [](StoredValues& st) {
+      {"controlled at X 0",
+       [](StoredValues& st) {
          st.game(stagesWith({{5, 3}}), {{"人類", 3, 2, "00"}, {"天候", 0, 30, "00"}}, 1);
        }},
-      {"all unit arrays damaged", [](StoredValues& st) {
+      {"all unit arrays damaged",
+       [](StoredValues& st) {
          st.game(stagesWith({{5, 3}}), {}, 0);
-         for (const char* k : {save_keys::kUnitNames, save_keys::kUnitX, save_keys::kUnitZ, save_keys::kUnitChanges})
+         for (const char* k : {save_keys::kUnitNames, save_keys::kUnitX, save_keys::kUnitZ,
+                               save_keys::kUnitChanges})
            st.text(k, "###");
        }},
-      {"stages but no unit keys", [](StoredValues& st) { st.ints(save_keys::kStages, stagesWith({{5, 3}})); }},
+      {"stages but no unit keys",
+       [](StoredValues& st) {
+         st.ints(save_keys::kStages, stagesWith({{5, 3}}));
+       }},
   };
   for (const auto& c : cases) {
     StoredValues st;

@@ -1,9 +1,10 @@
 // Integer and string arrays in the preference store: the exact stored forms and damaged values.
-#include <gtest/gtest.h>
+#include "persistence/pref_arrays.h"
 
 #include <map>
 
-#include "persistence/pref_arrays.h"
+#include <gtest/gtest.h>
+
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -44,7 +45,7 @@ TEST_F(PrefArraysTest, IntegerArraysHaveTheExactStoredForm) {
   } cases[] = {
       {{1, -1}, "AQEAAAD/////"},
       {{}, "AQ=="},
-      {{0x01020304}, "AQQDAgE="},                   // least significant byte first
+      {{0x01020304}, "AQQDAgE="},                       // least significant byte first
       {{2147483647, -2147483647 - 1}, "Af///38AAACA"},  // the extremes of 32 bits
   };
   for (const auto& c : cases) {
@@ -63,7 +64,7 @@ TEST_F(PrefArraysTest, StringArraysHaveTheExactStoredForm) {
       {{"草食動物", "人類"}, "AwQC|草食動物人類"},
       {{}, "Aw==|"},
       {{"a|b", "|", ""}, "AwMBAA==|a|b|"},  // entries may hold the separator
-      {{"𩸽"}, "AwI=|𩸽"},                   // outside the BMP: two code units
+      {{"𩸽"}, "AwI=|𩸽"},                  // outside the BMP: two code units
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(WriteStringArray(store, log, "k", c.values));
@@ -81,13 +82,13 @@ TEST_F(PrefArraysTest, AbsentKeysReadEmptyWithoutDiagnostics) {
 
 TEST_F(PrefArraysTest, DamagedIntegerValuesReadEmptyAndNameTheKey) {
   const char* damaged[] = {
-      "AQEAAAAA",       // 6 bytes: not 1 + 4n
-      "AwEAAAA=",       // 5 bytes but type code 3
-      "not base64!",    // not Base64 at all
-      "AQEAAAD////",    // length not a multiple of 4
-      "AQ==AQ==",       // data after padding
-      "",               // empty text
-      "Aw==|",          // a string array
+      "AQEAAAAA",     // 6 bytes: not 1 + 4n
+      "AwEAAAA=",     // 5 bytes but type code 3
+      "not base64!",  // not Base64 at all
+      "AQEAAAD////",  // length not a multiple of 4
+      "AQ==AQ==",     // data after padding
+      "",             // empty text
+      "Aw==|",        // a string array
   };
   for (const char* v : damaged) {
     log.clear();
@@ -99,13 +100,13 @@ TEST_F(PrefArraysTest, DamagedIntegerValuesReadEmptyAndNameTheKey) {
 
 TEST_F(PrefArraysTest, DamagedStringValuesReadEmptyAndNameTheKey) {
   const char* damaged[] = {
-      "AwQC",              // no "|"
-      "|AwQC",             // "|" at 0
-      "Aw=|",              // "|" at 3
-      "AQEAAAD/////",      // an integer array
-      "AQ==|",             // integer type code before "|"
-      "AwQC|草食動物人",   // entries shorter than their lengths: no partial result
-      "A*==|x",            // header not Base64
+      "AwQC",             // no "|"
+      "|AwQC",            // "|" at 0
+      "Aw=|",             // "|" at 3
+      "AQEAAAD/////",     // an integer array
+      "AQ==|",            // integer type code before "|"
+      "AwQC|草食動物人",  // entries shorter than their lengths: no partial result
+      "A*==|x",           // header not Base64
   };
   for (const char* v : damaged) {
     log.clear();

@@ -8,13 +8,16 @@
 namespace tavuli::test {
 namespace {
 
-const std::map<std::string, std::string> kTables = {{"MapRemake - 1", mapTable("21", {{{10, 10}, "92"}})}};
+const std::map<std::string, std::string> kTables = {
+    {"MapRemake - 1", mapTable("21", {{{10, 10}, "92"}})}};
 
 struct SaveTest : ::testing::Test {
   GameWorld w{{}, kTables};
   Log log;
   void SetUp() override { w.start(); }
-  std::vector<std::string> strings(const char* key) { return PrefArrays::ReadStringArray(*w.prefs, log, key); }
+  std::vector<std::string> strings(const char* key) {
+    return PrefArrays::ReadStringArray(*w.prefs, log, key);
+  }
   std::vector<int> ints(const char* key) { return PrefArrays::ReadIntArray(*w.prefs, log, key); }
   Unit* place(const std::string& what, int c, int r) {
     return w.map->Unit配置(what, Ref<Hex>(w.tile(c, r))).get();
@@ -39,7 +42,7 @@ TEST_F(SaveTest, WritesTheSevenKeys) {
 
 TEST_F(SaveTest, UnitsInRegistryOrderWithTheControlledOneLast) {
   Unit* h1 = w.basedUnit("人類", w.tile(2, 1), vocab::kHumanこん棒);  // base 3,2
-  Unit* cloud = place("天候", 4, 4);                                   // no base: 0, 0
+  Unit* cloud = place("天候", 4, 4);                                  // no base: 0, 0
   Unit* m = w.basedUnit("マンモス1", w.tile(6, 7));
   Unit* c = w.basedUnit("肉食動物", w.tile(19, 19));
   Unit* herbivore = w.manager->slotUnit選択.get();
@@ -49,11 +52,13 @@ TEST_F(SaveTest, UnitsInRegistryOrderWithTheControlledOneLast) {
   h1->gameObject().setPosition({-20.5f, 0.0f, 12.5f});
   w.save->save();
   (void)herbivore, (void)cloud, (void)m, (void)c;
-  EXPECT_EQ(strings("SAVEUNITNAMELIST"),
-            (std::vector<std::string>{"草食動物", "草食動物", "肉食動物", "マンモス", "天候", "人類"}));
+  EXPECT_EQ(
+      strings("SAVEUNITNAMELIST"),
+      (std::vector<std::string>{"草食動物", "草食動物", "肉食動物", "マンモス", "天候", "人類"}));
   EXPECT_EQ(ints("SAVEUNITXLIST"), (std::vector<int>{0, 1, 20, 7, 0, -20}));
   EXPECT_EQ(ints("SAVEUNITZLIST"), (std::vector<int>{0, 1, 20, 8, 0, 12}));
-  EXPECT_EQ(strings("SAVEUNIT変化LIST"), (std::vector<std::string>{"00", "00", "00", "01", "00", "20"}));
+  EXPECT_EQ(strings("SAVEUNIT変化LIST"),
+            (std::vector<std::string>{"00", "00", "00", "01", "00", "20"}));
   EXPECT_EQ(w.prefs->GetInt("intUnit選択Num", -1), 5);
   // the working arrays keep what was stored
   EXPECT_EQ(w.save->SAVEUNITXLIST, ints("SAVEUNITXLIST"));
@@ -156,7 +161,8 @@ TEST_F(SaveTest, RoundTripThroughAFreshStart) {
   // and saving again from the restored game stores the same missions and stages
   again.save->save();
   EXPECT_EQ(again.prefs->GetString("STRING実績"), w.prefs->GetString("STRING実績"));
-  EXPECT_EQ(PrefArrays::ReadIntArray(*again.prefs, log, "SAVEHEXLISTint段階"), ints("SAVEHEXLISTint段階"));
+  EXPECT_EQ(PrefArrays::ReadIntArray(*again.prefs, log, "SAVEHEXLISTint段階"),
+            ints("SAVEHEXLISTint段階"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include <unistd.h>
+#include "platform/engine.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include "platform/engine.h"
 #include "platform/resources.h"
-#include "platform/ui_model.h"
 #include "platform/temp_folder.h"
+#include "platform/ui_model.h"
 
 namespace tavuli {
 namespace {
@@ -20,7 +20,8 @@ TEST(ClockTest, RunsFixedStepsDelayedActionsAndRoutines) {
   Clock clock;
   std::vector<int> stepsPerFrame;
   for (int i = 0; i < 6; ++i) stepsPerFrame.push_back(clock.beginFrame(1.0 / 60));
-  EXPECT_EQ(stepsPerFrame, (std::vector<int>{0, 1, 1, 1, 1, 1})) << "50 steps a second at 60 frames";
+  EXPECT_EQ(stepsPerFrame, (std::vector<int>{0, 1, 1, 1, 1, 1}))
+      << "50 steps a second at 60 frames";
   EXPECT_NEAR(clock.now(), 0.1, 1e-12);
 
   std::vector<std::string> order;
@@ -61,15 +62,16 @@ TEST_P(AnimatorTest, FollowsTriggersAndStateLengths) {
   EXPECT_EQ(a.currentState(), c.state);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AnimatorTest,
-    ::testing::Values(AnimCase{"StartsIdle", {}, 1.0, "Idle"}, AnimCase{"Walks", {"Walk"}, 0.1, "Walk"},
-                      AnimCase{"RunWins", {"Walk", "Run"}, 0.1, "Run"},
-                      AnimCase{"AttackPlays", {"攻撃"}, 0.4, "攻撃"},
-                      AnimCase{"AttackEndsInIdle", {"攻撃"}, 0.6, "Idle"},
-                      AnimCase{"AttackThenWalk", {"攻撃", "Walk"}, 0.6, "Walk"},
-                      AnimCase{"DeathHolds", {"死亡", "Walk"}, 30.0, "死亡"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AnimatorTest,
+                         ::testing::Values(AnimCase{"StartsIdle", {}, 1.0, "Idle"},
+                                           AnimCase{"Walks", {"Walk"}, 0.1, "Walk"},
+                                           AnimCase{"RunWins", {"Walk", "Run"}, 0.1, "Run"},
+                                           AnimCase{"AttackPlays", {"攻撃"}, 0.4, "攻撃"},
+                                           AnimCase{"AttackEndsInIdle", {"攻撃"}, 0.6, "Idle"},
+                                           AnimCase{
+                                               "AttackThenWalk", {"攻撃", "Walk"}, 0.6, "Walk"},
+                                           AnimCase{"DeathHolds", {"死亡", "Walk"}, 30.0, "死亡"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Pusher : public ComponentOf<Pusher> {
  public:

@@ -12,12 +12,16 @@
 namespace tavuli::testing {
 
 // The tile's cell on the map grid, and the trigger hexagon a little inside it.
-inline const std::array<glm::vec2, 6> kTileCorners = {
-    glm::vec2{0, 2.1667f}, {-2, 0.8333f}, {-2, -0.8333f}, {0, -2.1667f}, {2, -0.8333f}, {2, 0.8333f}};
-inline const std::array<glm::vec2, 6> kTriggerCorners = {
-    glm::vec2{0, 2.015f}, {-1.86f, 0.775f}, {-1.86f, -0.775f}, {0, -2.015f}, {1.86f, -0.775f}, {1.86f, 0.775f}};
+inline const std::array<glm::vec2, 6> kTileCorners = {glm::vec2{0, 2.1667f}, {-2, 0.8333f},
+                                                      {-2, -0.8333f},        {0, -2.1667f},
+                                                      {2, -0.8333f},         {2, 0.8333f}};
+inline const std::array<glm::vec2, 6> kTriggerCorners = {glm::vec2{0, 2.015f}, {-1.86f, 0.775f},
+                                                         {-1.86f, -0.775f},    {0, -2.015f},
+                                                         {1.86f, -0.775f},     {1.86f, 0.775f}};
 
-inline glm::vec3 tileCentre(int c, int r) { return {4.0f * c + (r % 2 ? 2.0f : 0.0f) - 80.0f, 0.0f, 60.0f - 3.0f * r}; }
+inline glm::vec3 tileCentre(int c, int r) {
+  return {4.0f * c + (r % 2 ? 2.0f : 0.0f) - 80.0f, 0.0f, 60.0f - 3.0f * r};
+}
 
 inline ObjectRef addTile(Scene& s, int c, int r, const std::string& layer) {
   ObjectRef tile = s.create(std::to_string(c) + "," + std::to_string(r));
@@ -56,7 +60,8 @@ class ContactLog : public ComponentOf<ContactLog> {
   void BumpBegin(GameObject& o) override { lines->push_back("bump " + tileOf(o)); }
 };
 
-inline ObjectRef addUnit(Scene& s, glm::vec3 at, const std::string& layer, std::vector<std::string>* lines) {
+inline ObjectRef addUnit(Scene& s, glm::vec3 at, const std::string& layer,
+                         std::vector<std::string>* lines) {
   ObjectRef u = s.create("Unit");
   u->layer = layer;
   u->setPosition(at);

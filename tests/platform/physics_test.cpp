@@ -30,9 +30,9 @@ TEST_F(PhysicsTest, WalkingAcrossARowEntersAndLeavesEachTileInTurn) {
   ObjectRef u = addUnit(s, tileCentre(0, 0), "人類", &lines);
   u->get<Rigidbody>()->velocity = {5, 0, 0};  // 0.1 per step: 200 steps cover five tiles
   steps(200);
-  const std::vector<std::string> expected = {"begin 0,0", "end 0,0", "begin 1,0", "end 1,0", "begin 2,0",
-                                             "end 2,0",   "begin 3,0", "end 3,0", "begin 4,0", "end 4,0",
-                                             "begin 5,0"};
+  const std::vector<std::string> expected = {"begin 0,0", "end 0,0", "begin 1,0", "end 1,0",
+                                             "begin 2,0", "end 2,0", "begin 3,0", "end 3,0",
+                                             "begin 4,0", "end 4,0", "begin 5,0"};
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(u->get<ContactLog>()->mostInside, 1) << "never inside two tile triggers at once";
   EXPECT_NEAR(u->position().x, tileCentre(5, 0).x, 1e-3f);
@@ -108,7 +108,8 @@ TEST_P(BlockTest, BlockedClassStopsWithOneBumpAndSlidesOtherClassesPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, BlockTest,
-                         ::testing::Values(BlockCase{"Sea", "海", true}, BlockCase{"Plain", "草原", false}),
+                         ::testing::Values(BlockCase{"Sea", "海", true},
+                                           BlockCase{"Plain", "草原", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ATileThatChangesClassBlocksFromTheNextStep) {
@@ -215,8 +216,10 @@ class Tracker : public ComponentOf<Tracker> {
   }
   void ContactEnd(GameObject& o) override {
     auto it = std::find(inside.begin(), inside.end(), o.id());
-    if (it == inside.end()) ++errors;
-    else inside.erase(it);
+    if (it == inside.end())
+      ++errors;
+    else
+      inside.erase(it);
   }
   void BumpBegin(GameObject&) override {
     Rigidbody* rb = gameObject().get<Rigidbody>();
@@ -231,7 +234,9 @@ TEST(PhysicsWanderTest, EventsMatchAFullCheckAtEveryStep) {
   Scene& s = engine.scene;
   engine.physics.layers().block("人類", "海");
   for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c) testing::addTile(s, c, r, (r == 0 || c == 0 || r == 7 || c == 7 || (r * 5 + c) % 9 == 0) ? "海" : "草原");
+    for (int c = 0; c < 8; ++c)
+      testing::addTile(
+          s, c, r, (r == 0 || c == 0 || r == 7 || c == 7 || (r * 5 + c) % 9 == 0) ? "海" : "草原");
   Random rnd(3);
   std::vector<ObjectRef> units;
   for (int i = 0; i < 10; ++i) {

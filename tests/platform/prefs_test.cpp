@@ -1,6 +1,4 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/prefs.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +11,11 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/log.h"
-#include "platform/prefs.h"
 #include "platform/temp_folder.h"
 
 namespace tavuli {
@@ -49,7 +49,8 @@ struct PrefsTest : ::testing::Test {
   std::vector<fs::path> damagedCopies() const {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0) out.push_back(e.path());
+      if (e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0)
+        out.push_back(e.path());
     return out;
   }
 };

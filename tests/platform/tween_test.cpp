@@ -18,22 +18,44 @@ struct KindCase {
 };
 
 const KindCase kKinds[] = {
-    {"Move", [](Engine& e, ObjectRef o, double t) { return e.tweens.DOMove(o, {4, 2, -6}, t); },
-     [](GameObject& g) { return g.position(); }, {1, 0, 1}, {4, 2, -6}},
+    {"Move",
+     [](Engine& e, ObjectRef o, double t) {
+       return e.tweens.DOMove(o, {4, 2, -6}, t);
+     },
+     [](GameObject& g) { return g.position(); },
+     {1, 0, 1},
+     {4, 2, -6}},
     {"RotateBy",
-     [](Engine& e, ObjectRef o, double t) { return e.tweens.DORotateBy(o, {0, 90, 0}, t); },
-     [](GameObject& g) { return g.forward(); }, {0, 0, 1}, {1, 0, 0}},
-    {"Scale", [](Engine& e, ObjectRef o, double t) { return e.tweens.DOScale(o, glm::vec3(3), t); },
-     [](GameObject& g) { return g.node().localScale; }, {1, 1, 1}, {3, 3, 3}},
+     [](Engine& e, ObjectRef o, double t) {
+       return e.tweens.DORotateBy(o, {0, 90, 0}, t);
+     },
+     [](GameObject& g) { return g.forward(); },
+     {0, 0, 1},
+     {1, 0, 0}},
+    {"Scale",
+     [](Engine& e, ObjectRef o, double t) { return e.tweens.DOScale(o, glm::vec3(3), t); },
+     [](GameObject& g) { return g.node().localScale; },
+     {1, 1, 1},
+     {3, 3, 3}},
     {"Jump",
-     [](Engine& e, ObjectRef o, double t) { return e.tweens.DOLocalJump(o, {0, 0, 0}, 1.5f, 2, t); },
-     [](GameObject& g) { return g.node().localPosition; }, {1, 0, 1}, {0, 0, 0}},
+     [](Engine& e, ObjectRef o, double t) {
+       return e.tweens.DOLocalJump(o, {0, 0, 0}, 1.5f, 2, t);
+     },
+     [](GameObject& g) { return g.node().localPosition; },
+     {1, 0, 1},
+     {0, 0, 0}},
     {"AnchorMove",
-     [](Engine& e, ObjectRef o, double t) { return e.tweens.DOAnchorPos(o, {100, -50}, t); },
-     [](GameObject& g) { return glm::vec3(g.get<RectTransform>()->anchoredPosition, 0); }, {0, 0, 0},
+     [](Engine& e, ObjectRef o, double t) {
+       return e.tweens.DOAnchorPos(o, {100, -50}, t);
+     },
+     [](GameObject& g) { return glm::vec3(g.get<RectTransform>()->anchoredPosition, 0); },
+     {0, 0, 0},
      {100, -50, 0}},
-    {"Fade", [](Engine& e, ObjectRef o, double t) { return e.tweens.DOFade(o, 0.0f, t); },
-     [](GameObject& g) { return glm::vec3(g.get<UiImage>()->color.a, 0, 0); }, {1, 0, 0}, {0, 0, 0}},
+    {"Fade",
+     [](Engine& e, ObjectRef o, double t) { return e.tweens.DOFade(o, 0.0f, t); },
+     [](GameObject& g) { return glm::vec3(g.get<UiImage>()->color.a, 0, 0); },
+     {1, 0, 0},
+     {0, 0, 0}},
 };
 
 class TweenKindTest : public ::testing::TestWithParam<KindCase> {

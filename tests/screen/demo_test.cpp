@@ -1,7 +1,5 @@
 // A script played in the window (`tavuli --demo`, `--script FILE`) and the save on quitting:
 // the pace and the demo's folder on their own, then the real game under Xvfb.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "app/demo_folder.h"
 #include "app/watch_pace.h"
@@ -102,7 +100,8 @@ TEST(DemoFolder, TheScriptIsFoundBesideTheResources) {
   fs::create_directories(root / "tests" / "walkthrough");
   std::ofstream(root / "tests" / "walkthrough" / "full_game.txt") << "wait 1\n";
   // a source tree: the walkthrough beside the resources, also when the folder ends in "/"
-  EXPECT_EQ(fs::path(tavuli::findDemoScript(resources + "/")), root / "tests" / "walkthrough" / "full_game.txt");
+  EXPECT_EQ(fs::path(tavuli::findDemoScript(resources + "/")),
+            root / "tests" / "walkthrough" / "full_game.txt");
   // an installed game keeps its copy inside the resources, and that one comes first
   std::ofstream(root / "resources" / "demo.txt") << "wait 1\n";
   EXPECT_EQ(fs::path(tavuli::findDemoScript(resources)), root / "resources" / "demo.txt");
@@ -126,7 +125,9 @@ std::string program() {
   return TAVULI_DESKTOP_EXE;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string quoted(const std::string& s) {
+  return "'" + s + "'";
+}
 
 class PlayedInTheWindow : public ::testing::Test {
  protected:
@@ -142,7 +143,8 @@ class PlayedInTheWindow : public ::testing::Test {
   // exit status, with standard error in `log`.
   int runTavuli(const std::string& args, bool onScreen, std::string& log) {
     const std::string logFile = (dir_ / "run.log").string();
-    std::string cmd = "HOME=" + quoted(dir_.path()) + " XDG_DATA_HOME=" + quoted((dir_ / "xdg").string()) +
+    std::string cmd = "HOME=" + quoted(dir_.path()) +
+                      " XDG_DATA_HOME=" + quoted((dir_ / "xdg").string()) +
                       " ASAN_OPTIONS=detect_leaks=0:$ASAN_OPTIONS ";
     if (onScreen) {
       // as in the screen test: parallel runs look for a free display from different numbers
@@ -171,8 +173,9 @@ class PlayedInTheWindow : public ::testing::Test {
 TEST_F(PlayedInTheWindow, FlagsThatWouldTouchTheRealSaveAreRefusedWithTheDemo) {
   const std::string script = (dir_ / "s.txt").string();
   std::ofstream(script) << "wait 1\n";
-  for (const std::string& args : {"--demo --data-dir " + quoted(dir_.path()), "--demo --script " + quoted(script),
-                                 "--demo-script " + quoted(script)}) {
+  for (const std::string& args :
+       {"--demo --data-dir " + quoted(dir_.path()), "--demo --script " + quoted(script),
+        "--demo-script " + quoted(script)}) {
     std::string log;
     EXPECT_NE(runTavuli(args, false, log), 0) << args;
     EXPECT_NE(log.find("--"), std::string::npos) << args << ": the message names no flag:\n" << log;
@@ -213,7 +216,8 @@ TEST_F(PlayedInTheWindow, QuittingTheWindowSavesWhatHappenedSinceTheLastSwitch) 
 
   tavuli::Log plog;
   tavuli::JsonFilePrefStore store((data / "prefs.json").string(), plog);
-  const std::vector<int> stages = tavuli::PrefArrays::ReadIntArray(store, plog, "SAVEHEXLISTint段階");
+  const std::vector<int> stages =
+      tavuli::PrefArrays::ReadIntArray(store, plog, "SAVEHEXLISTint段階");
   ASSERT_EQ(stages.size(), 400u) << "the world was not saved on quitting:\n" << log;
   EXPECT_EQ(stages[20 * 2 + 13], 1) << "tile 3,14 (created 53rd) is not grass in the save";
   EXPECT_EQ(store.GetString("STRING実績").size(), 21u);
@@ -226,14 +230,16 @@ TEST_F(PlayedInTheWindow, TheDemoPlaysInAFolderOfItsOwnAndLeavesNoTrace) {
   const std::string png = (dir_ / "demo.png").string();
   std::string log;
   // 20 game seconds at ten times: far enough for the first mission.
-  ASSERT_EQ(runTavuli("--demo --speed 10 --frames 1200 --screenshot " + quoted(png), true, log), 0) << log;
+  ASSERT_EQ(runTavuli("--demo --speed 10 --frames 1200 --screenshot " + quoted(png), true, log), 0)
+      << log;
   EXPECT_NE(log.find("demo"), std::string::npos) << "it does not say it is a demo:\n" << log;
 
   const nlohmann::json r = report(png);
   EXPECT_EQ(r["demo"], true);
   EXPECT_EQ(r["glError"], "");
   EXPECT_EQ(r["script"]["end"], "frames");
-  EXPECT_GT(r["script"]["line"].get<int>(), 15) << "the walkthrough did not get past its first mission";
+  EXPECT_GT(r["script"]["line"].get<int>(), 15)
+      << "the walkthrough did not get past its first mission";
   EXPECT_GT(r["completion"].get<int>(), 0);
   const std::string folder = r["dataDir"];
   EXPECT_FALSE(folder.empty());
@@ -245,7 +251,8 @@ TEST_F(PlayedInTheWindow, TheDemoPlaysInAFolderOfItsOwnAndLeavesNoTrace) {
   stbi_uc* px = stbi_load(png.c_str(), &w, &h, &n, 4);
   ASSERT_TRUE(px);
   size_t bright = 0;
-  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) bright += px[i * 4] + px[i * 4 + 1] + px[i * 4 + 2] > 150;
+  for (size_t i = 0; i < size_t(w) * size_t(h); ++i)
+    bright += px[i * 4] + px[i * 4 + 1] + px[i * 4 + 2] > 150;
   stbi_image_free(px);
   EXPECT_EQ(w, 1280);
   EXPECT_GT(double(bright) / (double(w) * h), 0.5) << "the picture is (nearly) blank";
@@ -257,8 +264,8 @@ TEST_F(PlayedInTheWindow, ADemoScriptThatEndsHandsTheGameToThePlayer) {
   std::ofstream(script) << "# a short look\nwait 0.5\nwalk 3,14\n";
   const std::string png = (dir_ / "short.png").string();
   std::string log;
-  ASSERT_EQ(runTavuli("--demo --demo-script " + quoted(script) + " --speed 20 --frames 200 --screenshot " +
-                          quoted(png),
+  ASSERT_EQ(runTavuli("--demo --demo-script " + quoted(script) +
+                          " --speed 20 --frames 200 --screenshot " + quoted(png),
                       true, log),
             0)
       << log;
@@ -267,7 +274,8 @@ TEST_F(PlayedInTheWindow, ADemoScriptThatEndsHandsTheGameToThePlayer) {
   // the player's part ran on after the script (2.25 game seconds): all 200 frames
   EXPECT_EQ(r["frames"], 200);
   EXPECT_NE(log.find("you have control"), std::string::npos) << log;
-  EXPECT_NE(log.find("a short look"), std::string::npos) << "the script's note was not told:\n" << log;
+  EXPECT_NE(log.find("a short look"), std::string::npos) << "the script's note was not told:\n"
+                                                         << log;
 }
 
 }  // namespace

@@ -2,15 +2,14 @@
 // the services, and what the gatherer makes of a scene (draw lists, interface layout, clicks).
 #if TAVULI_HAVE_DESKTOP
 
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/draw_lists.h"
@@ -43,7 +42,9 @@ struct ShapeCase {
   glm::vec3 lo, hi;  // expected bounds of the unit shape
 };
 
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -70,26 +71,38 @@ TEST_P(ShapeTest, ClosedAroundItsCentreFacingOutAndWhereDocumented) {
     glm::vec3 n = glm::cross(b - a, e - a);
     if (glm::length(n) < 1e-7f) continue;  // the degenerate pole triangles
     glm::vec3 centroid = (a + b + e) / 3.0f;
-    EXPECT_GT(glm::dot(n, centroid - middle), -1e-6f) << c.name << " triangle " << i / 3 << " faces in";
+    EXPECT_GT(glm::dot(n, centroid - middle), -1e-6f)
+        << c.name << " triangle " << i / 3 << " faces in";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Primitives, ShapeTest,
     ::testing::Values(
-        ShapeCase{"hex", mesh(Primitive::HexPrism, {4, 1, 4}, 0.1f), {-0.5f, -0.25f, -0.5f}, {0.5f, 0.0f, 0.5f}},
+        ShapeCase{"hex",
+                  mesh(Primitive::HexPrism, {4, 1, 4}, 0.1f),
+                  {-0.5f, -0.25f, -0.5f},
+                  {0.5f, 0.0f, 0.5f}},
         ShapeCase{"box", mesh(Primitive::Box, {2, 3, 4}), glm::vec3(-0.5f), glm::vec3(0.5f)},
-        ShapeCase{"cylinder", mesh(Primitive::Cylinder, {1, 2, 1}), glm::vec3(-0.5f), glm::vec3(0.5f)},
+        ShapeCase{"cylinder", mesh(Primitive::Cylinder, {1, 2, 1}), glm::vec3(-0.5f),
+                  glm::vec3(0.5f)},
         ShapeCase{"cone", mesh(Primitive::Cone, {1, 1, 1}), glm::vec3(-0.5f), glm::vec3(0.5f)},
         ShapeCase{"sphere", mesh(Primitive::Sphere, {1, 1, 1}), glm::vec3(-0.5f), glm::vec3(0.5f)},
-        ShapeCase{"capsule", mesh(Primitive::Capsule, {0.5f, 2, 0.5f}), {-0.5f, -2.0f, -0.5f}, {0.5f, 2.0f, 0.5f}}),
+        ShapeCase{"capsule",
+                  mesh(Primitive::Capsule, {0.5f, 2, 0.5f}),
+                  {-0.5f, -2.0f, -0.5f},
+                  {0.5f, 2.0f, 0.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Shapes, SizesShareGeometryButProportionsDoNot) {
-  EXPECT_EQ(shapeKey(mesh(Primitive::Sphere, {1, 1, 1})), shapeKey(mesh(Primitive::Sphere, {0.2f, 3, 1})));
-  EXPECT_NE(shapeKey(mesh(Primitive::Sphere, {1, 1, 1}, 0, 12)), shapeKey(mesh(Primitive::Sphere, {1, 1, 1}, 0, 20)));
-  EXPECT_NE(shapeKey(mesh(Primitive::HexPrism, {4, 1, 4}, 0.1f)), shapeKey(mesh(Primitive::HexPrism, {4, 1, 4}, 0.3f)));
-  EXPECT_NE(shapeKey(mesh(Primitive::Capsule, {1, 2, 1})), shapeKey(mesh(Primitive::Capsule, {1, 3, 1})));
+  EXPECT_EQ(shapeKey(mesh(Primitive::Sphere, {1, 1, 1})),
+            shapeKey(mesh(Primitive::Sphere, {0.2f, 3, 1})));
+  EXPECT_NE(shapeKey(mesh(Primitive::Sphere, {1, 1, 1}, 0, 12)),
+            shapeKey(mesh(Primitive::Sphere, {1, 1, 1}, 0, 20)));
+  EXPECT_NE(shapeKey(mesh(Primitive::HexPrism, {4, 1, 4}, 0.1f)),
+            shapeKey(mesh(Primitive::HexPrism, {4, 1, 4}, 0.3f)));
+  EXPECT_NE(shapeKey(mesh(Primitive::Capsule, {1, 2, 1})),
+            shapeKey(mesh(Primitive::Capsule, {1, 3, 1})));
   // the unit shape times its scale is the declared size
   Mesh hex = mesh(Primitive::HexPrism, {3.92f, 1.2f, 3.92f}, 0.12f);
   glm::vec3 s = shapeScale(hex);
@@ -128,7 +141,8 @@ TEST_F(TextTest, JapaneseWrapsWithoutPunctuationStartingALine) {
     // glyphs are in text order; a new line starts where the pen goes back to the left
     for (size_t k = 1; k < block.glyphs.size(); ++k)
       if (block.glyphs[k].p0.x < block.glyphs[k - 1].p0.x) {
-        EXPECT_FALSE(noLineStart(cps[k])) << "width " << width << " line starts with a closing mark";
+        EXPECT_FALSE(noLineStart(cps[k]))
+            << "width " << width << " line starts with a closing mark";
         EXPECT_FALSE(noLineEnd(cps[k - 1])) << "width " << width;
       }
     // and every line fits, give or take the one carried-down mark
@@ -140,7 +154,8 @@ TEST_F(TextTest, BreaksColoursAndAlignment) {
   TextLayouter layouter(atlas_);
   TextBlock block;
   const Color base{0, 0, 0, 1};
-  layouter.layout("あ<color=#FF0000>い</color>\nう", base, 30, 200, TextAlign::Center, false, block);
+  layouter.layout("あ<color=#FF0000>い</color>\nう", base, 30, 200, TextAlign::Center, false,
+                  block);
   ASSERT_EQ(block.glyphs.size(), 3u);
   EXPECT_EQ(block.lines, 2);
   EXPECT_EQ(block.glyphs[0].color, base);
@@ -159,7 +174,9 @@ TEST_F(TextTest, BreaksColoursAndAlignment) {
 }
 
 TEST(Utf8, DecodesAndReplacesDamage) {
-  std::string s = "a草\xff" "b";
+  std::string s =
+      "a草\xff"
+      "b";
   size_t i = 0;
   EXPECT_EQ(nextCodepoint(s, i), uint32_t('a'));
   EXPECT_EQ(nextCodepoint(s, i), 0x8349u);
@@ -223,10 +240,14 @@ TEST(Services, OnlyPlainHttpsLinksReachTheOpenerWithoutAShell) {
   struct Case {
     const char* url;
     bool opens;
-  } cases[] = {{"https://example.com/app?id=1", true}, {"http://example.com", false},
-               {"javascript:alert(1)", false},         {"https://", false},
-               {"https://a.b/x y", false},             {"https://a.b/\n--flag", false},
-               {"file:///etc/passwd", false},          {"HTTPS://EXAMPLE.COM", false}};
+  } cases[] = {{"https://example.com/app?id=1", true},
+               {"http://example.com", false},
+               {"javascript:alert(1)", false},
+               {"https://", false},
+               {"https://a.b/x y", false},
+               {"https://a.b/\n--flag", false},
+               {"file:///etc/passwd", false},
+               {"HTTPS://EXAMPLE.COM", false}};
   for (const auto& c : cases) EXPECT_EQ(s.openURL(c.url), c.opens) << c.url;
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "https://example.com/app?id=1"}));
@@ -330,7 +351,7 @@ TEST_F(GatherTest, InterfaceLayoutClicksAndTopmostWins) {
   EXPECT_FALSE(onUi);
   EXPECT_EQ(SceneGatherer::hitTest(lists_, {200, 150}, &onUi), ok);  // on top of its panel
   EXPECT_FALSE(SceneGatherer::hitTest(lists_, {30, 30}, &onUi));     // the panel blocks...
-  EXPECT_TRUE(onUi);                                                  // ...but is no button
+  EXPECT_TRUE(onUi);                                                 // ...but is no button
   EXPECT_FALSE(SceneGatherer::hitTest(lists_, {640, 360}, &onUi));   // inactive: not there
   EXPECT_FALSE(onUi);
   // twice the window: the same place on the layout, twice the pixels

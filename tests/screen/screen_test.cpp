@@ -2,11 +2,7 @@
 // for a new game and for a restored one; the pictures must show the world and the goal.
 #if TAVULI_HAVE_DESKTOP
 
-#include <gtest/gtest.h>
-#include <stb_image.h>
-
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <stb_image.h>
+#include <unistd.h>
 
 #include "persistence/pref_arrays.h"
 #include "platform/log.h"
@@ -28,14 +27,16 @@ namespace fs = std::filesystem;
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
-  const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+  const uint8_t* at(int x, int y) const {
+    return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+  }
 };
 
 Picture load(const std::string& path) {
   Picture p;
   int channels = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(path.c_str(), &p.width, &p.height, &channels, 4),
-                                                 stbi_image_free);
+  std::unique_ptr<stbi_uc, void (*)(void*)> data(
+      stbi_load(path.c_str(), &p.width, &p.height, &channels, 4), stbi_image_free);
   if (data) p.rgba.assign(data.get(), data.get() + size_t(p.width) * size_t(p.height) * 4);
   return p;
 }
@@ -55,9 +56,12 @@ Census census(const Picture& p, int x0, int y0, int x1, int y1) {
       const uint8_t* px = p.at(x, y);
       int r = px[0], g = px[1], b = px[2];
       n += 1;
-      if (b > r + 25 && b >= g) c.sea += 1;
-      else if (r > g && g > b && r - b > 35) c.land += 1;
-      else if (g > r + 12 && g > b + 12) c.green += 1;
+      if (b > r + 25 && b >= g)
+        c.sea += 1;
+      else if (r > g && g > b && r - b > 35)
+        c.land += 1;
+      else if (g > r + 12 && g > b + 12)
+        c.green += 1;
       int key = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
       if (!seen[size_t(key)]) {
         seen[size_t(key)] = true;
@@ -100,10 +104,9 @@ class ScreenTest : public ::testing::Test {
     // parallel do not race for the same one.
     const std::string display = std::to_string(100 + (::getpid() * 7 + int(name.size())) % 800);
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0:$ASAN_OPTIONS xvfb-run -a -n " + display +
-                            " -s '-screen 0 1280x720x24' '" +
-                            tavuliProgram() + "' --data-dir '" + dir_.path() + "' --frames " +
-                            std::to_string(frames) + " --screenshot '" + png + "' > '" + png +
-                            ".log' 2>&1";
+                            " -s '-screen 0 1280x720x24' '" + tavuliProgram() + "' --data-dir '" +
+                            dir_.path() + "' --frames " + std::to_string(frames) +
+                            " --screenshot '" + png + "' > '" + png + ".log' 2>&1";
     int status = std::system(cmd.c_str());
     std::ifstream log(png + ".log");
     std::stringstream text;
@@ -130,7 +133,8 @@ class ScreenTest : public ::testing::Test {
     EXPECT_FALSE((*goal)["text"].get<std::string>().empty());
     auto box = (*goal)["box"];
     int x0 = std::max(0, int(box[0].get<double>())), y0 = std::max(0, int(box[1].get<double>()));
-    int x1 = std::min(p.width, int(box[2].get<double>()) + 1), y1 = std::min(p.height, int(box[3].get<double>()) + 1);
+    int x1 = std::min(p.width, int(box[2].get<double>()) + 1),
+        y1 = std::min(p.height, int(box[3].get<double>()) + 1);
     ASSERT_GT(x1 - x0, 10);
     ASSERT_GT(y1 - y0, 10);
     int ink = 0, paper = 0;
@@ -188,7 +192,8 @@ TEST_F(ScreenTest, RestoredGameShowsItsGrass) {
     tavuli::Log log;
     tavuli::JsonFilePrefStore store((dir_ / "prefs.json").string(), log);
     ASSERT_TRUE(tavuli::PrefArrays::WriteIntArray(store, log, "SAVEHEXLISTint段階", stages));
-    ASSERT_TRUE(tavuli::PrefArrays::WriteStringArray(store, log, "SAVEUNITNAMELIST", {"天候", "草食動物"}));
+    ASSERT_TRUE(
+        tavuli::PrefArrays::WriteStringArray(store, log, "SAVEUNITNAMELIST", {"天候", "草食動物"}));
     ASSERT_TRUE(tavuli::PrefArrays::WriteIntArray(store, log, "SAVEUNITXLIST", {3, -64}));
     ASSERT_TRUE(tavuli::PrefArrays::WriteIntArray(store, log, "SAVEUNITZLIST", {14, 20}));
     ASSERT_TRUE(tavuli::PrefArrays::WriteStringArray(store, log, "SAVEUNIT変化LIST", {"00", "00"}));

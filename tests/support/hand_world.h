@@ -83,7 +83,8 @@ inline constexpr ClipField kClipFields[] = {
 };
 
 // Gives the clip fields whose sound words are listed (all, when none are) a clip named by its word.
-inline void setClipsByWord(Audio& audio, size_t samples, const std::vector<std::string>& only = {}) {
+inline void setClipsByWord(Audio& audio, size_t samples,
+                           const std::vector<std::string>& only = {}) {
   for (const ClipField& c : kClipFields) {
     bool wanted = only.empty();
     for (const auto& w : only) wanted = wanted || w == c.word;
@@ -168,14 +169,15 @@ struct WorldBase : Singletons {
   Engine& engine;
   Scene& scene;
 
-  explicit WorldBase(uint64_t seed) : engine_(recordingEngine(sound, seed)), engine(*engine_), scene(engine.scene) {}
+  explicit WorldBase(uint64_t seed)
+      : engine_(recordingEngine(sound, seed)), engine(*engine_), scene(engine.scene) {}
   void buildSingletons() { static_cast<Singletons&>(*this) = handworld::buildSingletons(scene); }
 };
 
 // An inactive template object at `offset` from whatever it is attached to; `withPart` gives it
 // a child, so that copies have a tree of their own.
-inline ObjectRef makeTemplate(Scene& scene, const std::string& name, glm::vec3 offset = glm::vec3(0.0f),
-                              bool withPart = false) {
+inline ObjectRef makeTemplate(Scene& scene, const std::string& name,
+                              glm::vec3 offset = glm::vec3(0.0f), bool withPart = false) {
   ObjectRef o = scene.create(name);
   o->SetActive(false);
   o->node().localPosition = offset;
@@ -220,7 +222,8 @@ inline Ref<Unit> makeUnitTemplate(Scene& scene, Manager& manager, const std::str
 }
 
 // The Map's five unit templates; the weather's body is "Cloud2", as in the game.
-inline void buildUnitTemplates(Scene& scene, Manager& manager, Map& map, const HandPlacement& hand) {
+inline void buildUnitTemplates(Scene& scene, Manager& manager, Map& map,
+                               const HandPlacement& hand) {
   map.Unit人類 = makeUnitTemplate(scene, manager, "人類", "Body", hand);
   map.Unit草食動物 = makeUnitTemplate(scene, manager, "草食動物", "Body", hand);
   map.Unit肉食動物 = makeUnitTemplate(scene, manager, "肉食動物", "Body", hand);
@@ -257,13 +260,17 @@ inline void buildAttachedTemplates(Scene& scene, Map& map, const AttachedLook& l
 
 // The materials of the grades of humans (4), herbivores (2) and mammoths (3).
 inline void addGradeMaterials(Map& map) {
-  for (int g = 0; g < 4; ++g) map.Material人類.push_back(material("Material人類" + std::to_string(g)));
-  for (int g = 0; g < 2; ++g) map.Material草食動物.push_back(material("Material草食動物" + std::to_string(g)));
-  for (int g = 0; g < 3; ++g) map.Materialマンモス.push_back(material("Materialマンモス" + std::to_string(g)));
+  for (int g = 0; g < 4; ++g)
+    map.Material人類.push_back(material("Material人類" + std::to_string(g)));
+  for (int g = 0; g < 2; ++g)
+    map.Material草食動物.push_back(material("Material草食動物" + std::to_string(g)));
+  for (int g = 0; g < 3; ++g)
+    map.Materialマンモス.push_back(material("Materialマンモス" + std::to_string(g)));
 }
 
 // A tile object at grid cell `cell`, named and placed as the game does, with its Hex.
-inline Hex& makeGridHex(Scene& scene, Manager& manager, grid::Cell cell, const std::string& code, int stage) {
+inline Hex& makeGridHex(Scene& scene, Manager& manager, grid::Cell cell, const std::string& code,
+                        int stage) {
   ObjectRef o = scene.create(grid::name(cell));
   o->setPosition(grid::centre(cell));
   Hex& h = o->add<Hex>();

@@ -76,7 +76,8 @@ struct StoredValues {
     int x, z;
     std::string change;
   };
-  StoredValues& game(const std::vector<int>& stages, const std::vector<UnitRecord>& units, int selected) {
+  StoredValues& game(const std::vector<int>& stages, const std::vector<UnitRecord>& units,
+                     int selected) {
     ints(save_keys::kStages, stages);
     std::vector<std::string> names, changes;
     std::vector<int> xs, zs;
@@ -116,7 +117,9 @@ struct GameWorld {
   // shipped ones ("MapRemake - 1", "TextRemake - ja").
   explicit GameWorld(const std::map<std::string, PrefValue>& stored = {},
                      const std::map<std::string, std::string>& tables = {}, uint64_t seed = 1)
-      : engine_(makeEngine(stored, tables, prefs, resources, sound, seed)), engine(*engine_), scene(engine.scene) {
+      : engine_(makeEngine(stored, tables, prefs, resources, sound, seed)),
+        engine(*engine_),
+        scene(engine.scene) {
     engine.onEvent = [this](const std::string& line) { events.push_back(line); };
     ComponentRegistry reg;
     registerGameComponents(reg);
@@ -160,8 +163,9 @@ struct GameWorld {
 
   std::vector<Unit*> allUnits() const {
     std::vector<Unit*> out;
-    for (const auto* list : {&manager->slotUnitList草食動物, &manager->slotUnitList肉食動物,
-                             &manager->slotUnitListマンモス, &manager->slotUnitList天候, &manager->slotUnitList人類})
+    for (const auto* list :
+         {&manager->slotUnitList草食動物, &manager->slotUnitList肉食動物,
+          &manager->slotUnitListマンモス, &manager->slotUnitList天候, &manager->slotUnitList人類})
       for (const auto& u : *list)
         if (u) out.push_back(u.get());
     return out;
@@ -199,8 +203,10 @@ struct GameWorld {
     b.audio = std::move(audio);
     auto store = std::make_unique<MemoryPrefStore>();
     for (const auto& [k, v] : stored) {
-      if (const auto* s = std::get_if<std::string>(&v)) store->SetString(k, *s);
-      else store->SetInt(k, std::get<int>(v));
+      if (const auto* s = std::get_if<std::string>(&v))
+        store->SetString(k, *s);
+      else
+        store->SetInt(k, std::get<int>(v));
     }
     prefsOut = store.get();
     b.prefs = std::move(store);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "map/tile_walk.h"
-#include "units/ik_controller.h"
 #include "support/world_fixture.h"
+#include "units/ik_controller.h"
 
 namespace tavuli::test {
 namespace {

@@ -52,11 +52,14 @@ struct UnitWorld : handworld::WorldBase {
     audio->AudioSource中 = Ref<AudioSource>(audioObj);
     audio->AudioSource小 = Ref<AudioSource>(audioObj);
     // Only the sounds these tests listen for.
-    handworld::setClipsByWord(*audio, 8, {"人類", "草食動物", "肉食動物", "マンモス", "天候", "壁", "進化", "逃避", "振る"});
+    handworld::setClipsByWord(
+        *audio, 8,
+        {"人類", "草食動物", "肉食動物", "マンモス", "天候", "壁", "進化", "逃避", "振る"});
   }
 
   void buildTemplates() {
-    // The right hand hangs from the body; copies of the attached templates have a part of their own.
+    // The right hand hangs from the body; copies of the attached templates have a part of their
+    // own.
     handworld::buildUnitTemplates(scene, *manager, *map, {true, glm::vec3(0.0f)});
     handworld::buildAttachedTemplates(scene, *map, {glm::vec3(0.0f), glm::vec3(0.0f), true});
     map->Obj_密林 = handworld::makeTemplate(scene, "Obj_密林", glm::vec3(0.0f), true);

@@ -1,6 +1,6 @@
-// The shipped map played from an empty data folder to the closing line by full_game.txt, as a player
-// would (walk, press, wait), whole and interrupted: the world's consistency is checked after every
-// frame and every command, and the JSON state at the end.
+// The shipped map played from an empty data folder to the closing line by full_game.txt, as a
+// player would (walk, press, wait), whole and interrupted: the world's consistency is checked after
+// every frame and every command, and the JSON state at the end.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,15 +16,16 @@
 #include "app/core/script_runner.h"
 #include "app/core/world_state.h"
 #include "gamestate/manager.h"
-#include "units/invariants.h"
 #include "platform/temp_folder.h"
+#include "units/invariants.h"
 
 namespace tavuli {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kScript = std::string(TAVULI_SOURCE_RESOURCES) + "/../tests/walkthrough/full_game.txt";
+const std::string kScript =
+    std::string(TAVULI_SOURCE_RESOURCES) + "/../tests/walkthrough/full_game.txt";
 
 // A "# cut:" line in the script marks a cut: there the run is stopped, the game closed and
 // started again from its data folder. Each follows a hand-over of control (the game saves there)
@@ -90,7 +91,8 @@ class Walkthrough : public ::testing::TestWithParam<uint64_t> {
       if (!broken.empty()) {
         std::string all;
         for (const auto& b : broken) all += "\n  " + b;
-        ADD_FAILURE() << kScript << ":" << c.line << " (" << c.text << ") leaves the world inconsistent:" << all;
+        ADD_FAILURE() << kScript << ":" << c.line << " (" << c.text
+                      << ") leaves the world inconsistent:" << all;
         return false;
       }
     }

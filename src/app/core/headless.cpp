@@ -52,8 +52,7 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   app.add_option("--data-dir", dataDir,
                  "folder of the saved game (default: " + defaultDataDir() + ")")
       ->check(flags::folder());
-  app.add_option("--seed", seed, "seed of the rules' random choices")
-      ->check(flags::seed());
+  app.add_option("--seed", seed, "seed of the rules' random choices")->check(flags::seed());
   app.add_option("--script", script, "script file to run, or - for standard input");
   app.add_flag("--state", printState, "print the JSON state at the end");
   app.add_option("--max-seconds", maxSeconds, "stop (as a failure) after this much game time")

@@ -1,14 +1,13 @@
 #include "platform/desktop/desktop_services.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tavuli::desktop {
 namespace {
@@ -65,7 +64,9 @@ std::string DesktopServices::resolve(const std::string& path) const {
   return dataDir_ + "/" + path;
 }
 
-void DesktopServices::captureScreenshot(const std::string& path) { screenshot_ = resolve(path); }
+void DesktopServices::captureScreenshot(const std::string& path) {
+  screenshot_ = resolve(path);
+}
 
 std::optional<std::string> DesktopServices::takeScreenshotRequest() {
   auto r = screenshot_;
@@ -73,12 +74,14 @@ std::optional<std::string> DesktopServices::takeScreenshotRequest() {
   return r;
 }
 
-void DesktopServices::share(const std::string& text, const std::string& url, const std::string& imagePath) {
+void DesktopServices::share(const std::string& text, const std::string& url,
+                            const std::string& imagePath) {
   const std::string picture = resolve(imagePath);
   const std::string clip = url.empty() ? text : text + "\n" + url;
   if (setClipboard) setClipboard(clip);
-  notice_ = fileExists(picture) ? "画像を保存し、文章とリンクをクリップボードにコピーしました\n" + picture
-                                : "文章とリンクをクリップボードにコピーしました";
+  notice_ = fileExists(picture)
+                ? "画像を保存し、文章とリンクをクリップボードにコピーしました\n" + picture
+                : "文章とリンクをクリップボードにコピーしました";
   noticeUntil_ = now_ + kNoticeSeconds;
   log_.info("shared: " + clip + (picture.empty() ? "" : " (" + picture + ")"));
 }

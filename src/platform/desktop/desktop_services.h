@@ -19,7 +19,8 @@ class DesktopServices : public ScreenServices {
 
   bool openURL(const std::string& url) override;
   void captureScreenshot(const std::string& path) override;
-  void share(const std::string& text, const std::string& url, const std::string& imagePath) override;
+  void share(const std::string& text, const std::string& url,
+             const std::string& imagePath) override;
   bool isIPhone() const override { return false; }
   std::string appDataPath() const override { return dataDir_; }
   bool fileExists(const std::string& path) const override;

@@ -44,8 +44,9 @@ bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!display || !*display) && (!wayland || !*wayland)) {
     if (error)
-      *error = "no display: DISPLAY and WAYLAND_DISPLAY are not set (run tavuli on a desktop, "
-               "under xvfb-run, or use tavuli-headless)";
+      *error =
+          "no display: DISPLAY and WAYLAND_DISPLAY are not set (run tavuli on a desktop, "
+          "under xvfb-run, or use tavuli-headless)";
     return false;
   }
   if (!glfwInit()) {
@@ -105,11 +106,15 @@ bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
   return true;
 }
 
-bool DesktopWindow::shouldClose() const { return !window_ || glfwWindowShouldClose(window_); }
+bool DesktopWindow::shouldClose() const {
+  return !window_ || glfwWindowShouldClose(window_);
+}
 void DesktopWindow::requestClose() {
   if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 }
-void DesktopWindow::poll() { glfwPollEvents(); }
+void DesktopWindow::poll() {
+  glfwPollEvents();
+}
 void DesktopWindow::swap() {
   if (!window_) return;
   const double before = glfwGetTime();
@@ -171,8 +176,8 @@ void DesktopWindow::onMouseButton(GLFWwindow* w, int button, int action, int) {
   if (!self || button != GLFW_MOUSE_BUTTON_LEFT) return;
   double x = 0, y = 0;
   glfwGetCursorPos(w, &x, &y);
-  self->events_.push_back({action == GLFW_PRESS ? PointerEvent::Press : PointerEvent::Release,
-                           self->toPixels(x, y)});
+  self->events_.push_back(
+      {action == GLFW_PRESS ? PointerEvent::Press : PointerEvent::Release, self->toPixels(x, y)});
 }
 
 void DesktopWindow::onCursor(GLFWwindow* w, double x, double y) {

@@ -80,15 +80,15 @@ struct StickView {
 // What the front end lays over the game: the stick and a passing notice (after sharing).
 struct Overlay {
   StickView stick;
-  std::string notice;      // empty: none
+  std::string notice;  // empty: none
   float noticeAlpha = 0.0f;
 };
 
 // A clickable (or click-blocking) interface rectangle from the last gathered frame.
 struct HitRect {
-  glm::mat3 toLocal;      // window pixels -> rectangle space (origin at its centre)
+  glm::mat3 toLocal;  // window pixels -> rectangle space (origin at its centre)
   glm::vec2 halfSize;
-  ObjectRef object;       // the button's object, empty for a panel that only blocks
+  ObjectRef object;  // the button's object, empty for a panel that only blocks
   bool button = false;
 };
 
@@ -97,14 +97,14 @@ struct DrawLists {
   std::vector<std::vector<Instance>> transparent;  // per shape index
   std::vector<Instance> shadows;                   // drawn on `shadowShape` (a plane)
   int shadowShape = 0;
-  std::vector<QuadVertex> world;                   // camera-facing quads, depth-tested
-  std::vector<QuadVertex> ui;                      // window-space quads, drawn last in order
-  std::vector<HitRect> hits;                       // topmost last
+  std::vector<QuadVertex> world;  // camera-facing quads, depth-tested
+  std::vector<QuadVertex> ui;     // window-space quads, drawn last in order
+  std::vector<HitRect> hits;      // topmost last
   struct TextBox {
     ObjectRef object;
     glm::vec2 lo, hi;  // window pixels covered by its glyphs, origin bottom-left
   };
-  std::vector<TextBox> texts;                      // interface texts drawn, in order
+  std::vector<TextBox> texts;  // interface texts drawn, in order
   CameraView camera;
   glm::vec2 viewport{1280, 720};
   void clear();

@@ -22,13 +22,18 @@
 
 namespace tavuli::desktop {
 
-
 inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float kTau = 2.0f * kPi;
 
-inline uint64_t keyOf(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
-inline glm::vec4 vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-inline glm::vec4 tint(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+inline uint64_t keyOf(ObjectId id) {
+  return (uint64_t(id.index) << 32) | id.generation;
+}
+inline glm::vec4 vec(const Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
+inline glm::vec4 tint(const Color& a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 inline bool startsWith(const std::string& s, const char* prefix) {
   return s.rfind(prefix, 0) == 0;
@@ -60,18 +65,30 @@ inline Parts scan(const GameObject& o) {
   for (const auto& c : o.components()) {
     const Component* comp = c.get();
     const std::type_info& t = typeid(*comp);
-    if (t == typeid(MeshRenderer)) p.mesh = static_cast<const MeshRenderer*>(comp);
-    else if (t == typeid(TextLabel)) p.label = static_cast<const TextLabel*>(comp);
-    else if (t == typeid(SpriteDisplay)) p.sprite = static_cast<const SpriteDisplay*>(comp);
-    else if (t == typeid(Animator)) p.animator = static_cast<const Animator*>(comp);
-    else if (t == typeid(ParticleEffect)) p.particles = static_cast<const ParticleEffect*>(comp);
-    else if (t == typeid(Rigidbody)) p.body = static_cast<const Rigidbody*>(comp);
-    else if (t == typeid(Camera)) p.camera = static_cast<const Camera*>(comp);
-    else if (t == typeid(Canvas)) p.canvas = static_cast<const Canvas*>(comp);
-    else if (t == typeid(RectTransform)) p.rect = static_cast<const RectTransform*>(comp);
-    else if (t == typeid(UiText)) p.text = static_cast<const UiText*>(comp);
-    else if (t == typeid(UiImage)) p.image = static_cast<const UiImage*>(comp);
-    else if (t == typeid(UiButton)) p.button = static_cast<const UiButton*>(comp);
+    if (t == typeid(MeshRenderer))
+      p.mesh = static_cast<const MeshRenderer*>(comp);
+    else if (t == typeid(TextLabel))
+      p.label = static_cast<const TextLabel*>(comp);
+    else if (t == typeid(SpriteDisplay))
+      p.sprite = static_cast<const SpriteDisplay*>(comp);
+    else if (t == typeid(Animator))
+      p.animator = static_cast<const Animator*>(comp);
+    else if (t == typeid(ParticleEffect))
+      p.particles = static_cast<const ParticleEffect*>(comp);
+    else if (t == typeid(Rigidbody))
+      p.body = static_cast<const Rigidbody*>(comp);
+    else if (t == typeid(Camera))
+      p.camera = static_cast<const Camera*>(comp);
+    else if (t == typeid(Canvas))
+      p.canvas = static_cast<const Canvas*>(comp);
+    else if (t == typeid(RectTransform))
+      p.rect = static_cast<const RectTransform*>(comp);
+    else if (t == typeid(UiText))
+      p.text = static_cast<const UiText*>(comp);
+    else if (t == typeid(UiImage))
+      p.image = static_cast<const UiImage*>(comp);
+    else if (t == typeid(UiButton))
+      p.button = static_cast<const UiButton*>(comp);
   }
   return p;
 }
@@ -87,8 +104,9 @@ inline glm::mat3 translate2(glm::vec2 t) {
   m[2] = glm::vec3(t, 1.0f);
   return m;
 }
-inline glm::vec2 apply(const glm::mat3& m, glm::vec2 p) { return glm::vec2(m * glm::vec3(p, 1.0f)); }
-
+inline glm::vec2 apply(const glm::mat3& m, glm::vec2 p) {
+  return glm::vec2(m * glm::vec3(p, 1.0f));
+}
 
 struct SceneGatherer::Impl {
   explicit Impl(GlyphAtlas& a) : atlas(a), layouter(a) {}

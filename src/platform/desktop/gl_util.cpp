@@ -17,7 +17,8 @@ GLuint compile(GLenum type, const char* source, std::string* error) {
     std::vector<char> log(size_t(len > 0 ? len : 1));
     glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
     if (error)
-      *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+      *error =
+          std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
     glDeleteShader(s);
     return 0;
   }

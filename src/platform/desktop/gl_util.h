@@ -2,9 +2,9 @@
 // the later web build) include GL headers.
 #pragma once
 
-#include <GLES3/gl3.h>
-
 #include <string>
+
+#include <GLES3/gl3.h>
 
 namespace tavuli::desktop {
 

@@ -14,18 +14,19 @@
 namespace tavuli::desktop {
 
 struct Glyph {
-  glm::vec2 uv0{0.0f}, uv1{0.0f};      // atlas texture coordinates
-  glm::vec2 offset0{0.0f}, offset1{0.0f};  // quad corners from the pen on the baseline, in em, y down
-  float advance = 0.0f;                // in em
-  bool visible = false;                // false for spaces and glyphs the font lacks
-  bool missing = false;                // the font has no glyph for this code point
+  glm::vec2 uv0{0.0f}, uv1{0.0f};  // atlas texture coordinates
+  glm::vec2 offset0{0.0f},
+      offset1{0.0f};     // quad corners from the pen on the baseline, in em, y down
+  float advance = 0.0f;  // in em
+  bool visible = false;  // false for spaces and glyphs the font lacks
+  bool missing = false;  // the font has no glyph for this code point
 };
 
 class GlyphAtlas {
  public:
-  static constexpr int kSize = 2048;        // atlas width and height in texels
-  static constexpr float kRasterEm = 40.0f; // em size of the distance-field raster, in texels
-  static constexpr int kPadding = 5;        // texels of distance field around each glyph
+  static constexpr int kSize = 2048;         // atlas width and height in texels
+  static constexpr float kRasterEm = 40.0f;  // em size of the distance-field raster, in texels
+  static constexpr int kPadding = 5;         // texels of distance field around each glyph
   // The distance field's value on the outline, and its slope per texel: the shader turns these
   // back into coverage.
   static constexpr int kOnEdge = 180;
@@ -45,8 +46,8 @@ class GlyphAtlas {
   const Glyph& glyph(uint32_t codepoint);
   float kerning(uint32_t left, uint32_t right) const;  // in em
 
-  float ascent() const { return ascent_; }  // in em, positive
-  float descent() const { return descent_; } // in em, positive below the baseline
+  float ascent() const { return ascent_; }    // in em, positive
+  float descent() const { return descent_; }  // in em, positive below the baseline
   float lineHeight() const { return ascent_ + descent_ + lineGap_; }
 
   const std::vector<uint8_t>& pixels() const { return pixels_; }

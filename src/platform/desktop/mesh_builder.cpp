@@ -51,7 +51,9 @@ class Builder {
   MeshData& out_;
 };
 
-int clampSegments(int s) { return std::clamp(s, 3, 64); }
+int clampSegments(int s) {
+  return std::clamp(s, 3, 64);
+}
 
 // Pointy-top hexagon (corners towards +z and -z), 1 across the flats in x and 1 from corner to
 // corner in z: the map's rows are 3 apart for tiles 4 wide, which squashes the hexagon in z.
@@ -145,9 +147,13 @@ void sphereBand(Builder& b, int seg, int rings, float r, glm::vec3 centre, float
     }
 }
 
-float ratio(float a, float b) { return b > 1e-6f ? a / b : 1.0f; }
+float ratio(float a, float b) {
+  return b > 1e-6f ? a / b : 1.0f;
+}
 // Keys round their ratios so that nearly equal shapes share geometry.
-std::string rounded(float v) { return std::to_string(int(std::lround(v * 100.0f))); }
+std::string rounded(float v) {
+  return std::to_string(int(std::lround(v * 100.0f)));
+}
 
 }  // namespace
 

@@ -19,7 +19,8 @@ bool Presenter::restoreGpu(std::string* error) {
   return renderer_->init(error);
 }
 
-void Presenter::present(Engine& engine, glm::ivec2 fb, float alpha, float dt, const Overlay& overlay) {
+void Presenter::present(Engine& engine, glm::ivec2 fb, float alpha, float dt,
+                        const Overlay& overlay) {
   if (fb.x <= 0 || fb.y <= 0) return;  // minimised: nothing to draw into
   gatherer_.gather(engine, glm::vec2(fb), alpha, dt, overlay, lists_);
   renderer_->draw(lists_, gatherer_.shapes(), atlas_, fb);
@@ -39,7 +40,9 @@ std::vector<Presenter::TextPlace> Presenter::textPlaces() const {
   for (const auto& t : lists_.texts)
     if (GameObject* o = t.object.get())
       if (const UiText* text = o->get<UiText>())
-        out.push_back({o->name, plainText(text->text), {t.lo.x, lists_.viewport.y - t.hi.y},
+        out.push_back({o->name,
+                       plainText(text->text),
+                       {t.lo.x, lists_.viewport.y - t.hi.y},
                        {t.hi.x, lists_.viewport.y - t.lo.y}});
   return out;
 }

@@ -25,7 +25,8 @@ class Presenter {
   // the context of a page in the background); the glyph atlas is uploaded anew.
   bool restoreGpu(std::string* error);
   // Gathers and draws one frame into the default framebuffer.
-  void present(Engine& engine, glm::ivec2 framebuffer, float alpha, float dt, const Overlay& overlay);
+  void present(Engine& engine, glm::ivec2 framebuffer, float alpha, float dt,
+               const Overlay& overlay);
   const DrawLists& lists() const { return lists_; }
   const RenderStats& stats() const { return renderer_->stats(); }
   const GlyphAtlas& atlas() const { return atlas_; }

@@ -16,7 +16,9 @@ namespace {
 const glm::vec4 kSkyTop{0.74f, 0.83f, 0.90f, 1.0f};
 const glm::vec4 kSkyLow{0.95f, 0.91f, 0.82f, 1.0f};
 
-void* offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
+void* offset(size_t bytes) {
+  return reinterpret_cast<void*>(bytes);
+}
 
 }  // namespace
 
@@ -80,15 +82,17 @@ void Renderer::ensureShapes(const std::vector<Shape>& shapes) {
     g.indexCount = GLsizei(d.indices.size());
     glBindVertexArray(g.vao.get());
     glBindBuffer(GL_ARRAY_BUFFER, g.vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)),
+                 d.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint16_t)), d.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint16_t)),
+                 d.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          offset(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          offset(offsetof(MeshVertex, normal)));
     for (GLuint a = 2; a <= 7; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
@@ -107,7 +111,8 @@ void Renderer::pointInstances(size_t first) {
     glVertexAttribPointer(GLuint(2 + c), 4, GL_FLOAT, GL_FALSE, stride,
                           offset(base + offsetof(Instance, model) + sizeof(glm::vec4) * size_t(c)));
   glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, offset(base + offsetof(Instance, color)));
-  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, offset(base + offsetof(Instance, params)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                        offset(base + offsetof(Instance, params)));
 }
 
 void Renderer::drawQuads(const std::vector<QuadVertex>& quads, const glm::mat4& matrix) {
@@ -117,7 +122,8 @@ void Renderer::drawQuads(const std::vector<QuadVertex>& quads, const glm::mat4& 
   glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_.get());
   if (quads.size() > quadCapacity_) {
     quadCapacity_ = std::max(quads.size(), quadCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCapacity_ * sizeof(QuadVertex)), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCapacity_ * sizeof(QuadVertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(quads.size() * sizeof(QuadVertex)), quads.data());
   if (count > quadIndexCapacity_) {
@@ -127,7 +133,8 @@ void Renderer::drawQuads(const std::vector<QuadVertex>& quads, const glm::mat4& 
     for (uint32_t q = 0; q < quadIndexCapacity_; ++q)
       for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
   }
   glUniformMatrix4fv(uQuadMatrix_, 1, GL_FALSE, glm::value_ptr(matrix));
   glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_INT, nullptr);
@@ -148,8 +155,8 @@ void Renderer::draw(const DrawLists& lists, const std::vector<Shape>& shapes, Gl
   glBindTexture(GL_TEXTURE_2D, atlasTexture_.get());
   if (atlas.dirty()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, GlyphAtlas::kSize, GL_RED, GL_UNSIGNED_BYTE,
-                    atlas.pixels().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, GlyphAtlas::kSize, GL_RED,
+                    GL_UNSIGNED_BYTE, atlas.pixels().data());
     atlas.clearDirty();
   }
 
@@ -189,10 +196,12 @@ void Renderer::draw(const DrawLists& lists, const std::vector<Shape>& shapes, Gl
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
     if (instances_.size() > instanceCapacity_) {
       instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr, GL_DYNAMIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr,
+                   GL_DYNAMIC_DRAW);
     }
     if (!instances_.empty())
-      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
+      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)),
+                      instances_.data());
     stats_.instances = instances_.size();
 
     const glm::mat4 viewProj = lists.camera.projection * lists.camera.view;
@@ -208,7 +217,8 @@ void Renderer::draw(const DrawLists& lists, const std::vector<Shape>& shapes, Gl
       const GpuShape& g = gpuShapes_[size_t(b.shape)];
       glBindVertexArray(g.vao.get());
       pointInstances(b.first);
-      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.count));
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                              GLsizei(b.count));
       ++stats_.drawCalls;
     };
     for (size_t i = 0; i < opaqueBatches; ++i) run(batches_[i]);

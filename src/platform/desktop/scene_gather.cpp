@@ -31,7 +31,6 @@ size_t DrawLists::instanceCount() const {
   return n;
 }
 
-
 SceneGatherer::SceneGatherer(GlyphAtlas& atlas) : impl_(std::make_unique<Impl>(atlas)) {
   Mesh plane;
   plane.primitive = Primitive::Plane;
@@ -51,7 +50,8 @@ int SceneGatherer::shapeOf(const Mesh& mesh) {
   } else {
     index = int(shapes_.size());
     Shape shape{key, buildShape(mesh), 0.0f};
-    for (const auto& v : shape.data.vertices) shape.radius = std::max(shape.radius, glm::length(v.position));
+    for (const auto& v : shape.data.vertices)
+      shape.radius = std::max(shape.radius, glm::length(v.position));
     shapes_.push_back(std::move(shape));
     shapeByKey_.emplace(key, index);
   }
@@ -120,11 +120,14 @@ struct Walk3D {
       roll = std::sin(T * 1.3f + phase) * 0.035f;
       squash = std::sin(T * 2.1f + phase) * 0.025f;
     }
-    glm::mat4 r = glm::rotate(glm::mat4(1.0f), roll, fwd) * glm::rotate(glm::mat4(1.0f), pitch, side);
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), move + pivot) * r *
-                  glm::translate(glm::mat4(1.0f), -pivot);
+    glm::mat4 r =
+        glm::rotate(glm::mat4(1.0f), roll, fwd) * glm::rotate(glm::mat4(1.0f), pitch, side);
+    glm::mat4 m =
+        glm::translate(glm::mat4(1.0f), move + pivot) * r * glm::translate(glm::mat4(1.0f), -pivot);
     glm::mat4 local = localMatrix(n);
-    if (squash != 0.0f) local = local * glm::scale(glm::mat4(1.0f), {1 - squash * 0.5f, 1 + squash, 1 - squash * 0.5f});
+    if (squash != 0.0f)
+      local =
+          local * glm::scale(glm::mat4(1.0f), {1 - squash * 0.5f, 1 + squash, 1 - squash * 0.5f});
     return m * local;
   }
 
@@ -153,7 +156,8 @@ struct Walk3D {
       float phase = std::fmod(float(o.id().index) * 0.53f, 1.0f) * kTau;
       float fall = std::fmod(s.time * 0.45f + phase, 1.0f);
       drawn = parentDrawn *
-              glm::translate(glm::mat4(1.0f), {std::sin(s.time * 2 + phase) * 0.12f, 0.3f - fall * 0.7f, 0}) *
+              glm::translate(glm::mat4(1.0f),
+                             {std::sin(s.time * 2 + phase) * 0.12f, 0.3f - fall * 0.7f, 0}) *
               local;
     } else {
       drawn = parentDrawn * local;
@@ -187,7 +191,8 @@ struct Walk3D {
       const auto& hand = anim.animator->hands[o.name == "RightHand" ? 0 : 1];
       if (hand.positionWeight > 0.0f) {
         glm::vec3 target = glm::vec3(anim.logicalToDrawn * glm::vec4(hand.position, 1.0f));
-        drawn[3] = glm::vec4(glm::mix(glm::vec3(drawn[3]), target, std::min(1.0f, hand.positionWeight)), 1.0f);
+        drawn[3] = glm::vec4(
+            glm::mix(glm::vec3(drawn[3]), target, std::min(1.0f, hand.positionWeight)), 1.0f);
       }
     }
 
@@ -196,14 +201,16 @@ struct Walk3D {
       anim.logicalToDrawn = drawn * glm::inverse(logical);
     }
 
-    if (p.mesh && p.mesh->enabled && p.mesh->mesh && p.mesh->mesh->primitive == Primitive::HexPrism) {
+    if (p.mesh && p.mesh->enabled && p.mesh->mesh &&
+        p.mesh->mesh->primitive == Primitive::HexPrism) {
       glm::vec3 c(drawn[3]);
       glm::vec3 half = p.mesh->mesh->size * 0.5f;
       s.groundMin = glm::min(s.groundMin, c - glm::vec3(half.x, p.mesh->mesh->size.y, half.z));
       s.groundMax = glm::max(s.groundMax, c + glm::vec3(half.x, 0.0f, half.z));
     }
     if (p.mesh && p.mesh->enabled && p.mesh->mesh)
-      instance(g.shapeOf(*p.mesh->mesh), drawn * glm::scale(glm::mat4(1.0f), shapeScale(*p.mesh->mesh)),
+      instance(g.shapeOf(*p.mesh->mesh),
+               drawn * glm::scale(glm::mat4(1.0f), shapeScale(*p.mesh->mesh)),
                p.mesh->material.get());
     if (p.camera && !out.camera.found) camera(*p.camera, logical);
     if (p.label || p.sprite) s.billboards.push_back({&o, drawn, p.label, p.sprite});
@@ -229,8 +236,9 @@ struct Walk3D {
     rigid[3] = glm::vec4(v.position, 1);
     v.view = glm::scale(glm::mat4(1.0f), {1, 1, -1}) * glm::inverse(rigid);
     float aspect = out.viewport.y > 0 ? out.viewport.x / out.viewport.y : 16.0f / 9.0f;
-    v.projection = glm::perspective(glm::radians(std::clamp(cam.fovDegrees, 5.0f, 150.0f)), aspect,
-                                    std::max(0.01f, cam.nearPlane), std::max(cam.nearPlane + 1, cam.farPlane));
+    v.projection =
+        glm::perspective(glm::radians(std::clamp(cam.fovDegrees, 5.0f, 150.0f)), aspect,
+                         std::max(0.01f, cam.nearPlane), std::max(cam.nearPlane + 1, cam.farPlane));
   }
 
   // Dash puffs: little clouds of dust left behind at the effect's place.
@@ -261,8 +269,9 @@ namespace {
 void cull(DrawLists& out, const std::vector<Shape>& shapes) {
   const glm::mat4 vp = out.camera.projection * out.camera.view;
   glm::vec4 planes[6];
-  const glm::vec4 r0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]), r1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]),
-      r2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]), r3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+  const glm::vec4 r0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]),
+      r1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]), r2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]),
+      r3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
   planes[0] = r3 + r0;
   planes[1] = r3 - r0;
   planes[2] = r3 + r1;
@@ -273,8 +282,9 @@ void cull(DrawLists& out, const std::vector<Shape>& shapes) {
   float radius = 1.0f;
   auto outside = [&](const Instance& in) {
     const glm::vec3 c(in.model[3]);
-    const float r = radius * std::max({glm::length(glm::vec3(in.model[0])), glm::length(glm::vec3(in.model[1])),
-                                       glm::length(glm::vec3(in.model[2]))});
+    const float r =
+        radius * std::max({glm::length(glm::vec3(in.model[0])), glm::length(glm::vec3(in.model[1])),
+                           glm::length(glm::vec3(in.model[2]))});
     for (const auto& p : planes)
       if (glm::dot(glm::vec3(p), c) + p.w < -r) return true;
     return false;
@@ -286,21 +296,23 @@ void cull(DrawLists& out, const std::vector<Shape>& shapes) {
       v.erase(std::remove_if(v.begin(), v.end(), outside), v.end());
     }
   radius = 0.75f;  // the shadow plane's corners
-  out.shadows.erase(std::remove_if(out.shadows.begin(), out.shadows.end(), outside), out.shadows.end());
+  out.shadows.erase(std::remove_if(out.shadows.begin(), out.shadows.end(), outside),
+                    out.shadows.end());
 }
 
 // The glyphs of a laid-out text as camera-facing quads centred on `centre`, lifted `towardCamera`
 // (so a glyph never fights the shape behind it for depth). No `color`: each glyph's own.
-void glyphQuads(QuadSink& world, const TextBlock& tb, const glm::vec3& centre, const glm::vec3& right,
-                const glm::vec3& up, const glm::vec3& towardCamera, const glm::vec4* color,
-                const glm::vec4& params) {
+void glyphQuads(QuadSink& world, const TextBlock& tb, const glm::vec3& centre,
+                const glm::vec3& right, const glm::vec3& up, const glm::vec3& towardCamera,
+                const glm::vec4* color, const glm::vec4& params) {
   const float top = tb.extent.y * 0.5f;
   for (const auto& lg : tb.glyphs) {
     glm::vec3 q[4] = {centre + right * lg.p0.x + up * (top - lg.p1.y),
                       centre + right * lg.p1.x + up * (top - lg.p1.y),
                       centre + right * lg.p1.x + up * (top - lg.p0.y),
                       centre + right * lg.p0.x + up * (top - lg.p0.y)};
-    glm::vec2 quv[4] = {{lg.uv0.x, lg.uv1.y}, {lg.uv1.x, lg.uv1.y}, {lg.uv1.x, lg.uv0.y}, {lg.uv0.x, lg.uv0.y}};
+    glm::vec2 quv[4] = {
+        {lg.uv0.x, lg.uv1.y}, {lg.uv1.x, lg.uv1.y}, {lg.uv1.x, lg.uv0.y}, {lg.uv0.x, lg.uv0.y}};
     for (auto& v : q) v += towardCamera;
     world.quad(q, quv, color ? *color : vec(lg.color), params);
   }
@@ -340,10 +352,14 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
     static const Mesh kBoard{"", Primitive::Box, glm::vec3(1.0f), 0.0f, 4};
     static const Material kWood{"", Color{0.36f, 0.26f, 0.19f, 1.0f}, 0.9f, 0.0f, false};
     constexpr float kMargin = 1.2f, kThickness = 1.0f;
-    glm::vec3 lo = s.groundMin - glm::vec3(kMargin, 0, kMargin), hi = s.groundMax + glm::vec3(kMargin, 0, kMargin);
+    glm::vec3 lo = s.groundMin - glm::vec3(kMargin, 0, kMargin),
+              hi = s.groundMax + glm::vec3(kMargin, 0, kMargin);
     glm::vec3 size(hi.x - lo.x, kThickness, hi.z - lo.z);
-    glm::vec3 centre((lo.x + hi.x) * 0.5f, s.groundMin.y + 0.35f - kThickness * 0.5f, (lo.z + hi.z) * 0.5f);
-    walk.instance(shapeOf(kBoard), glm::translate(glm::mat4(1.0f), centre) * glm::scale(glm::mat4(1.0f), size), &kWood);
+    glm::vec3 centre((lo.x + hi.x) * 0.5f, s.groundMin.y + 0.35f - kThickness * 0.5f,
+                     (lo.z + hi.z) * 0.5f);
+    walk.instance(shapeOf(kBoard),
+                  glm::translate(glm::mat4(1.0f), centre) * glm::scale(glm::mat4(1.0f), size),
+                  &kWood);
   }
 
   if (out.camera.found) cull(out, shapes_);
@@ -379,23 +395,25 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
                         centre + right * h + up * h, centre - right * h + up * h};
       glm::vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
       glm::vec4 col = tint(sp.color, b.sprite->color);
-      if (sp.shape == "circle") world.quad(c, uv, col, {2, 0, 0, 0});
-      else if (sp.shape == "diamond") world.quad(c, uv, col, {3, 0, 0, 0});
+      if (sp.shape == "circle")
+        world.quad(c, uv, col, {2, 0, 0, 0});
+      else if (sp.shape == "diamond")
+        world.quad(c, uv, col, {3, 0, 0, 0});
       else if (sp.shape == "rounded") {
         glm::vec2 uvr[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         world.quad(c, uvr, col, {0, 1, 1, 0.35f});
       }
       if (!sp.glyph.empty()) {
-        const TextBlock& tb = s.layout(b.object->id(), sp.glyph, sp.glyphColor, b.sprite->size * 0.58f, 0,
-                                       TextAlign::Center, false);
+        const TextBlock& tb = s.layout(b.object->id(), sp.glyph, sp.glyphColor,
+                                       b.sprite->size * 0.58f, 0, TextAlign::Center, false);
         const glm::vec4 gc = tint(sp.glyphColor, b.sprite->color);
         glyphQuads(world, tb, centre, right, up, -cam.forward * 0.01f, &gc, {1, 0, 0, 0});
       }
     }
     if (b.label && !b.label->text.empty()) {
       float em = b.label->size / std::max(0.1f, s.atlas.lineHeight());
-      const TextBlock& tb = s.layout(b.object->id(), b.label->text, b.label->color, em, 0,
-                                     TextAlign::Center, false);
+      const TextBlock& tb =
+          s.layout(b.object->id(), b.label->text, b.label->color, em, 0, TextAlign::Center, false);
       glyphQuads(world, tb, centre, right, up, glm::vec3(0.0f), nullptr, {1, 0.12f, 0, 0});
     }
   }
@@ -409,8 +427,9 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
     for (auto it = s.motions.begin(); it != s.motions.end();)
       it = it->second.seen + 120 < s.frame ? s.motions.erase(it) : std::next(it);
     for (auto it = s.emitClock.begin(); it != s.emitClock.end();)
-      it = scene.resolve(ObjectId{uint32_t(it->first >> 32), uint32_t(it->first)}) ? std::next(it)
-                                                                                    : s.emitClock.erase(it);
+      it = scene.resolve(ObjectId{uint32_t(it->first >> 32), uint32_t(it->first)})
+               ? std::next(it)
+               : s.emitClock.erase(it);
   }
 }
 

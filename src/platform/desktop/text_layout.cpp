@@ -14,9 +14,13 @@ bool inList(uint32_t cp, const char32_t* list) {
   return false;
 }
 
-bool isSpace(uint32_t cp) { return cp == ' ' || cp == '\t'; }
+bool isSpace(uint32_t cp) {
+  return cp == ' ' || cp == '\t';
+}
 // Latin letters and digits wrap as whole words.
-bool isWordChar(uint32_t cp) { return cp < 0x2E80 && !isSpace(cp) && cp != '\n'; }
+bool isWordChar(uint32_t cp) {
+  return cp < 0x2E80 && !isSpace(cp) && cp != '\n';
+}
 
 }  // namespace
 
@@ -82,8 +86,10 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
       // Keep forbidden characters off the line start and end (at most a few steps back, so
       // a line of nothing but punctuation still breaks somewhere).
       for (int guard = 0; guard < 3 && brk > start + 1; ++guard) {
-        if (noLineStart(items_[brk].cp) || noLineEnd(items_[brk - 1].cp)) --brk;
-        else break;
+        if (noLineStart(items_[brk].cp) || noLineEnd(items_[brk - 1].cp))
+          --brk;
+        else
+          break;
       }
       lineStarts_.push_back(brk);
       lineWrapped_.push_back(true);
@@ -119,7 +125,9 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
       if (g.visible)
         out.glyphs.push_back({{x + g.offset0.x * fontSize, baseline + g.offset0.y * fontSize},
                               {x + g.offset1.x * fontSize, baseline + g.offset1.y * fontSize},
-                              g.uv0, g.uv1, it.color});
+                              g.uv0,
+                              g.uv1,
+                              it.color});
       x += g.advance * fontSize;
     }
     out.extent.x = std::max(out.extent.x, lineWidth);

@@ -15,7 +15,7 @@
 namespace tavuli::desktop {
 
 struct LaidGlyph {
-  glm::vec2 p0, p1;    // quad corners; x right, y down, from the block's top-left
+  glm::vec2 p0, p1;  // quad corners; x right, y down, from the block's top-left
   glm::vec2 uv0, uv1;
   Color color;
 };
@@ -24,7 +24,7 @@ struct TextBlock {
   std::vector<LaidGlyph> glyphs;
   glm::vec2 extent{0.0f};  // width of the widest line, height of all lines
   int lines = 0;
-  int wrappedLines = 0;    // lines that started because the text did not fit
+  int wrappedLines = 0;  // lines that started because the text did not fit
 };
 
 // True for characters that must not start a line (、。」ー small kana ...) or end one (「（ ...).

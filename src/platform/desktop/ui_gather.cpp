@@ -26,13 +26,15 @@ struct UiWalk {
     sink.quad(c, uv, color, {0, half.x, half.y, std::min(radius, std::min(half.x, half.y))});
   }
 
-  void text(const glm::mat3& m, const TextBlock& tb, glm::vec2 lo, glm::vec2 hi, float halo, float alpha) {
+  void text(const glm::mat3& m, const TextBlock& tb, glm::vec2 lo, glm::vec2 hi, float halo,
+            float alpha) {
     const float height = hi.y - lo.y;
     const float top = tb.extent.y <= height ? lo.y + (height + tb.extent.y) * 0.5f : hi.y;
     for (const auto& g : tb.glyphs) {
       glm::vec3 c[4];
       corners(m, {lo.x + g.p0.x, top - g.p1.y}, {lo.x + g.p1.x, top - g.p0.y}, c);
-      glm::vec2 uv[4] = {{g.uv0.x, g.uv1.y}, {g.uv1.x, g.uv1.y}, {g.uv1.x, g.uv0.y}, {g.uv0.x, g.uv0.y}};
+      glm::vec2 uv[4] = {
+          {g.uv0.x, g.uv1.y}, {g.uv1.x, g.uv1.y}, {g.uv1.x, g.uv0.y}, {g.uv0.x, g.uv0.y}};
       glm::vec4 col = vec(g.color);
       col.a *= alpha;
       sink.quad(c, uv, col, {1, halo, 0, 0});
@@ -52,14 +54,18 @@ struct UiWalk {
     rect(m, a - pad, b + pad, {1.0f, 0.97f, 0.9f, 0.82f}, 16.0f);
   }
 
-  void sprite(const glm::mat3& m, const Sprite& sp, const Color& tintColor, glm::vec2 lo, glm::vec2 hi, ObjectId id) {
+  void sprite(const glm::mat3& m, const Sprite& sp, const Color& tintColor, glm::vec2 lo,
+              glm::vec2 hi, ObjectId id) {
     glm::vec3 c[4];
     corners(m, lo, hi, c);
     glm::vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     glm::vec4 col = tint(sp.color, tintColor);
-    if (sp.shape == "circle") sink.quad(c, uv, col, {2, 0, 0, 0});
-    else if (sp.shape == "diamond") sink.quad(c, uv, col, {3, 0, 0, 0});
-    else if (sp.shape == "rounded") sink.quad(c, uv, col, {0, 1, 1, 0.35f});
+    if (sp.shape == "circle")
+      sink.quad(c, uv, col, {2, 0, 0, 0});
+    else if (sp.shape == "diamond")
+      sink.quad(c, uv, col, {3, 0, 0, 0});
+    else if (sp.shape == "rounded")
+      sink.quad(c, uv, col, {0, 1, 1, 0.35f});
     if (sp.glyph.empty()) return;
     glm::vec2 size = hi - lo;
     const TextBlock& tb = s.layout(id, sp.glyph, sp.glyphColor, std::min(size.x, size.y) * 0.6f,
@@ -124,7 +130,8 @@ struct UiWalk {
       out.hits.push_back({toLocal, size * 0.5f, ObjectRef{}, false});
     }
     for (ObjectId c : o.node().children)
-      if (GameObject* child = o.scene().resolve(c)) visit(*child, m, lo, size, p.image != nullptr, false);
+      if (GameObject* child = o.scene().resolve(c))
+        visit(*child, m, lo, size, p.image != nullptr, false);
   }
 };
 
@@ -135,7 +142,8 @@ void gatherUi(SceneGatherer::Impl& s, DrawLists& out, const Overlay& overlay) {
   auto& cs = s.canvases;
   // insertion sort by sort order, stable (a handful of canvases; never allocates)
   for (size_t i = 1; i < cs.size(); ++i)
-    for (size_t j = i; j > 0 && cs[j - 1]->get<Canvas>()->sortOrder > cs[j]->get<Canvas>()->sortOrder; --j)
+    for (size_t j = i;
+         j > 0 && cs[j - 1]->get<Canvas>()->sortOrder > cs[j]->get<Canvas>()->sortOrder; --j)
       std::swap(cs[j - 1], cs[j]);
   UiWalk walk{s, out, QuadSink(out.ui)};
   // The stick lies under the interface: an open menu covers it as it covers the world.
@@ -169,9 +177,11 @@ void gatherUi(SceneGatherer::Impl& s, DrawLists& out, const Overlay& overlay) {
     glm::vec2 size(760, 96);
     glm::vec2 lo((out.viewport.x / scale - size.x) * 0.5f, out.viewport.y / scale - 260);
     walk.rect(m, lo, lo + size, {0.24f, 0.18f, 0.14f, 0.88f * overlay.noticeAlpha}, 18);
-    const TextBlock& tb = s.layout(ObjectId{0xFFFFFFFFu, 1}, overlay.notice, Color{1.0f, 0.97f, 0.9f, 1.0f}, 22,
-                                   size.x - 40, TextAlign::Center, true);
-    walk.text(m, tb, lo + glm::vec2(20, 0), lo + size - glm::vec2(20, 0), 0.0f, overlay.noticeAlpha);
+    const TextBlock& tb =
+        s.layout(ObjectId{0xFFFFFFFFu, 1}, overlay.notice, Color{1.0f, 0.97f, 0.9f, 1.0f}, 22,
+                 size.x - 40, TextAlign::Center, true);
+    walk.text(m, tb, lo + glm::vec2(20, 0), lo + size - glm::vec2(20, 0), 0.0f,
+              overlay.noticeAlpha);
   }
 }
 
