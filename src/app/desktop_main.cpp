@@ -26,15 +26,16 @@
 #include "app/watch_pace.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/desktop_window.h"
-#include "platform/desktop/glyph_atlas.h"
 #include "platform/desktop/openal_audio.h"
 #include "platform/desktop/presenter.h"
+#include "platform/draw/glyph_atlas.h"
 #include "platform/resources.h"
 
 namespace {
 
 using namespace tavuli;
 using namespace tavuli::desktop;
+using namespace tavuli::draw;
 
 // Frame lengths beyond this (a stall, a debugger) are cut so the world never jumps far.
 constexpr double kLongestFrame = 0.1;

@@ -10,6 +10,8 @@
 #include <glm/geometric.hpp>
 
 namespace tavuli::desktop {
+
+using namespace draw;
 namespace {
 
 std::string glfwProblem() {

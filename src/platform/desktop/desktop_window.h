@@ -9,8 +9,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/desktop/draw_lists.h"
-#include "platform/desktop/stick.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/draw/stick.h"
 #include "platform/input.h"
 
 struct GLFWwindow;
@@ -45,9 +45,9 @@ class DesktopWindow {
   // Places the stick for the current size, reads keys and gamepads, turns the pointer events
   // since the last call into stick drags and button presses (hit-tested against the frame last
   // drawn) and writes the result into `input`.
-  void collectInput(const DrawLists& lastFrame, Input& input);
-  const VirtualStick& stick() const { return stick_; }
-  StickView stickView() const;
+  void collectInput(const draw::DrawLists& lastFrame, Input& input);
+  const draw::VirtualStick& stick() const { return stick_; }
+  draw::StickView stickView() const;
 
  private:
   struct PointerEvent {
@@ -60,7 +60,7 @@ class DesktopWindow {
 
   GLFWwindow* window_ = nullptr;  // owned: destroyed with glfwDestroyWindow
   bool glfwReady_ = false;
-  VirtualStick stick_;
+  draw::VirtualStick stick_;
   std::vector<PointerEvent> events_;
   ObjectRef pressedButton_;
   bool pointerDown_ = false;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/draw_lists.h"
-#include "platform/desktop/glyph_atlas.h"
 #include "platform/desktop/renderer.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/draw/glyph_atlas.h"
 
 namespace tavuli {
 class Engine;
@@ -21,8 +21,9 @@ class Presenter {
   // Loads the font and sets up GL (the context must be current).
   bool init(const std::string& fontPath, std::string* error);
   // Gathers and draws one frame into the default framebuffer.
-  void present(Engine& engine, glm::ivec2 framebuffer, float alpha, float dt, const Overlay& overlay);
-  const DrawLists& lists() const { return lists_; }
+  void present(Engine& engine, glm::ivec2 framebuffer, float alpha, float dt,
+               const draw::Overlay& overlay);
+  const draw::DrawLists& lists() const { return lists_; }
   const RenderStats& stats() const { return renderer_.stats(); }
   // The first GL error seen since the last call ("" when none).
   std::string takeError();
@@ -35,10 +36,10 @@ class Presenter {
   std::vector<TextPlace> textPlaces() const;
 
  private:
-  GlyphAtlas atlas_;
-  SceneGatherer gatherer_;
+  draw::GlyphAtlas atlas_;
+  draw::SceneGatherer gatherer_;
   Renderer renderer_;
-  DrawLists lists_;
+  draw::DrawLists lists_;
   std::string firstError_;
   std::vector<uint8_t> pixels_;
 };

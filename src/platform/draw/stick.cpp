@@ -1,10 +1,10 @@
-#include "platform/desktop/stick.h"
+#include "platform/draw/stick.h"
 
 #include <cmath>
 
 #include <glm/geometric.hpp>
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 namespace {
 
 glm::vec2 clampLength(glm::vec2 v, float max) {
@@ -57,4 +57,4 @@ Joystick combine(const VirtualStick& stick, glm::vec2 keys, glm::vec2 pad) {
   return Joystick{v.x, v.y};
 }
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw
