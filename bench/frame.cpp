@@ -19,8 +19,8 @@
 #include "app/core/game.h"
 #include "persistence/pref_arrays.h"
 #include "platform/desktop/desktop_window.h"
-#include "platform/desktop/glyph_atlas.h"
 #include "platform/desktop/presenter.h"
+#include "platform/draw/glyph_atlas.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -58,6 +58,7 @@ namespace {
 
 using namespace tavuli;
 using namespace tavuli::desktop;
+using namespace tavuli::draw;
 
 // 40 units spread over the land around the origin, the herbivore at the origin in control.
 void writeWorld(const std::string& dir) {

@@ -7,10 +7,16 @@ pkg_check_modules(TAVULI_OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(TAVULI_STB REQUIRED IMPORTED_TARGET stb)
 find_package(CLI11 CONFIG REQUIRED)
 
+# The presentation path every front end shares (scene and interface gatherers, draw lists,
+# meshes, text layout, glyph atlas, the stick): no device calls, only stb_truetype.
+file(GLOB TAVULI_DRAW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/draw/*.cpp)
+add_library(tavuli_draw STATIC ${TAVULI_DRAW_SOURCES})
+target_link_libraries(tavuli_draw PUBLIC tavuli_core PkgConfig::TAVULI_STB)
+
 file(GLOB TAVULI_DESKTOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.cpp)
 add_library(tavuli_desktop STATIC ${TAVULI_DESKTOP_SOURCES})
-target_link_libraries(tavuli_desktop PUBLIC tavuli_core PkgConfig::TAVULI_GLFW PkgConfig::TAVULI_GLES
-  PkgConfig::TAVULI_OPENAL PkgConfig::TAVULI_STB ${CMAKE_DL_LIBS})
+target_link_libraries(tavuli_desktop PUBLIC tavuli_draw PkgConfig::TAVULI_GLFW PkgConfig::TAVULI_GLES
+  PkgConfig::TAVULI_OPENAL ${CMAKE_DL_LIBS})
 
 add_executable(tavuli ${CMAKE_SOURCE_DIR}/src/app/desktop_main.cpp ${CMAKE_SOURCE_DIR}/src/app/frame.cpp)
 target_link_libraries(tavuli PRIVATE tavuli_desktop CLI11::CLI11)

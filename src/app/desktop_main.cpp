@@ -28,15 +28,16 @@
 #include "app/watch_pace.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/desktop_window.h"
-#include "platform/desktop/glyph_atlas.h"
 #include "platform/desktop/openal_audio.h"
 #include "platform/desktop/presenter.h"
+#include "platform/draw/glyph_atlas.h"
 #include "platform/resources.h"
 
 namespace {
 
 using namespace tavuli;
 using namespace tavuli::desktop;
+using namespace tavuli::draw;
 
 // Frames in --frames runs are this long, so a screenshot run is the same on any machine.
 constexpr double kFixedFrame = 1.0 / 60.0;

@@ -4,10 +4,10 @@
 
 namespace tavuli {
 
-bool Screen::draw(double dt, glm::ivec2 size, const desktop::StickView& stick) {
+bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
   Engine& engine = game_.engine();
   const double now = engine.clock.now();
-  desktop::Overlay overlay;
+  draw::Overlay overlay;
   overlay.stick = stick;
   const double left = services_.noticeUntil() - now;
   if (left > 0) {

@@ -45,7 +45,7 @@ class Screen {
 
   // Draws the world as it stands into a framebuffer of `size` pixels, `dt` game seconds after the
   // last picture; false when there is nothing to draw into (a minimised window).
-  bool draw(double dt, glm::ivec2 size, const desktop::StickView& stick);
+  bool draw(double dt, glm::ivec2 size, const draw::StickView& stick);
 
   // The first GL error met while drawing ("" when none; only looked for when `checkErrors`).
   const std::string& glError() const { return glError_; }

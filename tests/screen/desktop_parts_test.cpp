@@ -1,5 +1,6 @@
-// The desktop back ends' logic that needs no screen: primitive meshes, text layout, the stick,
-// the services, and what the gatherer makes of a scene (draw lists, interface layout, clicks).
+// The presentation path and the desktop back ends, as far as they need no screen: primitive
+// meshes, text layout, the stick, the services, and what the gatherer makes of a scene (draw
+// lists, interface layout, clicks).
 #if TAVULI_HAVE_DESKTOP
 
 #include <cmath>
@@ -12,18 +13,20 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/desktop_services.h"
-#include "platform/desktop/draw_lists.h"
-#include "platform/desktop/glyph_atlas.h"
-#include "platform/desktop/mesh_builder.h"
 #include "platform/desktop/openal_audio.h"
-#include "platform/desktop/stick.h"
-#include "platform/desktop/text_layout.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/draw/glyph_atlas.h"
+#include "platform/draw/mesh_builder.h"
+#include "platform/draw/stick.h"
+#include "platform/draw/text_layout.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui_model.h"
 
 namespace tavuli::desktop {
 namespace {
+
+using namespace draw;
 
 Mesh mesh(Primitive p, glm::vec3 size, float bevel = 0.0f, int segments = 12) {
   Mesh m;

@@ -13,6 +13,8 @@
 #include "platform/ground_pick.h"
 
 namespace tavuli::desktop {
+
+using namespace draw;
 namespace {
 
 std::string glfwProblem() {

@@ -9,8 +9,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/desktop/draw_lists.h"
-#include "platform/desktop/stick.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/draw/stick.h"
 #include "platform/input.h"
 
 struct GLFWwindow;
@@ -58,9 +58,9 @@ class DesktopWindow {
   // drawn) and writes the result into `input`: the stick, the buttons pressed, Esc or a gamepad's
   // start button as `menuToggle`, and a tap or click on the world (not on the interface or the
   // stick, and not a drag) as `tap`.
-  void collectInput(const DrawLists& lastFrame, Input& input);
-  const VirtualStick& stick() const { return stick_; }
-  StickView stickView() const;
+  void collectInput(const draw::DrawLists& lastFrame, Input& input);
+  const draw::VirtualStick& stick() const { return stick_; }
+  draw::StickView stickView() const;
 
  private:
   struct PointerEvent {
@@ -76,7 +76,7 @@ class DesktopWindow {
   bool vsync_ = true;
   double refreshInterval_ = 1.0 / 60.0, lastSwap_ = 0.0;
   glm::ivec2 windowedPos_{0}, windowedSize_{1280, 720};
-  VirtualStick stick_;
+  draw::VirtualStick stick_;
   std::vector<PointerEvent> events_;
   ObjectRef pressedButton_;
   bool pointerDown_ = false;

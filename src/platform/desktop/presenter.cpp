@@ -6,6 +6,8 @@
 
 namespace tavuli::desktop {
 
+using namespace draw;
+
 bool Presenter::init(const std::string& fontPath, std::string* error) {
   if (!atlas_.load(fontPath, error)) return false;
   return renderer_->init(error);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/draw_lists.h"
-#include "platform/desktop/glyph_atlas.h"
 #include "platform/desktop/renderer.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/draw/glyph_atlas.h"
 
 namespace tavuli {
 class Engine;
@@ -26,10 +26,10 @@ class Presenter {
   bool restoreGpu(std::string* error);
   // Gathers and draws one frame into the default framebuffer.
   void present(Engine& engine, glm::ivec2 framebuffer, float alpha, float dt,
-               const Overlay& overlay);
-  const DrawLists& lists() const { return lists_; }
+               const draw::Overlay& overlay);
+  const draw::DrawLists& lists() const { return lists_; }
   const RenderStats& stats() const { return renderer_->stats(); }
-  const GlyphAtlas& atlas() const { return atlas_; }
+  const draw::GlyphAtlas& atlas() const { return atlas_; }
   // The first GL error since the last call ("" when none). Asking GL is a round trip to the GPU.
   std::string takeError();
   bool screenshot(glm::ivec2 framebuffer, const std::string& path, std::string* error);
@@ -41,10 +41,10 @@ class Presenter {
   std::vector<TextPlace> textPlaces() const;
 
  private:
-  GlyphAtlas atlas_;
-  SceneGatherer gatherer_;
+  draw::GlyphAtlas atlas_;
+  draw::SceneGatherer gatherer_;
   std::unique_ptr<Renderer> renderer_;
-  DrawLists lists_;
+  draw::DrawLists lists_;
   std::vector<uint8_t> pixels_;
 };
 

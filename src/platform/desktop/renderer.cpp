@@ -10,6 +10,8 @@
 #include "platform/desktop/shaders.h"
 
 namespace tavuli::desktop {
+
+using namespace draw;
 namespace {
 
 // The air behind the diorama: pale sky above, warm haze at the horizon.

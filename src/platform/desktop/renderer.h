@@ -9,9 +9,9 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/desktop/draw_lists.h"
 #include "platform/desktop/gl_util.h"
-#include "platform/desktop/glyph_atlas.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/draw/glyph_atlas.h"
 
 namespace tavuli::desktop {
 
@@ -30,8 +30,8 @@ class Renderer {
 
   // Compiles the shaders and makes the buffers; false and a reason on failure.
   bool init(std::string* error);
-  void draw(const DrawLists& lists, const std::vector<Shape>& shapes, GlyphAtlas& atlas,
-            glm::ivec2 framebuffer);
+  void draw(const draw::DrawLists& lists, const std::vector<draw::Shape>& shapes,
+            draw::GlyphAtlas& atlas, glm::ivec2 framebuffer);
   const RenderStats& stats() const { return stats_; }
   // The default framebuffer as RGBA rows, top row first.
   void readPixels(glm::ivec2 size, std::vector<uint8_t>& rgba) const;
@@ -45,17 +45,17 @@ class Renderer {
     int shape;
     size_t first, count;
   };
-  void ensureShapes(const std::vector<Shape>& shapes);
+  void ensureShapes(const std::vector<draw::Shape>& shapes);
   void pointInstances(size_t firstInstance);
-  void drawQuads(const std::vector<QuadVertex>& quads, const glm::mat4& matrix);
+  void drawQuads(const std::vector<draw::QuadVertex>& quads, const glm::mat4& matrix);
 
   GlName meshProgram_, quadProgram_;
   GlName instanceBuffer_, quadVao_, quadBuffer_, quadIndices_, atlasTexture_;
   size_t instanceCapacity_ = 0, quadCapacity_ = 0, quadIndexCapacity_ = 0;
   std::vector<GpuShape> gpuShapes_;
-  std::vector<Instance> instances_;
+  std::vector<draw::Instance> instances_;
   std::vector<Batch> batches_;
-  std::vector<QuadVertex> sky_;
+  std::vector<draw::QuadVertex> sky_;
   GLint uMeshViewProj_ = -1, uMeshCamera_ = -1, uQuadMatrix_ = -1, uQuadAtlas_ = -1;
   RenderStats stats_;
   bool ready_ = false;

@@ -9,7 +9,7 @@
 namespace tavuli::web {
 namespace {
 
-using desktop::SceneGatherer;
+using draw::SceneGatherer;
 
 WebCanvas* self(void* user) {
   return static_cast<WebCanvas*>(user);
@@ -185,8 +185,8 @@ void WebCanvas::releaseAll() {
   for (const auto& [id, h] : held_) events_.push_back({PointerKind::Cancel, id, glm::vec2(0.0f)});
 }
 
-desktop::StickView WebCanvas::stickView() const {
-  desktop::StickView v;
+draw::StickView WebCanvas::stickView() const {
+  draw::StickView v;
   v.visible = true;
   v.centre = stick_.centre();
   v.thumb = stick_.thumb();
@@ -195,8 +195,8 @@ desktop::StickView WebCanvas::stickView() const {
   return v;
 }
 
-void WebCanvas::collectInput(const desktop::DrawLists& last, Input& input) {
-  desktop::placeStick(stick_, glm::vec2(size_));
+void WebCanvas::collectInput(const draw::DrawLists& last, Input& input) {
+  draw::placeStick(stick_, glm::vec2(size_));
   for (const PointerEvent& e : events_) {
     switch (e.kind) {
       case PointerKind::Press: {
@@ -240,10 +240,10 @@ void WebCanvas::collectInput(const desktop::DrawLists& last, Input& input) {
       if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected)
         continue;
       if (std::strcmp(g.mapping, "standard") != 0 || g.numAxes < 2) continue;
-      pad = desktop::gamepadAxes(float(g.axis[0]), float(g.axis[1]));
+      pad = draw::gamepadAxes(float(g.axis[0]), float(g.axis[1]));
     }
   }
-  input.joystick = desktop::combine(stick_, desktop::keyAxes(keys_), pad);
+  input.joystick = draw::combine(stick_, draw::keyAxes(keys_), pad);
 }
 
 }  // namespace tavuli::web

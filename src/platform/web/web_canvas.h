@@ -12,8 +12,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/desktop/draw_lists.h"
-#include "platform/desktop/stick.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/draw/stick.h"
 #include "platform/input.h"
 
 namespace tavuli::web {
@@ -39,9 +39,9 @@ class WebCanvas {
   // True once after the browser gave a lost context back: GL objects must be made again.
   bool takeRestored();
 
-  void collectInput(const desktop::DrawLists& lastFrame, Input& input);
-  desktop::StickView stickView() const;
-  const desktop::VirtualStick& stick() const { return stick_; }
+  void collectInput(const draw::DrawLists& lastFrame, Input& input);
+  draw::StickView stickView() const;
+  const draw::VirtualStick& stick() const { return stick_; }
   // Forgets held keys and fingers (the page lost focus or was hidden).
   void releaseAll();
 
@@ -68,10 +68,10 @@ class WebCanvas {
   glm::vec2 css_{0.0f};
   float cssPerPixel_ = 1.0f;
   bool lost_ = false, restored_ = false;
-  desktop::VirtualStick stick_;
+  draw::VirtualStick stick_;
   std::vector<PointerEvent> events_;
   std::map<long, Held> held_;
-  desktop::KeyState keys_;
+  draw::KeyState keys_;
   std::map<std::string, bool> down_;
 };
 

@@ -15,12 +15,12 @@
 #include <glm/mat3x3.hpp>
 
 #include "platform/animator.h"
-#include "platform/desktop/draw_lists.h"
+#include "platform/draw/draw_lists.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui_model.h"
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 
 inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float kTau = 2.0f * kPi;
@@ -189,4 +189,4 @@ struct SceneGatherer::Impl {
 // stick and the share notice (ui_gather.cpp).
 void gatherUi(SceneGatherer::Impl& s, DrawLists& out, const Overlay& overlay);
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw

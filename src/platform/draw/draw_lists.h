@@ -15,15 +15,15 @@
 #include <glm/vec4.hpp>
 
 #include "platform/assets.h"
-#include "platform/desktop/mesh_builder.h"
-#include "platform/desktop/text_layout.h"
+#include "platform/draw/mesh_builder.h"
+#include "platform/draw/text_layout.h"
 #include "platform/scene.h"
 
 namespace tavuli {
 class Engine;
 }
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 
 // One mesh instance. params: x roughness, y emission, z kind (0 shaded mesh, 1 blob shadow).
 struct Instance {
@@ -141,4 +141,4 @@ class SceneGatherer {
   int planeShape_ = -1;
 };
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw

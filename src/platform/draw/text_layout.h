@@ -9,10 +9,10 @@
 #include <glm/vec2.hpp>
 
 #include "platform/assets.h"
-#include "platform/desktop/glyph_atlas.h"
+#include "platform/draw/glyph_atlas.h"
 #include "platform/ui_model.h"
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 
 struct LaidGlyph {
   glm::vec2 p0, p1;  // quad corners; x right, y down, from the block's top-left
@@ -53,4 +53,4 @@ class TextLayouter {
   std::vector<bool> lineWrapped_;
 };
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw

@@ -1,4 +1,4 @@
-#include "platform/desktop/glyph_atlas.h"
+#include "platform/draw/glyph_atlas.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,7 +6,7 @@
 
 #include <stb_truetype.h>
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 
 struct GlyphAtlas::Font {
   std::vector<unsigned char> bytes;
@@ -138,4 +138,4 @@ uint32_t nextCodepoint(const std::string& s, size_t& i) {
   return cp;
 }
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw

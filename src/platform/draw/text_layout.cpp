@@ -1,8 +1,8 @@
-#include "platform/desktop/text_layout.h"
+#include "platform/draw/text_layout.h"
 
 #include <algorithm>
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 namespace {
 
 // Japanese fonts often set no line gap; a little air between lines reads much easier.
@@ -137,4 +137,4 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
   out.extent.y = float(out.lines) * lineStep;
 }
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw

@@ -21,7 +21,7 @@
 
 #include "platform/assets.h"
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 
 struct MeshVertex {
   glm::vec3 position;
@@ -41,4 +41,4 @@ glm::vec3 shapeScale(const Mesh& mesh);
 // The unit shape for `mesh` (its size divided out).
 MeshData buildShape(const Mesh& mesh);
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw

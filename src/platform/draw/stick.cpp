@@ -1,11 +1,11 @@
-#include "platform/desktop/stick.h"
+#include "platform/draw/stick.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 namespace {
 
 glm::vec2 clampLength(glm::vec2 v, float max) {
@@ -65,4 +65,4 @@ Joystick combine(const VirtualStick& stick, glm::vec2 keys, glm::vec2 pad) {
   return Joystick{v.x, v.y};
 }
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw

@@ -1,4 +1,4 @@
-#include "platform/desktop/mesh_builder.h"
+#include "platform/draw/mesh_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -220,4 +220,4 @@ MeshData buildShape(const Mesh& m) {
   return out;
 }
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw

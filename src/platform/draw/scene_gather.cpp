@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/desktop/gather_state.h"
+#include "platform/draw/gather_state.h"
 #include "platform/engine.h"
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 
 void QuadSink::quad(const glm::vec3 (&c)[4], const glm::vec2 (&uv)[4], const glm::vec4& color,
                     const glm::vec4& params) {
@@ -433,4 +433,4 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
   }
 }
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw

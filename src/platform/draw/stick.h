@@ -7,7 +7,7 @@
 
 #include "platform/input.h"
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 
 // Shift held with the keys: the walk deflection, below the run threshold of a full push.
 inline constexpr float kWalkDeflection = 0.7f;
@@ -49,4 +49,4 @@ glm::vec2 gamepadAxes(float x, float y);
 // The stick when held, else the keys when pressed, else the gamepad.
 Joystick combine(const VirtualStick& stick, glm::vec2 keys, glm::vec2 pad);
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw

@@ -11,7 +11,7 @@
 
 #include <glm/vec2.hpp>
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 
 struct Glyph {
   glm::vec2 uv0{0.0f}, uv1{0.0f};  // atlas texture coordinates
@@ -77,4 +77,4 @@ class GlyphAtlas {
 // Decodes one UTF-8 code point at `i`, advancing it; malformed bytes give U+FFFD.
 uint32_t nextCodepoint(const std::string& s, size_t& i);
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw

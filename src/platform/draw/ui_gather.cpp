@@ -1,9 +1,9 @@
 // The interface pass of the scene gatherer, and clicks against what it laid out.
 #include <algorithm>
 
-#include "platform/desktop/gather_state.h"
+#include "platform/draw/gather_state.h"
 
-namespace tavuli::desktop {
+namespace tavuli::draw {
 
 namespace {
 
@@ -197,4 +197,4 @@ ObjectRef SceneGatherer::hitTest(const DrawLists& lists, glm::vec2 point, bool* 
   return {};
 }
 
-}  // namespace tavuli::desktop
+}  // namespace tavuli::draw
