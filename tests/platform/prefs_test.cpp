@@ -97,9 +97,10 @@ TEST_F(PrefsTest, FlushWritesInTheBackgroundAndWaitIdleFinishesIt) {
 TEST_F(PrefsTest, TwoProcessesKilledWhileSavingLeaveTheOldOrTheNewFile) {
   const fs::path tmp = file.string() + ".tmp";  // exists while a save is being written
   std::mt19937 rng(20261223);
-  std::uniform_int_distribution<int> pause(0, 1000);  // microseconds into a save
-  // A payload large enough that a save takes a while even on a memory-backed /tmp.
-  constexpr size_t kPayload = 200000;
+  std::uniform_int_distribution<int> pause(0, 300);  // microseconds into a save
+  // A payload large enough that a save takes a while even on a memory-backed /tmp (and still
+  // under the size the reader accepts).
+  constexpr size_t kPayload = 900000;
   auto saver = [&] {
     // Each version is consistent in itself.
     Log quiet;
@@ -113,7 +114,7 @@ TEST_F(PrefsTest, TwoProcessesKilledWhileSavingLeaveTheOldOrTheNewFile) {
     ::_exit(0);
   };
   int lastN = 0, killedMidWrite = 0;
-  for (int round = 0; round < 30 && (round < 8 || killedMidWrite < 2); ++round) {
+  for (int round = 0; round < 60 && (round < 8 || killedMidWrite < 2); ++round) {
     fs::remove(tmp);
     pid_t children[2];
     for (pid_t& child : children) {
@@ -123,8 +124,8 @@ TEST_F(PrefsTest, TwoProcessesKilledWhileSavingLeaveTheOldOrTheNewFile) {
     }
     // Wait for a save to be under way (the first round: for the first save to land), then kill
     // somewhere inside it.
-    for (int i = 0; i < 50000 && !fs::exists(round == 0 ? file : tmp); ++i)
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    for (int i = 0; i < 250000 && !fs::exists(round == 0 ? file : tmp); ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
     {
       // One of the two holds the lock now: a third store may read but not write.
       Log third;
