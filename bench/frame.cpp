@@ -17,42 +17,13 @@
 #include <benchmark/benchmark.h>
 
 #include "app/core/game.h"
+#include "counting_allocator.h"
 #include "persistence/pref_arrays.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/presenter.h"
 #include "platform/draw/glyph_atlas.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-// Counting replacements of the global allocation functions (GCC cannot tell a replacement from
-// a mismatch, hence the pragma).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 

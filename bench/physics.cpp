@@ -7,31 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "counting_allocator.h"
 #include "platform/engine.h"
-
-namespace {
-
-// Counts heap allocations so the benchmark can show that a step in steady state makes none.
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-// GCC takes the replaced pair for a mismatch; they match by construction.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace tavuli {
 namespace {

@@ -16,37 +16,8 @@
 
 #include "app/core/game.h"
 #include "app/core/script_runner.h"
+#include "counting_allocator.h"
 #include "platform/temp_folder.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-// Counting replacements of the global allocation functions. GCC takes the replaced pair for a
-// mismatch; they match by construction.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 

@@ -98,9 +98,8 @@ TEST_F(PrefsTest, TwoProcessesKilledWhileSavingLeaveTheOldOrTheNewFile) {
   const fs::path tmp = file.string() + ".tmp";  // exists while a save is being written
   std::mt19937 rng(20261223);
   std::uniform_int_distribution<int> pause(0, 300);  // microseconds into a save
-  // A payload large enough that a save takes a while even on a memory-backed /tmp (and still
-  // under the size the reader accepts).
-  constexpr size_t kPayload = 900000;
+  // A payload large enough that a save is not over in a few microseconds on a memory-backed /tmp.
+  constexpr size_t kPayload = 200000;
   auto saver = [&] {
     // Each version is consistent in itself.
     Log quiet;
@@ -114,7 +113,7 @@ TEST_F(PrefsTest, TwoProcessesKilledWhileSavingLeaveTheOldOrTheNewFile) {
     ::_exit(0);
   };
   int lastN = 0, killedMidWrite = 0;
-  for (int round = 0; round < 60 && (round < 8 || killedMidWrite < 2); ++round) {
+  for (int round = 0; round < 12; ++round) {
     fs::remove(tmp);
     pid_t children[2];
     for (pid_t& child : children) {
@@ -122,8 +121,7 @@ TEST_F(PrefsTest, TwoProcessesKilledWhileSavingLeaveTheOldOrTheNewFile) {
       ASSERT_GE(child, 0);
       if (child == 0) saver();
     }
-    // Wait for a save to be under way (the first round: for the first save to land), then kill
-    // somewhere inside it.
+    // Wait for a save to be under way (the first round: for the first save to land).
     for (int i = 0; i < 250000 && !fs::exists(round == 0 ? file : tmp); ++i)
       std::this_thread::sleep_for(std::chrono::microseconds(20));
     {
@@ -132,7 +130,22 @@ TEST_F(PrefsTest, TwoProcessesKilledWhileSavingLeaveTheOldOrTheNewFile) {
       JsonFilePrefStore probe(file.string(), third);
       EXPECT_FALSE(probe.saving()) << "round " << round;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
+    // Freeze both at a random moment and kill them only if the freeze caught a save half
+    // written; otherwise let them run on and try again. A fast disk then cannot make every kill
+    // fall between saves.
+    bool caughtMidWrite = false;
+    for (int attempt = 0; attempt < 2000 && !caughtMidWrite; ++attempt) {
+      for (int i = 0; i < 250000 && !fs::exists(tmp); ++i) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
+      for (pid_t child : children) ::kill(child, SIGSTOP);
+      for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, WUNTRACED);
+      }
+      caughtMidWrite = fs::exists(tmp);
+      if (!caughtMidWrite)
+        for (pid_t child : children) ::kill(child, SIGCONT);
+    }
     for (pid_t child : children) ::kill(child, SIGKILL);
     for (pid_t child : children) {
       int status = 0;
