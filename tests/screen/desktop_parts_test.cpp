@@ -407,6 +407,45 @@ TEST_F(GatherTest, MeshesBySharedShapeShadowsCameraAndCulling) {
   EXPECT_EQ(lists_.shadows.size(), 1u);
 }
 
+// A new game brings a new engine whose meshes and objects may take the old world's addresses
+// and ids: nothing the gatherer kept of the old world may draw in the new one.
+TEST_F(GatherTest, ANewEngineForgetsTheOldWorldsMeshesAndMotions) {
+  auto shared = std::make_shared<Mesh>(mesh(Primitive::Sphere, {1, 1, 1}));
+  auto solid = std::make_shared<Material>();
+  const auto body = [&](Engine& engine, glm::vec3 at) {
+    ObjectRef o = engine.scene.create("Body");
+    auto& r = o->add<MeshRenderer>();
+    r.mesh = shared;
+    r.material = solid;
+    o->add<Rigidbody>();
+    o->node().localPosition = at;
+    return o;
+  };
+  // What one gather drew: the shape of its one mesh and where its shadow lies.
+  const auto drawn = [&](const SceneGatherer& g) {
+    std::string key;
+    for (size_t i = 0; i < lists_.opaque.size(); ++i)
+      if (!lists_.opaque[i].empty()) key = g.shapes()[i].key;
+    EXPECT_EQ(lists_.shadows.size(), 1u);
+    return std::make_pair(key, lists_.shadows.empty() ? -1.0f : lists_.shadows[0].model[3].x);
+  };
+
+  SceneGatherer g(atlas_);
+  const ObjectId old = body(engine_, {0, 0, 0}).id();
+  engine_.frame(0.05);  // two physics steps: the body has a motion to draw between
+  g.gather(engine_, {1280, 720}, 0.5f, 0, Overlay{}, lists_);
+  EXPECT_EQ(drawn(g), std::make_pair(std::string("sphere:12"), 0.0f));
+
+  Engine next;
+  *shared = mesh(Primitive::Box, {1, 1, 1});  // the new world's mesh where the old one was
+  const ObjectId fresh = body(next, {2, 0, 0}).id();
+  ASSERT_EQ(fresh.index, old.index);
+  ASSERT_EQ(fresh.generation, old.generation);
+  g.gather(next, {1280, 720}, 0.5f, 0, Overlay{}, lists_);
+  // The box, standing where it is, not half way from where the old body stood.
+  EXPECT_EQ(drawn(g), std::make_pair(std::string("box"), 2.0f));
+}
+
 TEST_F(GatherTest, LooksTableMovesEffectChildrenShadowsAndPoses) {
   auto sphere = std::make_shared<Mesh>(mesh(Primitive::Sphere, {1, 1, 1}));
   auto solid = std::make_shared<Material>();

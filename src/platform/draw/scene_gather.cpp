@@ -62,6 +62,19 @@ int SceneGatherer::shapeOf(const Mesh& mesh) {
   return index;
 }
 
+void SceneGatherer::forgetWorld() {
+  // Shapes stay: they are kept by what they look like, and the renderer has them uploaded. What
+  // was kept by a mesh's address or an object's id belongs to the old world.
+  shapeIndex_.clear();
+  Impl& s = *impl_;
+  s.texts.clear();
+  s.motions.clear();
+  s.emitClock.clear();
+  s.puffs = {};
+  s.nextPuff = 0;
+  s.lastSteps = -1;
+}
+
 namespace {
 
 struct Walk3D {
@@ -340,6 +353,10 @@ void glyphQuads(QuadSink& world, const TextBlock& tb, const glm::vec3& centre,
 void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, float dt,
                            const Overlay& overlay, DrawLists& out) {
   Impl& s = *impl_;
+  if (engine.serial() != engineSerial_) {
+    forgetWorld();
+    engineSerial_ = engine.serial();
+  }
   ++s.frame;
   s.time = float(engine.clock.now());
   s.alpha = std::clamp(alpha, 0.0f, 1.0f);
