@@ -2,6 +2,12 @@
 // hidden window (run under `xvfb-run -a` on a machine without a screen; llvmpipe here).
 // Reports the frame time (game frame, gathering and drawing, finished on the GPU), the draw
 // calls per frame and the heap allocations per steady frame, split into game and drawing.
+// BM_Hitches plays a first start through the front ends' shared frame (app/frame.h) and opens
+// every page of the menu, and reports the first frame and the longest frame after it, and the
+// glyph atlas's uploads.
+#include "app/frame.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +25,7 @@
 #include "app/core/game.h"
 #include "counting_allocator.h"
 #include "persistence/pref_arrays.h"
+#include "platform/desktop/desktop_services.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/presenter.h"
 #include "platform/draw/glyph_atlas.h"
@@ -141,6 +148,98 @@ BENCHMARK(BM_DesktopFrame)
     ->Args({0, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// A first start in a fresh folder, as a new player sees it: the first frame (the game's start,
+// its first frame and the first picture), then a few seconds of frames in which the menu is
+// opened, each of its pages looked at, and closed. Frames are timed on the wall clock up to the
+// GPU's finish.
+void BM_Hitches(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  DesktopWindow window;
+  std::string error;
+  WindowOptions wo;
+  wo.vsync = false;
+  wo.visible = false;
+  if (!window.open(wo, &error)) {
+    error = "no window (run under xvfb-run -a): " + error;
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const std::string dir = (std::filesystem::temp_directory_path() / "tavuli-bench-hitch").string();
+  // The pages of the menu, at the frames they are opened (60 a second).
+  const std::vector<std::pair<int, const char*>> presses = {{60, "Btmメニュー"},
+                                                            {120, "Btmアイテム"},
+                                                            {180, "Btm設定"},
+                                                            {240, "Btm操作説明"},
+                                                            {300, "Btmメニュー閉じる"}};
+  constexpr int kFrames = 420;
+  constexpr double kFrame = 1.0 / 60.0;
+  double first = 0, longest = 0, longestAt = 0, glyphs = 0, firstUpload = 0, upload = 0;
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto t0 = Clock::now();
+    Presenter presenter;  // a new one each time: its atlas starts empty
+    if (!presenter.init(GlyphAtlas::findDefaultFont(), &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    Log servicesLog;
+    GameOptions go;
+    go.dataDir = dir;
+    go.resourcesDir = TAVULI_SOURCE_RESOURCES;
+    auto services = std::make_unique<DesktopServices>(dir, servicesLog);
+    DesktopServices& svc = *services;
+    go.services = std::move(services);
+    std::unique_ptr<Game> game = Game::start(std::move(go), error);
+    if (!game) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    tavuli::Screen screen(presenter, svc, *game);
+    longest = 0;
+    upload = 0;
+    size_t next = 0;
+    for (int i = 0; i < kFrames; ++i) {
+      const auto f0 = i == 0 ? t0 : Clock::now();
+      if (next < presses.size() && presses[next].first == i)
+        game->engine().press(presses[next++].second);
+      game->frame(kFrame);
+      screen.afterFrame();
+      screen.draw(kFrame, window.framebufferSize(), window.stickView());
+      glFinish();
+      const double t = ms(Clock::now() - f0);
+      const double bytes = double(presenter.stats().atlasBytes);
+      if (i == 0) {
+        first = t;
+        firstUpload = bytes;
+        continue;
+      }
+      upload = std::max(upload, bytes);
+      if (t > longest) {
+        longest = t;
+        longestAt = i;
+      }
+    }
+    glyphs = double(presenter.atlas().glyphCount());
+  }
+  state.counters["first_frame_ms"] = first;
+  state.counters["longest_after_first_ms"] = longest;
+  state.counters["longest_at_frame"] = longestAt;
+  state.counters["glyphs"] = glyphs;
+  state.counters["first_upload_kB"] = firstUpload / 1000;
+  state.counters["largest_upload_after_kB"] = upload / 1000;
+  std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(BM_Hitches)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 

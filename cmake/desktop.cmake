@@ -25,6 +25,8 @@ target_link_libraries(tavuli PRIVATE tavuli_desktop CLI11::CLI11)
 # other benchmarks, so link it once the whole file has been read.
 function(tavuli_link_frame_bench)
   if(TARGET bench_frame)
+    # with the front ends' shared frame, whose hitches it measures
+    target_sources(bench_frame PRIVATE ${CMAKE_SOURCE_DIR}/src/app/frame.cpp)
     target_link_libraries(bench_frame PRIVATE tavuli_desktop)
   endif()
 endfunction()

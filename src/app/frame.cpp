@@ -2,7 +2,30 @@
 
 #include <iostream>
 
+#include "gamestate/tables.h"
+#include "platform/render.h"
+#include "platform/ui_model.h"
+
 namespace tavuli {
+
+Screen::Screen(desktop::Presenter& presenter, ScreenServices& services, Game& game)
+    : presenter_(presenter), services_(services), game_(game) {
+  presenter_.expect(knownText(game.engine()));
+}
+
+std::string knownText(const Engine& engine) {
+  std::string text;
+  engine.scene.forEachObject([&](const GameObject& o) {
+    if (const UiText* t = o.get<UiText>()) text += plainText(t->text);
+  });
+  engine.scene.forEachObject([&](const GameObject& o) {
+    if (const TextLabel* l = o.get<TextLabel>()) text += plainText(l->text);
+  });
+  for (const auto& [name, sprite] : engine.assets.sprites) text += sprite->glyph;
+  for (const tables::Shape& table : {tables::kText, tables::kMap})
+    if (auto t = engine.resources().load(table.resource)) text += *t;
+  return text;
+}
 
 bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
   Engine& engine = game_.engine();

@@ -37,8 +37,9 @@ struct Banner {
 // looked up at each use: a new game brings a new one.
 class Screen {
  public:
-  Screen(desktop::Presenter& presenter, ScreenServices& services, Game& game)
-      : presenter_(presenter), services_(services), game_(game) {}
+  // Queues the glyphs of every text the game is sure to show (knownText), to be rasterised in
+  // spare frames before they are first needed.
+  Screen(desktop::Presenter& presenter, ScreenServices& services, Game& game);
 
   // After every frame, drawn or not.
   void afterFrame() { services_.setNoticeClock(game_.engine().clock.now()); }
@@ -63,6 +64,10 @@ class Screen {
   Game& game_;
   std::string glError_;
 };
+
+// Every text the game is sure to show sooner or later: the scene's interface texts, labels and
+// sprite glyphs as built, then the text and map tables' letters.
+std::string knownText(const Engine& engine);
 
 // One frame of play: `window` (DesktopWindow, WebCanvas) collects its input against the picture
 // last drawn, the game advances by `dt`, and the picture is drawn. With `steer` false the input is

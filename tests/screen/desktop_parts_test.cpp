@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -175,6 +176,74 @@ TEST_F(TextTest, BreaksColoursAndAlignment) {
   layouter.layout("alpha beta gamma delta", base, 20, 80, TextAlign::Left, true, block);
   EXPECT_GE(block.lines, 2);
   EXPECT_EQ(block.glyphs.size(), 19u);  // spaces are not drawn
+}
+
+// New glyphs over several shelves: every texel they wrote, and the empty row around each one
+// that linear filtering reads, lies in the rows marked for upload, and nothing more does.
+TEST_F(TextTest, AtlasMarksOnlyTheRowsNewGlyphsWrote) {
+  const auto texel = [](float uv) { return int(std::lround(uv * GlyphAtlas::kSize)); };
+  const std::string firstShelf = "草原を広げよう";
+  for (size_t i = 0; i < firstShelf.size();) atlas_.glyph(nextCodepoint(firstShelf, i));
+  atlas_.clearDirty();
+  EXPECT_FALSE(atlas_.dirty());
+
+  const std::vector<uint8_t> before = atlas_.pixels();
+  const std::string text =
+      "始まりの木で種を拾おう荒れ地を歩こう森の恵みマンモスの家寒波と雨"
+      "永久凍土さいはての岬神聖な力槍斧こん棒焚き火オアシス乾燥耐性";
+  int lowest = GlyphAtlas::kSize, highest = -1;
+  for (size_t i = 0; i < text.size();) {
+    const Glyph& g = atlas_.glyph(nextCodepoint(text, i));
+    if (!g.visible) continue;
+    lowest = std::min(lowest, texel(g.uv0.y) - 1);
+    highest = std::max(highest, texel(g.uv1.y));
+  }
+  ASSERT_GT(highest, 2 * int(GlyphAtlas::kRasterEm)) << "the text should fill several shelves";
+  for (int y = 0; y < GlyphAtlas::kSize; ++y)
+    for (int x = 0; x < GlyphAtlas::kSize; ++x) {
+      const size_t at = size_t(y) * GlyphAtlas::kSize + size_t(x);
+      if (atlas_.pixels()[at] != before[at]) {
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+      }
+    }
+  const GlyphAtlas::Rows rows = atlas_.dirtyRows();
+  EXPECT_EQ(rows.first, lowest);
+  EXPECT_EQ(rows.first + rows.count, highest + 1);
+  EXPECT_LT(rows.count, GlyphAtlas::kSize / 8) << "a few shelves, not the atlas";
+
+  // A glyph already made marks nothing; a lost texture asks for every row in use.
+  atlas_.clearDirty();
+  atlas_.glyph(U'草');
+  EXPECT_FALSE(atlas_.dirty());
+  atlas_.markDirty();
+  EXPECT_EQ(atlas_.dirtyRows().first, 0);
+  EXPECT_EQ(atlas_.dirtyRows().count, highest + 1);
+}
+
+// Glyphs made ahead are the glyphs a text would have made, each made once, in the order queued.
+TEST_F(TextTest, GlyphsAheadAreMadeOnceInOrder) {
+  GlyphAtlas onDemand;
+  ASSERT_TRUE(onDemand.load(GlyphAtlas::findDefaultFont(), nullptr));
+  atlas_.glyph(U'雨');
+  atlas_.expect("寒波と雨\n寒い");  // 雨 is made already, 寒 queued once, the line break never
+  EXPECT_EQ(atlas_.expectedLeft(), 4u);
+  EXPECT_EQ(atlas_.rasteriseAhead(2), 2u);
+  EXPECT_EQ(atlas_.glyphCount(), 3u);
+  atlas_.glyph(U'い');  // asked for by a text before its turn came
+  EXPECT_EQ(atlas_.rasteriseAhead(5), 0u);
+  EXPECT_EQ(atlas_.glyphCount(), 5u);
+  atlas_.clearDirty();
+  for (char32_t cp : std::u32string_view(U"寒波とい")) {
+    const Glyph& ahead = atlas_.glyph(cp);
+    const Glyph& made = onDemand.glyph(cp);
+    EXPECT_TRUE(ahead.visible);
+    EXPECT_EQ(ahead.advance, made.advance);
+    EXPECT_EQ(ahead.offset0, made.offset0);
+    EXPECT_EQ(ahead.offset1, made.offset1);
+    EXPECT_EQ(ahead.uv1 - ahead.uv0, made.uv1 - made.uv0);
+  }
+  EXPECT_FALSE(atlas_.dirty()) << "a glyph made ahead was made again";
 }
 
 TEST(Utf8, DecodesAndReplacesDamage) {

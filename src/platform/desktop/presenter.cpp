@@ -8,6 +8,13 @@ namespace tavuli::desktop {
 
 using namespace draw;
 
+namespace {
+// Glyphs rasterised ahead in a spare frame: about a millisecond each natively and two in the
+// browser, so a spare frame grows by a few milliseconds and the menu's pages are ready within
+// the first seconds.
+constexpr size_t kGlyphsAhead = 6;
+}  // namespace
+
 bool Presenter::init(const std::string& fontPath, std::string* error) {
   if (!atlas_.load(fontPath, error)) return false;
   return renderer_->init(error);
@@ -24,7 +31,9 @@ bool Presenter::restoreGpu(std::string* error) {
 void Presenter::present(Engine& engine, glm::ivec2 fb, float alpha, float dt,
                         const Overlay& overlay) {
   if (fb.x <= 0 || fb.y <= 0) return;  // minimised: nothing to draw into
+  const size_t known = atlas_.glyphCount();
   gatherer_.gather(engine, glm::vec2(fb), alpha, dt, overlay, lists_);
+  if (atlas_.glyphCount() == known) atlas_.rasteriseAhead(kGlyphsAhead);
   renderer_->draw(lists_, gatherer_.shapes(), atlas_, fb);
 }
 

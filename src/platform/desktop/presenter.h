@@ -24,6 +24,9 @@ class Presenter {
   // Makes every GL object again after the context was lost and given back (the browser drops
   // the context of a page in the background); the glyph atlas is uploaded anew.
   bool restoreGpu(std::string* error);
+  // Texts the game is sure to show: their glyphs are rasterised ahead, a few in each frame that
+  // made none of its own, so that no frame pays for a whole new page of text.
+  void expect(const std::string& text) { atlas_.expect(text); }
   // Gathers and draws one frame into the default framebuffer.
   void present(Engine& engine, glm::ivec2 framebuffer, float alpha, float dt,
                const draw::Overlay& overlay);

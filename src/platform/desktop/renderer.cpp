@@ -156,9 +156,14 @@ void Renderer::draw(const DrawLists& lists, const std::vector<Shape>& shapes, Gl
 
   glBindTexture(GL_TEXTURE_2D, atlasTexture_.get());
   if (atlas.dirty()) {
+    // Only the band of rows new glyphs went into: the whole atlas is 4 MB, a new line of text
+    // touches a few rows of it.
+    const GlyphAtlas::Rows rows = atlas.dirtyRows();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, GlyphAtlas::kSize, GL_RED,
-                    GL_UNSIGNED_BYTE, atlas.pixels().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, GlyphAtlas::kSize, rows.count, GL_RED,
+                    GL_UNSIGNED_BYTE,
+                    atlas.pixels().data() + size_t(rows.first) * GlyphAtlas::kSize);
+    stats_.atlasBytes = size_t(rows.count) * GlyphAtlas::kSize;
     atlas.clearDirty();
   }
 

@@ -19,6 +19,7 @@ struct RenderStats {
   int drawCalls = 0;
   size_t instances = 0;
   size_t quads = 0;
+  size_t atlasBytes = 0;  // glyph atlas texels uploaded
 };
 
 class Renderer {

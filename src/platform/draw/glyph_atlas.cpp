@@ -1,5 +1,6 @@
 #include "platform/draw/glyph_atlas.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -42,6 +43,33 @@ bool GlyphAtlas::load(const std::string& fontPath, std::string* error) {
   font_ = std::move(font);
   glyphs_.clear();
   return true;
+}
+
+void GlyphAtlas::touchRows(int first, int end) {
+  dirtyBegin_ = std::min(dirtyBegin_, std::max(first, 0));
+  dirtyEnd_ = std::max(dirtyEnd_, std::min(end, kSize));
+}
+
+void GlyphAtlas::markDirty() {
+  touchRows(0, shelfY_ + shelfH_ + 1);
+}
+
+void GlyphAtlas::expect(const std::string& utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const uint32_t cp = nextCodepoint(utf8, i);
+    if (cp < 0x20 || cp == 0x7F || glyphs_.count(cp) || !queued_.insert(cp).second) continue;
+    ahead_.push_back(cp);
+  }
+}
+
+size_t GlyphAtlas::rasteriseAhead(size_t count) {
+  for (; count > 0 && aheadNext_ < ahead_.size(); ++aheadNext_) {
+    const uint32_t cp = ahead_[aheadNext_];
+    if (glyphs_.count(cp)) continue;  // a text asked for it first
+    glyph(cp);
+    --count;
+  }
+  return expectedLeft();
 }
 
 const Glyph& GlyphAtlas::glyph(uint32_t cp) {
@@ -92,9 +120,9 @@ Glyph GlyphAtlas::place(uint32_t cp) {
   g.offset0 = {float(xoff) / kRasterEm, float(yoff) / kRasterEm};
   g.offset1 = {float(xoff + w) / kRasterEm, float(yoff + h) / kRasterEm};
   g.visible = true;
+  touchRows(shelfY_ - 1, shelfY_ + h + 1);
   shelfX_ += w + 1;
   if (h > shelfH_) shelfH_ = h;
-  dirty_ = true;
   return g;
 }
 

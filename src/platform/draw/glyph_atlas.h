@@ -1,12 +1,14 @@
 // Glyphs of one TrueType/OpenType font (stb_truetype), rasterised on demand as signed distance
 // fields into one single-channel atlas, so text stays crisp at any size from one raster.
-// CPU only: the renderer uploads the pixels when `dirty()` says they changed.
+// CPU only: the renderer uploads the rows that `dirtyRows()` says changed. Glyphs the game will
+// surely need can be rasterised ahead, a few at a time, so that new text never stalls a frame.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -50,13 +52,26 @@ class GlyphAtlas {
   float descent() const { return descent_; }  // in em, positive below the baseline
   float lineHeight() const { return ascent_ + descent_ + lineGap_; }
 
+  // Rows of texels, whole width: [first, first + count).
+  struct Rows {
+    int first = 0, count = 0;
+  };
   const std::vector<uint8_t>& pixels() const { return pixels_; }
-  bool dirty() const { return dirty_; }
-  void clearDirty() { dirty_ = false; }
-  // Asks for the whole atlas to be uploaded again (a new GL texture).
-  void markDirty() { dirty_ = true; }
+  // The rows written since the last upload, with the empty row on either side of each glyph
+  // (linear filtering reads it), so an upload of these rows alone leaves no texel sampled unset.
+  Rows dirtyRows() const { return {dirtyBegin_, dirtyEnd_ - dirtyBegin_}; }
+  bool dirty() const { return dirtyEnd_ > dirtyBegin_; }
+  void clearDirty() { dirtyBegin_ = kSize, dirtyEnd_ = 0; }
+  // Asks for every row in use to be uploaded again (a new GL texture).
+  void markDirty();
   size_t glyphCount() const { return glyphs_.size(); }
   int missingCount() const { return missing_; }
+
+  // Queues every character of `utf8` not yet rasterised (control characters aside), in order.
+  void expect(const std::string& utf8);
+  // Rasterises up to `count` queued glyphs; how many are still queued.
+  size_t rasteriseAhead(size_t count);
+  size_t expectedLeft() const { return ahead_.size() - aheadNext_; }
 
   // The font files tried at start-up, in order (a rounded gothic first).
   static std::vector<std::string> defaultFontPaths();
@@ -69,9 +84,13 @@ class GlyphAtlas {
   std::unordered_map<uint32_t, Glyph> glyphs_;
   float ascent_ = 0.8f, descent_ = 0.2f, lineGap_ = 0.0f;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
-  bool dirty_ = false;
+  int dirtyBegin_ = kSize, dirtyEnd_ = 0;
   int missing_ = 0;
+  std::vector<uint32_t> ahead_;  // code points to rasterise ahead, in the order asked
+  size_t aheadNext_ = 0;
+  std::unordered_set<uint32_t> queued_;
   Glyph place(uint32_t codepoint);
+  void touchRows(int first, int end);
 };
 
 // Decodes one UTF-8 code point at `i`, advancing it; malformed bytes give U+FFFD.
