@@ -2,6 +2,7 @@
 // localStorage; the same start-up (app/core/game.h) and the same frame (app/frame.h) as the
 // desktop game, paced by the browser's animation frames. The page (web/page/) loads it, and
 // reads its state through the functions exported at the end.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -65,6 +66,16 @@ struct App {
   long frames = 0;
   std::vector<std::string> events;
   bool drawnOnce = false;
+  // When each step of the start ended, in ms of the page's clock (performance.now()), and the
+  // glyph atlas's uploads: what the benchmark reads to tell where the first frame's time goes.
+  struct {
+    double main = 0, canvas = 0, font = 0, game = 0, firstFrame = 0;
+  } startup;
+  size_t firstUpload = 0, largestUpload = 0;
+  // The longest frame after the first, as the page's thread spent it (ms; the GPU's share is
+  // not in it), and its number.
+  double longestWork = 0;
+  long longestAt = 0;
 };
 
 std::unique_ptr<App> gApp;
@@ -99,11 +110,22 @@ void frame() {
     a.screen->afterFrame();
     return;
   }
+  const double begun = emscripten_get_now();
   if (playFrame(*a.game, a.canvas, a.presenter, *a.screen, dt)) {
     ++a.frames;
+    const size_t upload = a.presenter.stats().atlasBytes;
+    const double ended = emscripten_get_now();
     if (!a.drawnOnce) {
       a.drawnOnce = true;
+      a.firstUpload = upload;
+      a.startup.firstFrame = ended;
       tavuli_page_first_frame();
+    } else {
+      a.largestUpload = std::max(a.largestUpload, upload);
+      if (ended - begun > a.longestWork) {
+        a.longestWork = ended - begun;
+        a.longestAt = a.frames;
+      }
     }
   }
 }
@@ -111,16 +133,19 @@ void frame() {
 int start() {
   gApp = std::make_unique<App>();
   App& a = *gApp;
+  a.startup.main = emscripten_get_now();
   a.log.sink = toConsole;
   std::string error;
   if (!a.canvas.open("#canvas", &error)) {
     tavuli_page_failed(error.c_str());
     return 1;
   }
+  a.startup.canvas = emscripten_get_now();
   if (!a.presenter.init(kFont, &error)) {
     tavuli_page_failed(error.c_str());
     return 1;
   }
+  a.startup.font = emscripten_get_now();
 
   GameOptions go;
   go.dataDir = kDataDir;
@@ -148,6 +173,7 @@ int start() {
     tavuli_page_failed(error.c_str());
     return 1;
   }
+  a.startup.game = emscripten_get_now();
   Engine& engine = a.game->engine();
   a.screen = std::make_unique<Screen>(a.presenter, *a.services, *a.game);
   // One round trip to the GPU process per call: not asked every frame here.
@@ -156,6 +182,8 @@ int start() {
   web::askForPersistentStorage();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &onVisibility);
   a.last = emscripten_get_now() / 1000.0;
+  // The first picture now rather than at the next animation frame.
+  frame();
   emscripten_set_main_loop(&frame, 0, EM_FALSE);
   return 0;
 }
@@ -188,6 +216,15 @@ EMSCRIPTEN_KEEPALIVE const char* tavuli_state() {
       {"canvas", {a.canvas.framebufferSize().x, a.canvas.framebufferSize().y}},
       {"glyphs", a.presenter.atlas().glyphCount()},
       {"missingGlyphs", a.presenter.atlas().missingCount()},
+      {"glyphsAhead", a.presenter.atlas().expectedLeft()},
+      {"atlasUpload", {{"first", a.firstUpload}, {"largestAfter", a.largestUpload}}},
+      {"longestFrame", {{"work", a.longestWork}, {"at", a.longestAt}}},
+      {"startup",
+       {{"main", a.startup.main},
+        {"canvas", a.startup.canvas},
+        {"font", a.startup.font},
+        {"game", a.startup.game},
+        {"firstFrame", a.startup.firstFrame}}},
       {"notice",
        a.services->noticeUntil() > a.game->engine().clock.now() ? a.services->notice() : ""},
       {"events", a.events}};

@@ -128,8 +128,11 @@ describe("the game in a phone's browser", () => {
     const s = await state();
     assert.equal(s.page.stickHeld, true, "the stick was let go when the other finger pressed");
     // The menu's texts are drawn: none of their characters is missing from the web font.
+    // New glyphs go up as a band of rows, never as the whole 2048 x 2048 atlas again.
     await framesPass(2);
-    assert.equal((await state()).page.missingGlyphs, 0);
+    const drawn = (await state()).page;
+    assert.equal(drawn.missingGlyphs, 0);
+    assert.ok(drawn.atlasUpload.largestAfter < 2048 * 2048 / 8, JSON.stringify(drawn.atlasUpload));
     await touch("touchEnd", []);
     const close = (await layout()).buttons.find((b) => b.name === "Btmメニュー閉じる");
     await touch("touchStart", [[3, ...close.at]]);

@@ -12,20 +12,33 @@
     bar.parentNode.style.display = "none";
     cover.classList.remove("gone");
   }
+  var noWebGL = false;  // said so already: what the game says after it changes nothing
+  var noWebGLText = "このブラウザーでは WebGL 2 が使えないため、遊べません。" +
+    "新しいブラウザーで開くか、ハードウェアアクセラレーションを有効にしてください。";
   window.tavuliFailed = function (why) {
     console.warn("tavuli: cannot start: " + why);
-    fail("ゲームを始められませんでした。\n" + why);
+    if (!noWebGL) fail("ゲームを始められませんでした。\n" + why);
   };
 
-  function hasWebGL2() {
+  // The game's own context, with the attributes the game asks for (web_canvas.cpp), which the
+  // game then takes as it is: a context takes tens of milliseconds to make with a software GPU,
+  // so it is made once, while the game's files load.
+  function makeContext() {
+    // Sized first as the game sizes it (CSS pixels x the device's ratio, at most 2): a context
+    // resized later makes its drawing buffer again.
+    var box = canvas.getBoundingClientRect();
+    var ratio = Math.min(2, Math.max(0.5, window.devicePixelRatio || 1));
+    canvas.width = Math.round(box.width * ratio);
+    canvas.height = Math.round(box.height * ratio);
     try {
-      return !!document.createElement("canvas").getContext("webgl2");
+      return canvas.getContext("webgl2", {alpha: false, depth: true, stencil: false,
+        antialias: true, premultipliedAlpha: true, preserveDrawingBuffer: false});
     } catch (e) {
-      return false;
+      return null;
     }
   }
-  if (!hasWebGL2()) {
-    fail("このブラウザーでは WebGL 2 が使えないため、遊べません。新しいブラウザーで開くか、ハードウェアアクセラレーションを有効にしてください。");
+  if (typeof WebGL2RenderingContext === "undefined") {
+    fail(noWebGLText);
     return;
   }
 
@@ -97,6 +110,13 @@
   var script = document.createElement("script");
   script.src = "tavuli.js";
   script.onerror = function () { fail("ゲームを読み込めませんでした。接続を確かめて、読み込み直してください。"); };
+  // Made once the game's code has run and asked for its wasm and data, so that it neither
+  // delays those nor waits for them; never once the game has begun (it has its context then).
+  script.onload = function () {
+    if (Module.calledRun || makeContext()) return;
+    noWebGL = true;
+    fail(noWebGLText);
+  };
   document.body.appendChild(script);
 
   if ("serviceWorker" in navigator && window.isSecureContext) {

@@ -102,7 +102,9 @@ bool WebCanvas::open(const std::string& selector, std::string* error) {
   a.stencil = EM_FALSE;
   a.antialias = EM_TRUE;
   a.preserveDrawingBuffer = EM_FALSE;
-  a.enableExtensionsByDefault = EM_TRUE;
+  // WebGL 2 itself has all the renderer uses; switching on each extension is a round trip to
+  // the GPU process, a hundred milliseconds of the start together.
+  a.enableExtensionsByDefault = EM_FALSE;
   const char* c = selector_.c_str();
   context_ = emscripten_webgl_create_context(c, &a);
   if (context_ <= 0) {
@@ -136,7 +138,11 @@ void WebCanvas::fitToPage() {
   const glm::ivec2 want(int(std::lround(w * ratio)), int(std::lround(h * ratio)));
   if (want != size_) {
     size_ = want;
-    emscripten_set_canvas_element_size(selector_.c_str(), size_.x, size_.y);
+    // Each change of size makes the drawing buffer anew (tens of milliseconds with a software
+    // GPU): the page sizes the canvas before it makes the context, and that size is kept.
+    glm::ivec2 now(0);
+    emscripten_get_canvas_element_size(selector_.c_str(), &now.x, &now.y);
+    if (now != size_) emscripten_set_canvas_element_size(selector_.c_str(), size_.x, size_.y);
   }
   css_ = glm::vec2(float(w), float(h));
   cssPerPixel_ = size_.x > 0 ? float(w) / float(size_.x) : 1.0f;
