@@ -57,7 +57,10 @@ void GlyphAtlas::markDirty() {
 void GlyphAtlas::expect(const std::string& utf8) {
   for (size_t i = 0; i < utf8.size();) {
     const uint32_t cp = nextCodepoint(utf8, i);
-    if (cp < 0x20 || cp == 0x7F || glyphs_.count(cp) || !queued_.insert(cp).second) continue;
+    // A few hundred characters, queued once at the start: a plain search is enough.
+    if (cp < 0x20 || cp == 0x7F || glyphs_.count(cp) ||
+        std::find(ahead_.begin(), ahead_.end(), cp) != ahead_.end())
+      continue;
     ahead_.push_back(cp);
   }
 }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -88,7 +87,6 @@ class GlyphAtlas {
   int missing_ = 0;
   std::vector<uint32_t> ahead_;  // code points to rasterise ahead, in the order asked
   size_t aheadNext_ = 0;
-  std::unordered_set<uint32_t> queued_;
   Glyph place(uint32_t codepoint);
   void touchRows(int first, int end);
 };
