@@ -71,7 +71,7 @@ async function firstFrames() {
         files: Object.fromEntries(performance.getEntriesByType("resource")
           .filter((e) => /tavuli\.(js|wasm|data)$/.test(e.name))
           .map((e) => [e.name.replace(/.*\//, ""), Math.round(e.responseEnd)])),
-        startup: window.tavuli.state()?.page?.startup,
+        startup: window.tavuli.state()?.page?.figures,
       })));
       if (i === 0) await page.evaluate(() => navigator.serviceWorker.ready);
     }
@@ -181,14 +181,14 @@ if (s.startup) {
 
 for (const press of [true, true, false]) {
   const h = await hitches(press);
-  const up = h.page.atlasUpload, work = h.page.longestFrame;
+  const f = h.page.figures;
   console.log(`${press ? "menu pages opened" : "nothing pressed"}: animation frames after the ` +
     `first: longest ${ms(h.longest)} ms, median ${ms(h.median)} ms over ${h.frames} frames` +
-    (work ? `; the game's longest frame on the page's thread ${work.work.toFixed(1)} ms ` +
-      `(frame ${work.at})` : "") +
-    (up ? `; atlas uploads: first frame ${ms(up.first / 1000)} kB, largest after ` +
-      `${ms(up.largestAfter / 1000)} kB; ${h.page.glyphs} glyphs, ${h.page.glyphsAhead} queued`
-      : ""));
+    (f ? `; the game's longest frame on the page's thread ${f.longestFrameWork.toFixed(1)} ms ` +
+      `(frame ${f.longestFrameAt}); atlas uploads: first frame ${ms(f.firstUpload / 1000)} kB, ` +
+      `largest after ${ms(f.largestUploadAfter / 1000)} kB; ${h.page.glyphs} glyphs, ` +
+      `${f.glyphsAhead} queued` : (h.page.longestFrame ? `; the game's longest frame on the ` +
+      `page's thread ${h.page.longestFrame.work.toFixed(1)} ms` : "")));
 }
 
 const native = [], wasm = [];

@@ -67,7 +67,7 @@ struct App {
   std::vector<std::string> events;
   bool drawnOnce = false;
   // When each step of the start ended, in ms of the page's clock (performance.now()), and the
-  // glyph atlas's uploads: what the benchmark reads to tell where the first frame's time goes.
+  // glyph atlas's uploads: what the benchmark reads to tell where the time goes.
   struct {
     double main = 0, canvas = 0, font = 0, game = 0, firstFrame = 0;
   } startup;
@@ -216,18 +216,23 @@ EMSCRIPTEN_KEEPALIVE const char* tavuli_state() {
       {"canvas", {a.canvas.framebufferSize().x, a.canvas.framebufferSize().y}},
       {"glyphs", a.presenter.atlas().glyphCount()},
       {"missingGlyphs", a.presenter.atlas().missingCount()},
-      {"glyphsAhead", a.presenter.atlas().expectedLeft()},
-      {"atlasUpload", {{"first", a.firstUpload}, {"largestAfter", a.largestUpload}}},
-      {"longestFrame", {{"work", a.longestWork}, {"at", a.longestAt}}},
-      {"startup",
-       {{"main", a.startup.main},
-        {"canvas", a.startup.canvas},
-        {"font", a.startup.font},
-        {"game", a.startup.game},
-        {"firstFrame", a.startup.firstFrame}}},
       {"notice",
        a.services->noticeUntil() > a.game->engine().clock.now() ? a.services->notice() : ""},
       {"events", a.events}};
+  // For the benchmark: when each step of the start ended (ms of the page's clock), the longest
+  // frame after the first, the atlas's uploads (bytes) and the glyphs still to make ahead.
+  const std::pair<const char*, double> figures[] = {
+      {"main", a.startup.main},
+      {"canvas", a.startup.canvas},
+      {"font", a.startup.font},
+      {"game", a.startup.game},
+      {"firstFrame", a.startup.firstFrame},
+      {"longestFrameWork", a.longestWork},
+      {"longestFrameAt", double(a.longestAt)},
+      {"firstUpload", double(a.firstUpload)},
+      {"largestUploadAfter", double(a.largestUpload)},
+      {"glyphsAhead", double(a.presenter.atlas().expectedLeft())}};
+  for (const auto& [name, value] : figures) j["page"]["figures"][name] = value;
   return reply(j);
 }
 

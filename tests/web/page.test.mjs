@@ -132,7 +132,7 @@ describe("the game in a phone's browser", () => {
     await framesPass(2);
     const drawn = (await state()).page;
     assert.equal(drawn.missingGlyphs, 0);
-    assert.ok(drawn.atlasUpload.largestAfter < 2048 * 2048 / 8, JSON.stringify(drawn.atlasUpload));
+    assert.ok(drawn.figures.largestUploadAfter < 2048 * 2048 / 8, JSON.stringify(drawn.figures));
     await touch("touchEnd", []);
     const close = (await layout()).buttons.find((b) => b.name === "Btmメニュー閉じる");
     await touch("touchStart", [[3, ...close.at]]);

@@ -8,6 +8,7 @@ usage: site.py PAGE_DIR GAME_DIR OUT_DIR
 import hashlib
 import json
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -15,6 +16,13 @@ import icons  # noqa: E402
 
 GAME_FILES = ["tavuli.js", "tavuli.wasm", "tavuli.data"]
 ICON_SIZES = [192, 512]
+
+
+def without_comment_lines(script):
+    """The page's script without its lines that hold only a // comment: they are for the reader
+    of the source, and every visit downloads them."""
+    lines = script.decode("utf-8").split("\n")
+    return "\n".join(line for line in lines if not re.match(r"\s*//", line)).encode("utf-8")
 
 
 def write_if_changed(path, data):
@@ -42,6 +50,8 @@ def main(argv):
         if name != "sw.js":
             with open(os.path.join(page, name), "rb") as f:
                 served[name] = f.read()
+            if name.endswith(".js"):
+                served[name] = without_comment_lines(served[name])
     for size in ICON_SIZES:
         name = f"icon-{size}.png"
         cached = os.path.join(out, name)
@@ -62,7 +72,7 @@ def main(argv):
         worker = f.read()
     files = ["./"] + sorted(served)
     worker = worker.replace("@BUILD@", version).replace("@FILES@", json.dumps(files))
-    served["sw.js"] = worker.encode()
+    served["sw.js"] = without_comment_lines(worker.encode())
     for name, data in served.items():
         write_if_changed(os.path.join(out, name), data)
     print(f"site: {len(served)} files in {out} (build {version})")
