@@ -36,6 +36,8 @@ constexpr const char* kFont = "/font.ttf";
 constexpr const char* kDataDir = "/data";
 constexpr const char* kStoreKey = "tavuli.prefs";
 constexpr size_t kKeptEvents = 32;
+// The frame's own work on the page's thread up to which glyphs are made ahead, in ms.
+constexpr double kAheadWork = 12.0;
 
 // clang-format off
 EM_JS(void, tavuli_page_failed, (const char* why), {
@@ -111,7 +113,13 @@ void frame() {
     return;
   }
   const double begun = emscripten_get_now();
-  if (playFrame(*a.game, a.canvas, a.presenter, *a.screen, dt)) {
+  const bool drawn = playFrame(*a.game, a.canvas, a.presenter, *a.screen, dt);
+  // The page's thread mostly waits for the GPU process: glyphs still to make ahead are made in
+  // that wait too, while the frame's own work stays short.
+  while (drawn && a.drawnOnce && emscripten_get_now() - begun < kAheadWork &&
+         a.presenter.makeGlyphsAhead(1) > 0) {
+  }
+  if (drawn) {
     ++a.frames;
     const size_t upload = a.presenter.stats().atlasBytes;
     const double ended = emscripten_get_now();
@@ -182,8 +190,6 @@ int start() {
   web::askForPersistentStorage();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &onVisibility);
   a.last = emscripten_get_now() / 1000.0;
-  // The first picture now rather than at the next animation frame.
-  frame();
   emscripten_set_main_loop(&frame, 0, EM_FALSE);
   return 0;
 }

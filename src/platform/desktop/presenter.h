@@ -27,6 +27,8 @@ class Presenter {
   // Texts the game is sure to show: their glyphs are rasterised ahead, a few in each frame that
   // made none of its own, so that no frame pays for a whole new page of text.
   void expect(const std::string& text) { atlas_.expect(text); }
+  // Makes up to `count` more of them now; how many are still to make.
+  size_t makeGlyphsAhead(size_t count) { return atlas_.rasteriseAhead(count); }
   // Gathers and draws one frame into the default framebuffer.
   void present(Engine& engine, glm::ivec2 framebuffer, float alpha, float dt,
                const draw::Overlay& overlay);
