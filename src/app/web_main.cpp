@@ -37,7 +37,7 @@ constexpr const char* kDataDir = "/data";
 constexpr const char* kStoreKey = "tavuli.prefs";
 constexpr size_t kKeptEvents = 32;
 // The frame's own work on the page's thread up to which glyphs are made ahead, in ms.
-constexpr double kAheadWork = 12.0;
+constexpr double kAheadWork = 20.0;
 
 // clang-format off
 EM_JS(void, tavuli_page_failed, (const char* why), {
