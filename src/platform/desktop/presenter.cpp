@@ -9,9 +9,9 @@ namespace tavuli::desktop {
 using namespace draw;
 
 namespace {
-// Glyphs rasterised ahead in a spare frame: about a millisecond each natively and two in the
-// browser, so a spare frame grows by a few milliseconds and the menu's pages are ready within
-// the first seconds.
+// Glyphs rasterised ahead in a spare frame: 1.4 ms or so each natively and 2 to 3 ms in the
+// browser, so a spare frame grows by about 10 ms and the game's few hundred known characters
+// are ready within the first seconds at 60 frames a second.
 constexpr size_t kGlyphsAhead = 6;
 }  // namespace
 
