@@ -8,6 +8,8 @@
 
 #include "gamestate/outside.h"
 #include "map/hex.h"
+#include "persistence/restore.h"
+#include "platform/engine.h"
 #include "platform/scene.h"
 #include "units/unit.h"
 
@@ -49,6 +51,8 @@ class RecordingOutside : public ComponentOf<RecordingOutside>, public Outside {
   void cameraJump(glm::vec3) override {}
   void cameraGlide(glm::vec3, double) override {}
   void save() override { calls.push_back("save"); }
+  // Not written down: the world reads the store as the game does, so seeded saves come back.
+  SavedWorld savedWorld() override { return readSavedWorld(engine().prefs(), engine().log); }
 
  private:
   static std::string nameOf(const ObjectRef& o) { return o ? o->name : std::string("-"); }
