@@ -15,9 +15,6 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include "app/core/flag_checks.h"
 #include "app/core/game.h"
 #include "app/core/quit_save.h"
@@ -69,9 +66,7 @@ struct Options {
 // A script read in full before anything runs, so a typo at its end is found at once.
 struct Script {
   std::string file;
-  std::vector<ScriptCommand> commands;
-  // The comment just above each command (the walkthrough narrates its route), "" for none.
-  std::vector<std::string> notes;
+  ParsedScript parsed;
 };
 
 bool loadScript(const std::string& file, Script& script, std::string& error) {
@@ -81,83 +76,33 @@ bool loadScript(const std::string& file, Script& script, std::string& error) {
     return false;
   }
   script.file = file;
-  std::string text, why, note;
-  for (int line = 1; std::getline(in, text); ++line) {
-    ScriptCommand c;
-    bool isCommand = false;
-    if (!parseScriptLine(text, line, c, isCommand, why)) {
-      error = file + " line " + std::to_string(line) + " (" + text + "): " + why;
-      return false;
-    }
-    if (isCommand) {
-      script.commands.push_back(std::move(c));
-      script.notes.push_back(note);
-      note.clear();
-      continue;
-    }
-    const auto hash = text.find('#');
-    if (hash == std::string::npos) continue;
-    std::string comment = text.substr(hash + 1);
-    comment.erase(0, comment.find_first_not_of(" \t"));
-    while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' '))
-      comment.pop_back();
-    if (!comment.empty() && comment.rfind("cut:", 0) != 0) note = comment;
+  if (!readScript(in, script.parsed, error)) {
+    error = file + " " + error;
+    return false;
   }
   return true;
 }
 
-// The player taking over from a played script: any key but a lone modifier (so switching
-// windows does not count), a click, the stick or a gamepad. Watched through GLFW directly, as
-// the window's own input would steer the game.
-volatile bool gKeyPressed = false;
-extern "C" void onKeyWhilePlaying(GLFWwindow*, int key, int, int action, int) {
-  const bool modifier = key == GLFW_KEY_LEFT_SHIFT || key == GLFW_KEY_RIGHT_SHIFT ||
-                        key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL ||
-                        key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT ||
-                        key == GLFW_KEY_LEFT_SUPER || key == GLFW_KEY_RIGHT_SUPER;
-  if (action == GLFW_PRESS && !modifier) gKeyPressed = true;
-}
-
+// Watches for the player taking over from a played script: a key or click (the window's own
+// watch), the stick or a gamepad. The game's input is left to the script.
 class TakeOverWatch {
  public:
-  TakeOverWatch() : handle_(glfwGetCurrentContext()) {
-    gKeyPressed = false;
-    if (!handle_) return;
-    glfwSetKeyCallback(handle_, &onKeyWhilePlaying);
-    // a click between two looks still counts
-    glfwSetInputMode(handle_, GLFW_STICKY_MOUSE_BUTTONS, GLFW_TRUE);
-  }
-  ~TakeOverWatch() {
-    if (!handle_) return;
-    glfwSetKeyCallback(handle_, nullptr);
-    glfwSetInputMode(handle_, GLFW_STICKY_MOUSE_BUTTONS, GLFW_FALSE);
-  }
+  explicit TakeOverWatch(DesktopWindow& window) : window_(window) { window_.watchTakeOver(true); }
+  ~TakeOverWatch() { window_.watchTakeOver(false); }
   TakeOverWatch(const TakeOverWatch&) = delete;
   TakeOverWatch& operator=(const TakeOverWatch&) = delete;
 
-  // Looks at what the player did since the last look; the game's input is left to the script.
-  bool happened(DesktopWindow& window, const DrawLists& lastFrame) {
+  // Looks at what the player did since the last look.
+  bool happened(const DrawLists& lastFrame) {
     Input watched;
-    window.collectInput(lastFrame, watched);
-    bool click = false;
-    if (handle_)
-      for (int b : {GLFW_MOUSE_BUTTON_LEFT, GLFW_MOUSE_BUTTON_RIGHT, GLFW_MOUSE_BUTTON_MIDDLE})
-        click = click || glfwGetMouseButton(handle_, b) == GLFW_PRESS;
-    return gKeyPressed || click || !watched.pressed.empty() ||
+    window_.collectInput(lastFrame, watched);
+    return window_.takeOverKeyOrClick() || !watched.pressed.empty() ||
            watched.joystick.Horizontal != 0.0f || watched.joystick.Vertical != 0.0f;
   }
 
  private:
-  GLFWwindow* handle_;
+  DesktopWindow& window_;
 };
-
-bool anyMouseButtonDown() {
-  GLFWwindow* w = glfwGetCurrentContext();
-  if (!w) return false;
-  for (int b : {GLFW_MOUSE_BUTTON_LEFT, GLFW_MOUSE_BUTTON_RIGHT, GLFW_MOUSE_BUTTON_MIDDLE})
-    if (glfwGetMouseButton(w, b) == GLFW_PRESS) return true;
-  return false;
-}
 
 // How a played script ended.
 enum class PlayEnd { Finished, TakenOver, Failed, Quit, FramesDone };
@@ -189,8 +134,8 @@ Played playScript(Game& game, const Script& script, const Options& opt, DesktopW
   const double start = engine.clock.now();
   ScriptRunner runner(game, std::cout);
   WatchPace pace(opt.speed);
-  pace.start(engine.clock.now(), glfwGetTime());
-  TakeOverWatch watch;
+  pace.start(engine.clock.now(), window.time());
+  TakeOverWatch watch(window);
   Played played;
   double drawnAt = engine.clock.now();
 
@@ -210,13 +155,13 @@ Played playScript(Game& game, const Script& script, const Options& opt, DesktopW
       if (played < from + length) screen.banner = {notice, start + (from + length) * opt.speed};
     }
     const bool last = opt.frames > 0 && frame >= opt.frames;
-    const WatchPace::Step step = pace.after(engine.clock.now(), glfwGetTime());
+    const WatchPace::Step step = pace.after(engine.clock.now(), window.time());
     if (step.draw || last) {
       // Waiting keeps the window answering; a real-time run waits, a --frames run does not.
       if (opt.frames <= 0) {
-        const double until = glfwGetTime() + step.wait;
-        for (double left = step.wait; left > 0; left = until - glfwGetTime())
-          glfwWaitEventsTimeout(left);
+        const double until = window.time() + step.wait;
+        for (double left = step.wait; left > 0; left = until - window.time())
+          window.waitEvents(left);
       }
       screen.draw(engine.clock.now() - drawnAt, window.framebufferSize(), window.stickView());
       drawnAt = engine.clock.now();
@@ -227,17 +172,18 @@ Played playScript(Game& game, const Script& script, const Options& opt, DesktopW
       window.swap();
     }
     window.poll();
-    if (watch.happened(window, presenter.lists())) {
+    if (watch.happened(presenter.lists())) {
       played.end = PlayEnd::TakenOver;
       return false;
     }
     return true;
   });
 
-  for (size_t i = 0; i < script.commands.size(); ++i) {
-    const ScriptCommand& c = script.commands[i];
-    if (narrate && !script.notes[i].empty())
-      std::cerr << "tavuli: demo: " << script.notes[i] << "\n";
+  const ParsedScript& parsed = script.parsed;
+  for (size_t i = 0; i < parsed.commands.size(); ++i) {
+    const ScriptCommand& c = parsed.commands[i];
+    if (narrate && !parsed.notes[i].empty())
+      std::cerr << "tavuli: demo: " << parsed.notes[i] << "\n";
     if (!runner.run(c)) {
       played.line = c.line;
       if (!runner.stopped()) {
@@ -309,9 +255,9 @@ int run(Options opt, const char* argv0) {
     return 1;
   }
   // Declared before the game, so that it is removed after the game has written its store out.
-  DemoFolder demoFolder;
+  TempFolder demoFolder;
   if (opt.demo) {
-    if (!demoFolder.create(error)) {
+    if (!demoFolder.create(kDemoFolderPrefix, error)) {
       std::cerr << "tavuli: " << error << "\n";
       return 1;
     }
@@ -374,7 +320,7 @@ int run(Options opt, const char* argv0) {
   int frame = 0;
   bool quit = false, framesDone = false, swallowClick = false;
   Played played;
-  if (!script.commands.empty()) {
+  if (!script.parsed.commands.empty()) {
     if (opt.demo) {
       std::cerr << "tavuli: demo: playing " << script.file << " at " << opt.speed
                 << "x in the temporary folder " << dataDir
@@ -415,19 +361,19 @@ int run(Options opt, const char* argv0) {
     }
   }
 
-  double last = glfwGetTime();
+  double last = window.time();
   while (!quit && !framesDone && !window.shouldClose() && !gStop) {
     window.poll();
     double dt = kFixedFrame;
     if (opt.frames <= 0) {
-      double now = glfwGetTime();
+      double now = window.time();
       dt = frameLength(now - last);
       last = now;
     }
     const bool steer = !swallowClick;
-    if (swallowClick) swallowClick = anyMouseButtonDown();
+    if (swallowClick) swallowClick = window.anyMouseButtonDown();
     if (!playFrame(*game, window, presenter, screen, dt, steer)) {
-      glfwWaitEventsTimeout(0.1);  // minimised: the world goes on, slowly and without drawing
+      window.waitEvents(0.1);  // minimised: the world goes on, slowly and without drawing
       continue;
     }
     if (opt.frames > 0 && ++frame >= opt.frames) {
@@ -444,7 +390,7 @@ int run(Options opt, const char* argv0) {
       std::cerr << "tavuli: " << error << "\n";
       status = 1;
     } else if (!writeReport(opt.screenshot + ".json", presenter, screen.glError(), frame, *game,
-                            opt, script.commands.empty() ? nullptr : &played)) {
+                            opt, script.parsed.commands.empty() ? nullptr : &played)) {
       std::cerr << "tavuli: cannot write " << opt.screenshot << ".json\n";
     }
   }

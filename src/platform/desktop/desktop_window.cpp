@@ -117,6 +117,36 @@ void DesktopWindow::requestClose() {
 void DesktopWindow::poll() {
   glfwPollEvents();
 }
+double DesktopWindow::time() const {
+  return glfwGetTime();
+}
+void DesktopWindow::waitEvents(double seconds) {
+  glfwWaitEventsTimeout(seconds);
+}
+
+void DesktopWindow::watchTakeOver(bool on) {
+  watchedKey_ = false;
+  if (!window_) return;
+  glfwSetKeyCallback(window_, on ? &DesktopWindow::onKeyWatched : nullptr);
+  glfwSetInputMode(window_, GLFW_STICKY_MOUSE_BUTTONS, on ? GLFW_TRUE : GLFW_FALSE);
+}
+void DesktopWindow::onKeyWatched(GLFWwindow* w, int key, int, int action, int) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  const bool modifier = key == GLFW_KEY_LEFT_SHIFT || key == GLFW_KEY_RIGHT_SHIFT ||
+                        key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL ||
+                        key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT ||
+                        key == GLFW_KEY_LEFT_SUPER || key == GLFW_KEY_RIGHT_SUPER;
+  if (self && action == GLFW_PRESS && !modifier) self->watchedKey_ = true;
+}
+bool DesktopWindow::takeOverKeyOrClick() const {
+  return watchedKey_ || anyMouseButtonDown();
+}
+bool DesktopWindow::anyMouseButtonDown() const {
+  if (!window_) return false;
+  for (int b : {GLFW_MOUSE_BUTTON_LEFT, GLFW_MOUSE_BUTTON_RIGHT, GLFW_MOUSE_BUTTON_MIDDLE})
+    if (glfwGetMouseButton(window_, b) == GLFW_PRESS) return true;
+  return false;
+}
 void DesktopWindow::swap() {
   if (!window_) return;
   const double before = glfwGetTime();
