@@ -16,6 +16,7 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/temp_folder.h"
 #include "support/faulty_file_io.h"
 
 namespace tavuli {
@@ -37,19 +38,16 @@ void writeAll(const fs::path& p, const std::string& text) {
 }
 
 struct FileStoreTest : ::testing::Test {
+  TempFolder folder;
   fs::path dir;
   fs::path file;
   Log log;
   void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir = fs::temp_directory_path() /
-          ("tavuli-file-store-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(folder.create("tavuli-file-store", error)) << error;
+    dir = folder.path();
     file = dir / "prefs.json";
   }
-  void TearDown() override { fs::remove_all(dir); }
   // Names in the folder other than the save and its lock.
   std::vector<std::string> strays() const {
     std::vector<std::string> out;
