@@ -119,7 +119,8 @@ TEST_F(SceneBuilderTest, AssetsAreMadeFromTheirEntries) {
 
 TEST_F(SceneBuilderTest, ObjectsKeepTreeTransformsLayersAndActivity) {
   json doc = json::parse(R"({"objects": [
-    {"name": "Root", "layer": "pass", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+    {"name": "Root", "layer": "pass", "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "scale": [2, 2, 2],
      "children": [{"name": "Kid", "active": false, "position": [0, 0, 1],
                    "children": [{"name": "Grandkid"}]}]},
     {"name": "Second"}]})");
@@ -154,8 +155,10 @@ TEST_F(SceneBuilderTest, BuiltInComponentsTakeTheirValues) {
     {"type": "SpriteDisplay", "sprite": "草", "size": 2},
     {"type": "Camera", "fov": 30},
     {"type": "Canvas", "referenceSize": [1920, 1080]},
-    {"type": "RectTransform", "anchor": [0, 1], "pivot": [0, 1], "position": [10, -10], "size": [300, 40]},
-    {"type": "UiText", "text": "<color=#6F514C>草</color>", "fontSize": 30, "align": "center", "wrap": false},
+    {"type": "RectTransform", "anchor": [0, 1], "pivot": [0, 1], "position": [10, -10],
+     "size": [300, 40]},
+    {"type": "UiText", "text": "<color=#6F514C>草</color>", "fontSize": 30, "align": "center",
+     "wrap": false},
     {"type": "UiImage", "sprite": "草", "color": "#FFFFFF80", "cornerRadius": 8},
     {"type": "UiButton"},
     {"type": "AudioSource", "volume": 0.7},
@@ -285,16 +288,16 @@ TEST_F(SceneBuilderTest, BrokenEntriesAreReportedWithTheirPlace) {
       {"unknown type", oneFile(R"({"objects": [{"name": "A", "components": [{"type": "Hexx"}]}]})"),
        "scene.json: objects[0] \"A\" components[0] type: unknown component type \"Hexx\""},
       {"unknown mesh",
-       oneFile(
-           R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "box"}]}]})"),
+       oneFile(R"({"objects": [{"name": "A", "components": )"
+               R"([{"type": "MeshRenderer", "mesh": "box"}]}]})"),
        "scene.json: objects[0] \"A\" components[0] mesh: no mesh named \"box\""},
       {"typo in a built-in",
        oneFile(
            R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "radius": 1}]}]})"),
        "scene.json: objects[0] \"A\" components[0] radius: unknown key"},
       {"five corners",
-       oneFile(
-           R"({"objects": [{"name": "A", "components": [{"type": "HexCollider", "corners": [[0,0],[1,0],[1,1],[0,1],[0,2]]}]}]})"),
+       oneFile(R"({"objects": [{"name": "A", "components": )"
+               R"([{"type": "HexCollider", "corners": [[0,0],[1,0],[1,1],[0,1],[0,2]]}]}]})"),
        "scene.json: objects[0] \"A\" components[0] corners: expected six [x, z] corners"},
       {"nameless child",
        oneFile(R"({"objects": [{"name": "A", "children": [{"position": [0,0,0]}]}]})"),

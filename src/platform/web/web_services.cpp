@@ -44,14 +44,16 @@ EM_JS(void, tavuli_share, (const char* textPtr, const unsigned char* png, int pn
   };
   var files = [];
   try {
-    if (pngSize > 0) files = [new File([HEAPU8.slice(png, png + pngSize)], "tavuli.png", {type: "image/png"})];
+    if (pngSize > 0)
+      files = [new File([HEAPU8.slice(png, png + pngSize)], "tavuli.png", {type: "image/png"})];
   } catch (e) {
     files = [];
   }
   var data = {text: text, files: files};
   var canShareFiles = false;
   try {
-    canShareFiles = files.length > 0 && !!navigator.share && !!navigator.canShare && navigator.canShare(data);
+    canShareFiles = files.length > 0 && !!navigator.share && !!navigator.canShare &&
+                    navigator.canShare(data);
   } catch (e) {
   }
   if (!canShareFiles) {
@@ -69,7 +71,8 @@ EM_JS(void, tavuli_share, (const char* textPtr, const unsigned char* png, int pn
 EM_JS(int, tavuli_is_iphone, (), {
   var ua = navigator.userAgent || "";
   // iPadOS presents itself as a Mac, but a Mac has no touch screen.
-  return /iPhone|iPad|iPod/.test(ua) || (/Macintosh/.test(ua) && navigator.maxTouchPoints > 1) ? 1 : 0;
+  var touchMac = /Macintosh/.test(ua) && navigator.maxTouchPoints > 1;
+  return /iPhone|iPad|iPod/.test(ua) || touchMac ? 1 : 0;
 });
 // clang-format on
 
