@@ -17,7 +17,7 @@
 #include "app/core/world_state.h"
 #include "gamestate/manager.h"
 #include "platform/temp_folder.h"
-#include "units/invariants.h"
+#include "support/invariants.h"
 
 namespace tavuli {
 namespace {
