@@ -38,9 +38,12 @@ class RecordingOutside : public ComponentOf<RecordingOutside>, public Outside {
     calls.push_back("carry " + item);
   }
   void tileSign(Ref<Hex> tile) override { calls.push_back("tile " + nameOf(tile.object())); }
+  // A bare stand-in kept where the game keeps its sign, so that a test sees the world remove it.
   ObjectRef baseSign(Hex& tile, const std::string& kind) override {
     calls.push_back("base " + kind + " " + tile.gameObject().name);
-    return {};
+    ObjectRef sign = tile.scene().create("Sign拠点 " + kind, tile.object());
+    tile.SlotTransformSign拠点 = sign;
+    return sign;
   }
   void switchButton() override { calls.push_back("switch button"); }
   void dashFollow(ObjectRef) override {}
