@@ -379,8 +379,8 @@ TEST_F(SceneBuilderTest, BrokenEntriesAreReportedWithTheirPlace) {
        oneFile(R"({"looks": {"drifts": [{"parent": "Obj_雨", "speed": 1, "depth": 1}]}})"),
        "scene.json: looks drifts[0] child: missing"},
       {"typo in a drift",
-       oneFile(
-           R"({"looks": {"drifts": [{"parent": "P", "child": "C", "speed": 1, "depth": 1, "swayrate": 2}]}})"),
+       oneFile(R"({"looks": {"drifts": [{"parent": "P", "child": "C", )"
+               R"("speed": 1, "depth": 1, "swayrate": 2}]}})"),
        "scene.json: looks drifts[0] swayrate: unknown key"},
       {"shadow without alpha", oneFile(R"({"looks": {"layerShadows": {"天候": {"scale": 2}}}})"),
        "scene.json: looks layerShadows \"天候\" alpha: missing"},
