@@ -46,13 +46,13 @@ class RecordingOutside : public ComponentOf<RecordingOutside>, public Outside {
     return sign;
   }
   void switchButton() override { calls.push_back("switch button"); }
-  void dashFollow(ObjectRef) override {}
-  void dash(bool) override {}
+  void dashFollow(ObjectRef node) override { calls.push_back("dash follows " + nameOf(node)); }
+  void dash(bool on) override { calls.push_back(on ? "dash on" : "dash off"); }
   void sound(const std::string& name) override { calls.push_back("sound " + name); }
   void ambientLoop(const std::string& name) override { calls.push_back("loop " + name); }
   void cameraFollow(ObjectRef node) override { calls.push_back("camera " + nameOf(node)); }
-  void cameraJump(glm::vec3) override {}
-  void cameraGlide(glm::vec3, double) override {}
+  void cameraJump(glm::vec3) override { calls.push_back("camera jump"); }
+  void cameraGlide(glm::vec3, double) override { calls.push_back("camera glide"); }
   void save() override { calls.push_back("save"); }
   // Not written down: the world reads the store as the game does, so seeded saves come back.
   SavedWorld savedWorld() override { return readSavedWorld(engine().prefs(), engine().log); }
