@@ -84,7 +84,8 @@ SavedWorld readSavedWorld(const PrefStore& store, Log& log) {
     saved.stages = PrefArrays::ReadIntArray(store, log, save_keys::kStages);
     if (saved.stages->size() != size_t(grid::kTiles))
       log.warn("saved stages \"SAVEHEXLISTint段階\" hold " + std::to_string(saved.stages->size()) +
-               " entries for 400 tiles; missing stages read 0, extra ones are ignored");
+               " entries for " + std::to_string(grid::kTiles) +
+               " tiles; missing stages read 0, extra ones are ignored");
   }
   if (store.HasKey(save_keys::kUnitNames)) {
     saved.units = readUnits(store, log);
