@@ -1,7 +1,8 @@
 // Pieces for the small worlds the suites build in code rather than from the scene description:
-// named assets, an engine with recording audio, the singletons wired to one another, unit and
-// carried-object templates, and tiles on the real grid with their colliders. Each suite's world
-// keeps what it alone needs (offsets, extra templates, its own naming of clips).
+// named assets, an engine with recording audio, the singletons wired to one another (or only the
+// Manager and Map with a recording outside), unit and carried-object templates, and tiles on the
+// real grid with their colliders. Each suite's world keeps what it alone needs (offsets, extra
+// templates, its own naming of clips).
 #pragma once
 
 #include <array>
