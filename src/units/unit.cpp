@@ -49,8 +49,11 @@ constexpr double kWeaponLinger = 2.0;
 // Weather effect objects by int一時変化 1..4.
 constexpr const char* kWeatherEffects[] = {"", "雨", "乾燥", "熱波", "寒波"};
 
+// The weapons are the carried states of vocab::kHumanWeapons; their objects carry the look's name.
 bool isWeapon(const std::string& name) {
-  return name == "こん棒" || name == "斧" || name == "槍";
+  for (int state : vocab::kHumanWeapons)
+    if (name == kHumanLooks[state].item) return true;
+  return false;
 }
 
 MaterialPtr materialAt(const std::vector<MaterialPtr>& list, int index) {

@@ -16,8 +16,8 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/temp_folder.h"
 #include "support/faulty_file_io.h"
+#include "support/store_folder.h"
 
 namespace tavuli {
 namespace {
@@ -25,29 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using Call = FaultyFileIo::Call;
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
-struct FileStoreTest : ::testing::Test {
-  TempFolder folder;
-  fs::path dir;
-  fs::path file;
-  Log log;
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(folder.create("tavuli-file-store", error)) << error;
-    dir = folder.path();
-    file = dir / "prefs.json";
-  }
+struct FileStoreTest : StoreFolderTest {
   // Names in the folder other than the save and its lock.
   std::vector<std::string> strays() const {
     std::vector<std::string> out;

@@ -71,28 +71,27 @@ bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
       h = mode->height;
     }
   }
-  window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
-  if (!window_) {
+  // Makes the window and its context current; false with `error` set.
+  auto create = [&] {
+    window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
+    if (!window_) {
+      if (error) *error = "cannot create an OpenGL ES 3.0 window: " + glfwProblem();
+      return false;
+    }
+    glfwMakeContextCurrent(window_);
+    return true;
+  };
+  if (!create()) {
     // multisampling is a nicety; try once more without it
     glfwWindowHint(GLFW_SAMPLES, 0);
-    window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
+    if (!create()) return false;
   }
-  if (!window_) {
-    if (error) *error = "cannot create an OpenGL ES 3.0 window: " + glfwProblem();
-    return false;
-  }
-  glfwMakeContextCurrent(window_);
   if (o.samples > 0) {
     const GLubyte* renderer = glGetString(GL_RENDERER);
     if (renderer && isSoftwareRenderer(reinterpret_cast<const char*>(renderer))) {
       glfwDestroyWindow(window_);
       glfwWindowHint(GLFW_SAMPLES, 0);
-      window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
-      if (!window_) {
-        if (error) *error = "cannot create an OpenGL ES 3.0 window: " + glfwProblem();
-        return false;
-      }
-      glfwMakeContextCurrent(window_);
+      if (!create()) return false;
     }
   }
   vsync_ = o.vsync;
@@ -223,13 +222,7 @@ void DesktopWindow::onCursor(GLFWwindow* w, double x, double y) {
 }
 
 StickView DesktopWindow::stickView() const {
-  StickView v;
-  v.visible = true;
-  v.centre = stick_.centre();
-  v.thumb = stick_.thumb();
-  v.radius = stick_.radius();
-  v.held = stick_.held();
-  return v;
+  return viewOf(stick_);
 }
 
 void DesktopWindow::collectInput(const DrawLists& last, Input& input) {
