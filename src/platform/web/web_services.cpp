@@ -11,9 +11,6 @@
 namespace tavuli::web {
 namespace {
 
-// How long a notice stays up, in seconds of game time.
-constexpr double kNoticeSeconds = 4.0;
-
 WebServices* gServices = nullptr;  // the one the page answers to
 
 // clang-format off
@@ -85,7 +82,8 @@ std::optional<std::vector<unsigned char>> readAll(const std::string& path) {
 
 }  // namespace
 
-WebServices::WebServices(std::string dataDir, Log& log) : dataDir_(std::move(dataDir)), log_(log) {
+WebServices::WebServices(std::string dataDir, Log& log)
+    : ScreenServices(std::move(dataDir)), log_(log) {
   gServices = this;
 }
 
@@ -99,21 +97,6 @@ bool WebServices::openURL(const std::string& url) {
     return false;
   }
   return tavuli_open_tab(url.c_str()) != 0;
-}
-
-std::string WebServices::resolve(const std::string& path) const {
-  if (path.empty() || path[0] == '/') return path;
-  return dataDir_ + "/" + path;
-}
-
-void WebServices::captureScreenshot(const std::string& path) {
-  screenshot_ = resolve(path);
-}
-
-std::optional<std::string> WebServices::takeScreenshotRequest() {
-  auto r = screenshot_;
-  screenshot_.reset();
-  return r;
 }
 
 void WebServices::share(const std::string& text, const std::string& url,
@@ -134,11 +117,6 @@ void WebServices::shareEnded(ShareEnd end) {
       showNotice("共有できませんでした\nこのブラウザーでは共有もコピーも使えません");
       break;
   }
-}
-
-void WebServices::showNotice(const std::string& text) {
-  notice_ = text;
-  noticeUntil_ = now_ + kNoticeSeconds;
 }
 
 bool WebServices::isIPhone() const {
