@@ -68,37 +68,44 @@ void fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
   setSize(child(mission, "TextMission"), {missionWidth - 32.0f, 40.0f});
   setSize(child(mission, "TextMissionDis"), {missionWidth - 32.0f, 86.0f + more});
 
+  GameObject* box = ui.BoxAchievement.object().get();
+  // Landscape: at the right, clear of the band down the middle where the unit stands, between
+  // the menu button and the switch button. Portrait: across the top, above the unit.
+  const bool landscape = w >= h;
+  float width = kAchievementLargest.x;
+  if (landscape)
+    width = std::min(width, w * 0.5f - kUnitClearance - kMargin);
+  else
+    width = std::min(width, w - 2.0f * kMargin);
+  const bool stacked = !landscape && width < 440.0f;  // the two buttons one above the other
+  const float height = stacked ? 300.0f : kAchievementLargest.y;
+  float top = kAchievementTop;
+  const float lowest = landscape ? kMargin + kSwitchButton.y + kGap : kMargin;
+  if (top + height + lowest > h) top = kMargin + kCornerButton.y + kGap;
+  const float boxBottom = h - top - height;  // from the window's foot
+
   if (GameObject* message = child(&canvas, "TextMessage")) {
     // Where it would meet the switch button, it narrows to pass beside it in a landscape window
-    // (above would be over the unit) and rises over it in a portrait one.
+    // (above would be over the unit) and rises over it in a portrait one; where the achievement
+    // box comes down beside it, it keeps to the unit's band.
+    constexpr float kHeight = 92.0f;
     float width = std::min(560.0f, w - 2.0f * kMargin);
     const float besideSwitch = 2.0f * (w * 0.5f - kMargin - kSwitchButton.x - kGap);
     float y = 140.0f;
     if (width > besideSwitch) {
-      if (w >= h && besideSwitch >= 240.0f)
+      if (landscape && besideSwitch >= 240.0f)
         width = besideSwitch;
       else
-        y = kMargin + kSwitchButton.y + kGap + 46.0f;
+        y = kMargin + kSwitchButton.y + kGap + kHeight * 0.5f;
     }
-    setSize(message, {width, 92.0f});
+    if (landscape && box && y + kHeight * 0.5f + kGap > boxBottom)
+      width = std::min(width, 2.0f * (kUnitClearance - kGap));
+    setSize(message, {width, kHeight});
     mayShrink(message);
     if (RectTransform* r = rect(message)) r->anchoredPosition.y = y;
   }
 
-  GameObject* box = ui.BoxAchievement.object().get();
   if (!box) return;
-  // Landscape: at the right, clear of the band down the middle where the unit stands. Portrait:
-  // across the top, above the unit.
-  float width = kAchievementLargest.x;
-  if (w >= h)
-    width = std::min(width, w * 0.5f - kUnitClearance - kMargin);
-  else
-    width = std::min(width, w - 2.0f * kMargin);
-  const bool stacked = width < 440.0f;  // the two buttons one above the other
-  const float height = stacked ? 300.0f : kAchievementLargest.y;
-  float top = kAchievementTop;
-  if (top + height + kMargin > h || (w >= h && top + height > h * 0.5f + kUnitClearance))
-    top = kMargin + kCornerButton.y + kGap;
   if (RectTransform* r = rect(box)) {
     r->sizeDelta = {width, height};
     r->pivot = {(width + kMargin) / width, (top + height) / height};
@@ -121,10 +128,21 @@ void fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
     put(share, {0.5f, 0}, {0.5f, 0}, {0, 16.0f + size.y + 8.0f});
     put(review, {0.5f, 0}, {0.5f, 0}, {0, 16.0f});
   } else {
-    setButtonSize(share, {190.0f, 52.0f});
-    setButtonSize(review, {190.0f, 52.0f});
-    put(share, {0.5f, 0}, {0.5f, 0}, {-110.0f, 16.0f});
-    put(review, {0.5f, 0}, {0.5f, 0}, {110.0f, 16.0f});
+    // side by side, narrower in a narrow box, where their labels may run on in two lines
+    const float each = std::min(190.0f, (width - 3.0f * 12.0f) * 0.5f);
+    setButtonSize(share, {each, 52.0f});
+    setButtonSize(review, {each, 52.0f});
+    put(share, {0.5f, 0}, {0.5f, 0}, {-(each * 0.5f + 6.0f), 16.0f});
+    put(review, {0.5f, 0}, {0.5f, 0}, {each * 0.5f + 6.0f, 16.0f});
+    for (GameObject* b : {share, review}) {
+      if (!b) continue;
+      for (const ObjectRef& c : b->children()) {
+        if (UiText* t = c ? c->get<UiText>() : nullptr) {
+          t->wrap = true;
+          t->minFontSize = kSmallestFontSize;
+        }
+      }
+    }
   }
 }
 
@@ -135,15 +153,15 @@ struct Item {
   bool button;
 };
 
-void placeRow(const std::vector<Item>& row, float left, float y, float gap) {
+void placeRow(const std::vector<Item>& row, float left, float y, float gap, float height) {
   float x = left;
   for (const Item& it : row) {
     if (!it.object) continue;
     put(it.object, {0.5f, 1.0f}, {0.0f, 1.0f}, {x, y});
     if (it.button)
-      setButtonSize(it.object, {it.width, kRowHeight});
+      setButtonSize(it.object, {it.width, height});
     else
-      setSize(it.object, {it.width, kRowHeight});
+      setSize(it.object, {it.width, height});
     x += it.width + gap;
   }
 }
@@ -157,10 +175,12 @@ void fitSettings(GameObject* box, glm::vec2 size) {
   const float gap = 12.0f;
   std::vector<std::vector<Item>> rows;
   const float heading = inner >= 800.0f ? 220.0f : 150.0f;
-  if (heading + 64.0f + 240.0f + 64.0f + 160.0f + 4.0f * gap <= inner) {
+  // the volume meter's ten marks take 220 units at their size
+  const float meter = std::min(240.0f, inner - (heading + 64.0f + 64.0f + 160.0f + 4.0f * gap));
+  if (meter >= 226.0f) {
     rows = {{{at("Text音量見出し"), heading, false},
              {at("Btm音量下げる"), 64.0f, true},
-             {at("Text音量"), 240.0f, false},
+             {at("Text音量"), meter, false},
              {at("Btm音量上げる"), 64.0f, true},
              {at("Btm消音"), 160.0f, true}},
             {{at("Text文字見出し"), heading, false},
@@ -172,10 +192,10 @@ void fitSettings(GameObject* box, glm::vec2 size) {
   } else {
     const float third = (inner - 2.0f * gap) / 3.0f;
     const float half = (inner - gap) / 2.0f;
-    const float meter = std::max(0.0f, inner - 2.0f * (64.0f + gap));
+    const float bar = std::max(0.0f, inner - 2.0f * (64.0f + gap));
     rows = {{{at("Text音量見出し"), inner - 160.0f - gap, false}, {at("Btm消音"), 160.0f, true}},
             {{at("Btm音量下げる"), 64.0f, true},
-             {at("Text音量"), meter, false},
+             {at("Text音量"), bar, false},
              {at("Btm音量上げる"), 64.0f, true}},
             {{at("Text文字見出し"), inner, false}},
             {{at("Btm文字小"), third, true},
@@ -186,7 +206,10 @@ void fitSettings(GameObject* box, glm::vec2 size) {
             {{at("Btm新しいゲーム"), half, true}, {at("Btm終了"), half, true}}};
   }
   const float pitch = std::min(90.0f, (size.y - 40.0f - kGap) / float(rows.size()));
-  for (size_t i = 0; i < rows.size(); ++i) placeRow(rows[i], left, -40.0f - pitch * float(i), gap);
+  // rows closer than their height keep a little air between them
+  const float rowHeight = std::min(kRowHeight, pitch - 8.0f);
+  for (size_t i = 0; i < rows.size(); ++i)
+    placeRow(rows[i], left, -40.0f - pitch * float(i), gap, rowHeight);
 
   // The confirmation over it: its two buttons side by side, or one above the other.
   GameObject* confirm = at("Box確認");
@@ -246,8 +269,10 @@ void fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
   }
 
   const float top = rowTop + tabHeight + gap;
+  // A portrait window gives its long texts all the height there is.
+  const float free = h - top - edge;
   const glm::vec2 panel(std::min(kPanelLargest.x, w - 2.0f * kMargin),
-                        std::min(kPanelLargest.y, h - top - edge));
+                        w >= h ? std::min(kPanelLargest.y, free) : free);
   const float centreFromTop = top + (h - top - edge) * 0.5f;
   // The boxes' positions belong to their slides (resting at Vec初期位置メニューBOX): the anchor
   // moves instead, so that the resting place is the free space's centre.
