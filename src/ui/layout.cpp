@@ -79,7 +79,9 @@ void fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
     width = std::min(width, w - 2.0f * kMargin);
   const bool stacked = !landscape && width < 440.0f;  // the two buttons one above the other
   const float height = stacked ? 300.0f : kAchievementLargest.y;
-  float top = kAchievementTop;
+  // below the goal's box where they share the window's width
+  const float missionBottom = kMargin + 150.0f + more;
+  float top = landscape ? kAchievementTop : std::max(kAchievementTop, missionBottom + kGap);
   const float lowest = landscape ? kMargin + kSwitchButton.y + kGap : kMargin;
   if (top + height + lowest > h) top = kMargin + kCornerButton.y + kGap;
   const float boxBottom = h - top - height;  // from the window's foot
@@ -244,6 +246,8 @@ void fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
   const float edge = compact ? 12.0f : kMargin;
   const float tabHeight = compact ? 48.0f : kTabHeight;
   const float gap = compact ? 8.0f : kGap;
+  // the shade behind the boxes covers the whole window, whatever its shape
+  setSize(ui.img背景メニュー.object().get(), units);
   GameObject* close = child(&canvas, "Btmメニュー閉じる");
   put(close, {1, 1}, {1, 1}, {-kMargin, -edge});
   setButtonSize(close, {kCornerButton.x, compact ? tabHeight : kCornerButton.y});

@@ -218,10 +218,13 @@ void checkFrame(const Window& w, const std::string& state, std::initializer_list
       EXPECT_FALSE(overlap(texts[i], texts[j], 2.0f))
           << show(texts[i]) << " lies over " << show(texts[j]);
 
+  // Buttons and the panels that take clicks: they lie side by side or one wholly on another.
   std::vector<Box> buttons;
-  for (const draw::HitRect& h : lists.hits)
-    if (h.button && overlap(buttonBox(h), window, 0.0f) && (!modal || within(h.object, modal)))
-      buttons.push_back(buttonBox(h));
+  for (const draw::HitRect& h : lists.hits) {
+    Box b = buttonBox(h);
+    if (!h.button) b.name = "a panel";
+    if (overlap(b, window, 0.0f) && (!modal || within(h.object, modal))) buttons.push_back(b);
+  }
   for (size_t i = 0; i < buttons.size(); ++i) {
     EXPECT_TRUE(inside(buttons[i], window, 0.5f)) << show(buttons[i]) << " runs off the window";
     for (size_t j = i + 1; j < buttons.size(); ++j) {
