@@ -23,6 +23,8 @@ constexpr glm::vec2 kPanelLargest{900.0f, 540.0f};
 constexpr glm::vec2 kAchievementLargest{560.0f, 210.0f};
 constexpr float kAchievementTop = 190.0f;  // below the top edge, clear of the menu button
 constexpr float kRowHeight = 56.0f;
+// Below the middle of the window, where the controlled unit's feet and shadow end.
+constexpr float kUnitFeet = 40.0f;
 
 RectTransform* rect(GameObject* o) {
   return o ? o->get<RectTransform>() : nullptr;
@@ -79,11 +81,14 @@ void fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
     width = std::min(width, w - 2.0f * kMargin);
   const bool stacked = !landscape && width < 440.0f;  // the two buttons one above the other
   const float height = stacked ? 300.0f : kAchievementLargest.y;
-  // below the goal's box where they share the window's width
-  const float missionBottom = kMargin + 150.0f + more;
-  float top = landscape ? kAchievementTop : std::max(kAchievementTop, missionBottom + kGap);
-  const float lowest = landscape ? kMargin + kSwitchButton.y + kGap : kMargin;
-  if (top + height + lowest > h) top = kMargin + kCornerButton.y + kGap;
+  float top = kAchievementTop;
+  if (landscape) {
+    if (top + height + kMargin + kSwitchButton.y + kGap > h) top = kMargin + kCornerButton.y + kGap;
+  } else {
+    // between the goal's box and the unit where there is room, else under the unit's feet
+    top = std::max(kAchievementTop, kMargin + 150.0f + more + kGap);
+    if (top + height > h * 0.5f - kUnitClearance) top = h * 0.5f + kUnitFeet;
+  }
   const float boxBottom = h - top - height;  // from the window's foot
 
   if (GameObject* message = child(&canvas, "TextMessage")) {

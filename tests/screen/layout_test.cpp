@@ -142,23 +142,27 @@ class Window {
     play(wait);
   }
 
-  // The controlled unit on the window: the rectangle from its feet to a little over its head.
+  // The controlled unit on the window: the rectangle from its feet to a little over its head,
+  // and the sign of what it carries, over that.
   Box unitOnScreen() const {
     const Unit* unit = game_->manager()->slotUnit選択.get();
     Box b{glm::vec2(1e9f), glm::vec2(-1e9f), "the controlled unit"};
     if (!unit) return b;
-    const glm::vec3 feet = unit->gameObject().position();
     const glm::mat4 viewProjection = lists_.camera.projection * lists_.camera.view;
-    for (float up : {0.0f, 1.2f}) {
-      for (float side : {-0.4f, 0.4f}) {
-        const glm::vec4 clip =
-            viewProjection * glm::vec4(feet + lists_.camera.right * side + glm::vec3(0, up, 0), 1);
-        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        const glm::vec2 at = (ndc * 0.5f + 0.5f) * lists_.viewport;
-        b.lo = glm::min(b.lo, at);
-        b.hi = glm::max(b.hi, at);
+    auto add = [&](glm::vec3 at, float half, float up) {
+      for (float y : {0.0f, up}) {
+        for (float side : {-half, half}) {
+          const glm::vec4 clip =
+              viewProjection * glm::vec4(at + lists_.camera.right * side + glm::vec3(0, y, 0), 1);
+          const glm::vec2 p = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * lists_.viewport;
+          b.lo = glm::min(b.lo, p);
+          b.hi = glm::max(b.hi, p);
+        }
       }
-    }
+    };
+    add(unit->gameObject().position(), 0.4f, 1.2f);
+    if (const GameObject* sign = unit->SlotSign一時所有物.get())
+      add(sign->position() - glm::vec3(0, 0.3f, 0), 0.3f, 0.6f);
     return b;
   }
 
