@@ -212,11 +212,28 @@ void fitSettings(GameObject* box, glm::vec2 size) {
              {at("Btm全画面"), std::min(280.0f, inner - 96.0f - gap), true}},
             {{at("Btm新しいゲーム"), half, true}, {at("Btm終了"), half, true}}};
   }
-  const float pitch = std::min(90.0f, (size.y - 40.0f - kGap) / float(rows.size()));
+  // A row whose buttons this front end does not offer (fullscreen in a browser) goes, heading
+  // and all, and the rows under it move up.
+  std::vector<const std::vector<Item>*> shown;
+  for (const std::vector<Item>& row : rows) {
+    bool hasButtons = false, offered = false;
+    for (const Item& it : row) {
+      if (!it.button) continue;
+      hasButtons = true;
+      offered = offered || (it.object && it.object->activeSelf());
+    }
+    offered = offered || !hasButtons;
+    for (const Item& it : row)
+      if (!it.button && it.object && it.object->activeSelf() != offered)
+        it.object->SetActive(offered);
+    if (offered) shown.push_back(&row);
+  }
+  const float pitch =
+      std::min(90.0f, (size.y - 40.0f - kGap) / float(std::max<size_t>(1, shown.size())));
   // rows closer than their height keep a little air between them
   const float rowHeight = std::min(kRowHeight, pitch - 8.0f);
-  for (size_t i = 0; i < rows.size(); ++i)
-    placeRow(rows[i], left, -40.0f - pitch * float(i), gap, rowHeight);
+  for (size_t i = 0; i < shown.size(); ++i)
+    placeRow(*shown[i], left, -40.0f - pitch * float(i), gap, rowHeight);
 
   // The confirmation over it: its two buttons side by side, or one above the other.
   GameObject* confirm = at("Box確認");

@@ -22,6 +22,7 @@
 #include "gamestate/manager.h"
 #include "platform/draw/draw_lists.h"
 #include "platform/draw/glyph_atlas.h"
+#include "platform/services.h"
 #include "platform/ui_model.h"
 #include "ui/game_outside.h"
 #include "ui/settings.h"
@@ -42,12 +43,13 @@ struct Shape {
   const char* name;
   glm::vec2 css;  // the window's size in CSS pixels
   float devicePixelRatio;
+  bool browser;  // a page, which offers neither fullscreen from the menu nor quitting
 };
 
 const Shape kShapes[] = {
-    {"small_640x360", {640, 360}, 1.0f},      {"hd_1280x720", {1280, 720}, 1.0f},
-    {"fhd_1920x1080", {1920, 1080}, 1.0f},    {"portrait_720x1280", {720, 1280}, 1.0f},
-    {"phone_390x844_dpr3", {390, 844}, 3.0f},
+    {"small_640x360", {640, 360}, 1.0f, false},     {"hd_1280x720", {1280, 720}, 1.0f, false},
+    {"fhd_1920x1080", {1920, 1080}, 1.0f, false},   {"portrait_720x1280", {720, 1280}, 1.0f, false},
+    {"phone_390x844_dpr3", {390, 844}, 3.0f, true},
 };
 
 struct Case {
@@ -105,6 +107,9 @@ class Window {
     auto prefs = std::make_unique<MemoryPrefStore>();
     prefs->SetInt(Settings::kKeyUiSize, uiSize);
     o.prefs = std::move(prefs);
+    auto services = std::make_unique<FakeServices>();
+    services->hasWindow = !shape.browser;
+    o.services = std::move(services);
     o.dataDir = ::testing::TempDir() + "tavuli-layout";
     std::string error;
     game_ = Game::start(std::move(o), error);
@@ -278,7 +283,7 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
   w.press("Btmアイテム");
   checkFrame(w, "the items", {"Textアイテム"});
   w.press("Btm設定");
-  checkFrame(w, "the settings", {"Text音量", "Text消音", "Text全画面", "TextBtm終了"});
+  checkFrame(w, "the settings", {"Text音量", "Text消音", "TextBtm新しいゲーム"});
   w.press("Btm新しいゲーム", 0.0);
   checkFrame(w, "the new game's confirmation", {"Text確認", "TextBtm新しいゲーム確定"},
              ui.Canvasメニュー->findChild("BOX_設定/Box確認").get());
