@@ -20,6 +20,7 @@
 
 #include "app/core/game.h"
 #include "gamestate/manager.h"
+#include "map/hex.h"
 #include "platform/draw/draw_lists.h"
 #include "platform/draw/glyph_atlas.h"
 #include "platform/services.h"
@@ -262,11 +263,16 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
   ASSERT_TRUE(w.lists().camera.found);
   checkFrame(w, "playing", {"TextMission", "TextMissionDis", "TextAchievement"});
   // A finished mission's headline is the achievement's longest, with its rate under it, and a
-  // change of weather the longest message.
+  // change of weather the longest message; the tile offers a switch of control.
   ui.CheckMission("岬");
   ui.SetMessage("天候変化", Ref<Unit>(w.controlled()));
+  Hex* tile = w.controlled()->SlotHexEnter.get();
+  ASSERT_NE(tile, nullptr);
+  tile->SlotUnit拠点済 = Ref<Unit>(w.controlled());
+  ui.BtmSwich表示();
   w.play(1.2);
-  checkFrame(w, "a mission done", {"TextAchievement", "TextAchievement達成率", "TextMessage"});
+  checkFrame(w, "a mission done",
+             {"TextAchievement", "TextAchievement達成率", "TextMessage", "TextBtmSwich"});
   const Box unit = w.unitOnScreen();
   ASSERT_LT(unit.lo.x, unit.hi.x);
   bool boxSeen = false;
