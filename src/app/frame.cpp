@@ -2,6 +2,10 @@
 
 #include <iostream>
 
+#include "ui/game_outside.h"
+#include "ui/layout.h"
+#include "ui/ui.h"
+
 namespace tavuli {
 
 bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
@@ -9,6 +13,7 @@ bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
   const double now = engine.clock.now();
   draw::Overlay overlay;
   overlay.stick = stick;
+  overlay.pixelRatio = pixelRatio;
   const double left = services_.noticeUntil() - now;
   if (left > 0) {
     overlay.notice = services_.notice();
@@ -18,6 +23,9 @@ bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
     overlay.noticeAlpha = float(std::min(1.0, (banner.until - now) / kNoticeFade));
   }
   if (size.x <= 0 || size.y <= 0) return false;
+  const GameOutside* outside = GameOutsideOf(game_.manager());
+  if (Ui* ui = outside ? outside->Ui.get() : nullptr)
+    fitInterface(*ui, glm::vec2(size), pixelRatio);
   presenter_.present(engine, size, float(engine.clock.alpha()), float(std::min(dt, kLongestFrame)),
                      overlay);
   if (checkErrors) {

@@ -82,6 +82,7 @@ struct Overlay {
   StickView stick;
   std::string notice;  // empty: none
   float noticeAlpha = 0.0f;
+  float pixelRatio = 1.0f;  // window pixels per CSS pixel (a dense phone screen draws more)
 };
 
 // A clickable (or click-blocking) interface rectangle from the last gathered frame.
@@ -102,7 +103,9 @@ struct DrawLists {
   std::vector<HitRect> hits;      // topmost last
   struct TextBox {
     ObjectRef object;
-    glm::vec2 lo, hi;  // window pixels covered by its glyphs, origin bottom-left
+    glm::vec2 lo, hi;            // window pixels covered by its glyphs, origin bottom-left
+    glm::vec2 frameLo, frameHi;  // the box it is drawn on (its panel or button, or the window)
+    float pixelSize = 0.0f;      // its font size in window pixels
   };
   std::vector<TextBox> texts;  // interface texts drawn, in order
   CameraView camera;

@@ -123,6 +123,16 @@ struct SceneGatherer::Impl {
     TextBlock block;
   };
   std::unordered_map<uint64_t, CachedText> texts;
+  // The size and columns a shrinking text was fitted to, for the text and box it was fitted in.
+  struct FittedText {
+    std::string text;
+    float size = 0, least = 0;
+    glm::vec2 box{0.0f};
+    float fitted = 0;
+    int columns = 1;
+  };
+  std::unordered_map<uint64_t, FittedText> fits;
+  TextBlock trial;
 
   struct Motion {
     glm::vec3 prev{0.0f}, curr{0.0f};
