@@ -64,6 +64,28 @@ EM_JS(void, tavuli_share, (const char* textPtr, const unsigned char* png, int pn
 });
 // clang-format on
 
+// Fullscreen where the page may have it. A request is answered later (and refused without a
+// recent tap, or on an iPhone); tavuli_fullscreen_settled says when, so the setting reads true.
+// clang-format off
+EM_JS(int, tavuli_can_fullscreen, (), {
+  return document.fullscreenEnabled && document.documentElement.requestFullscreen ? 1 : 0;
+});
+EM_JS(int, tavuli_is_fullscreen, (), {
+  return document.fullscreenElement ? 1 : 0;
+});
+EM_JS(void, tavuli_set_fullscreen, (int on), {
+  var settled = function() { Module["_tavuli_fullscreen_settled"](); };
+  try {
+    var asked = on ? document.documentElement.requestFullscreen({navigationUI: "hide"})
+                   : document.exitFullscreen();
+    if (asked && asked.then) asked.then(settled, settled);
+    else settled();
+  } catch (e) {
+    settled();
+  }
+});
+// clang-format on
+
 // clang-format off
 EM_JS(int, tavuli_is_iphone, (), {
   var ua = navigator.userAgent || "";
@@ -123,6 +145,19 @@ bool WebServices::isIPhone() const {
   return tavuli_is_iphone() != 0;
 }
 
+bool WebServices::canFullscreen() const {
+  return tavuli_can_fullscreen() != 0;
+}
+
+bool WebServices::fullscreen() const {
+  return asked_ ? *asked_ : tavuli_is_fullscreen() != 0;
+}
+
+void WebServices::setFullscreen(bool on) {
+  asked_ = on;
+  tavuli_set_fullscreen(on ? 1 : 0);
+}
+
 bool WebServices::fileExists(const std::string& path) const {
   struct stat st {};
   return !path.empty() && ::stat(resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -137,4 +172,8 @@ void WebServices::deleteFile(const std::string& path) {
 extern "C" EMSCRIPTEN_KEEPALIVE void tavuli_share_ended(int code) {
   if (tavuli::web::gServices && code >= 0 && code <= 3)
     tavuli::web::gServices->shareEnded(tavuli::web::WebServices::ShareEnd(code));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tavuli_fullscreen_settled() {
+  if (tavuli::web::gServices) tavuli::web::gServices->fullscreenSettled();
 }

@@ -24,6 +24,11 @@ class WebServices : public ScreenServices {
   bool isIPhone() const override;
   bool fileExists(const std::string& path) const override;
   void deleteFile(const std::string& path) override;
+  bool canFullscreen() const override;
+  bool fullscreen() const override;
+  void setFullscreen(bool on) override;
+  // The page has answered the last fullscreen request, granted or not.
+  void fullscreenSettled() { asked_.reset(); }
 
   // How the share sheet or the clipboard answered (called from the page).
   enum class ShareEnd { Shared = 0, Copied = 1, Failed = 2, Cancelled = 3 };
@@ -31,6 +36,7 @@ class WebServices : public ScreenServices {
 
  private:
   Log& log_;
+  std::optional<bool> asked_;  // a fullscreen request still unanswered
 };
 
 }  // namespace tavuli::web
