@@ -24,8 +24,11 @@ bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
   }
   if (size.x <= 0 || size.y <= 0) return false;
   const GameOutside* outside = GameOutsideOf(game_.manager());
-  if (Ui* ui = outside ? outside->Ui.get() : nullptr)
-    fitInterface(*ui, glm::vec2(size), pixelRatio);
+  if (Ui* ui = outside ? outside->Ui.get() : nullptr) {
+    const NoticePlace place = fitInterface(*ui, glm::vec2(size), pixelRatio);
+    overlay.noticeFloor = place.floor;
+    overlay.noticeScale = place.scale;
+  }
   presenter_.present(engine, size, float(engine.clock.alpha()), float(std::min(dt, kLongestFrame)),
                      overlay);
   if (checkErrors) {

@@ -61,7 +61,8 @@ void put(GameObject* o, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 at) {
 
 // The goal at the top left beside the menu button, the message above the switch button when they
 // would meet, and the achievement box.
-void fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
+// Returns the top of the message line, in layout units from the window's foot.
+float fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
   const float w = units.x, h = units.y;
   GameObject* mission = child(&canvas, "BoxMission");
   const float missionWidth = std::min(340.0f, w - 2.0f * kMargin - kCornerButton.x - kGap);
@@ -90,6 +91,7 @@ void fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
     if (top + height > h * 0.5f - kUnitClearance) top = h * 0.5f + kUnitFeet;
   }
   const float boxBottom = h - top - height;  // from the window's foot
+  float messageTop = 0.0f;
 
   if (GameObject* message = child(&canvas, "TextMessage")) {
     // Where it would meet the switch button, it narrows to pass beside it in a landscape window
@@ -110,9 +112,10 @@ void fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
     setSize(message, {width, kHeight});
     mayShrink(message);
     if (RectTransform* r = rect(message)) r->anchoredPosition.y = y;
+    messageTop = y + kHeight * 0.5f;
   }
 
-  if (!box) return;
+  if (!box) return messageTop;
   if (RectTransform* r = rect(box)) {
     r->sizeDelta = {width, height};
     r->pivot = {(width + kMargin) / width, (top + height) / height};
@@ -151,6 +154,7 @@ void fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
       }
     }
   }
+  return messageTop;
 }
 
 // One row of the settings box: its items left to right, each with its width.
@@ -330,18 +334,23 @@ void fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
 
 }  // namespace
 
-void fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio) {
-  if (!(viewport.x > 0 && viewport.y > 0)) return;
+NoticePlace fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio) {
+  NoticePlace notice;
+  if (!(viewport.x > 0 && viewport.y > 0)) return notice;
   for (GameObject* c : {ui.Canvasゲーム.get(), ui.Canvasメニュー.get()}) {
     const Canvas* canvas = c ? c->get<Canvas>() : nullptr;
     if (!canvas) continue;
-    const glm::vec2 units = viewport / canvasScale(*canvas, viewport, pixelRatio);
+    const float scale = canvasScale(*canvas, viewport, pixelRatio);
+    const glm::vec2 units = viewport / scale;
     setSize(c, units);
-    if (c == ui.Canvasゲーム.get())
-      fitGameCanvas(ui, *c, units);
-    else
+    if (c == ui.Canvasゲーム.get()) {
+      notice.floor = (fitGameCanvas(ui, *c, units) + kGap) * scale;
+      notice.scale = scale;
+    } else {
       fitMenuCanvas(ui, *c, units);
+    }
   }
+  return notice;
 }
 
 }  // namespace tavuli

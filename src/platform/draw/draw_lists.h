@@ -82,6 +82,9 @@ struct Overlay {
   StickView stick;
   std::string notice;  // empty: none
   float noticeAlpha = 0.0f;
+  // Where the interface leaves room for the notice, in window pixels: the lowest its box may
+  // reach and its scale (0: a default place near the top).
+  float noticeFloor = 0.0f, noticeScale = 0.0f;
   float pixelRatio = 1.0f;  // window pixels per CSS pixel (a dense phone screen draws more)
 };
 

@@ -233,13 +233,24 @@ void gatherUi(SceneGatherer::Impl& s, DrawLists& out, const Overlay& overlay) {
     walk.visit(*o, m, {0, 0}, out.viewport / scale, false, true, {0, 0}, out.viewport);
   }
   if (!overlay.notice.empty() && overlay.noticeAlpha > 0.0f) {
-    // a passing notice near the top, over everything but the stick
-    const float scale = canvasScale(Canvas{}, out.viewport, overlay.pixelRatio);
+    // A passing notice in the room the interface leaves it, above the message line and clear
+    // of the stick: the goal and the achievement box (on show at start, after a share) hold
+    // the top. With no interface laid out, near the top.
+    const bool placed = overlay.noticeScale > 0.0f;
+    const float scale =
+        placed ? overlay.noticeScale : canvasScale(Canvas{}, out.viewport, overlay.pixelRatio);
     glm::mat3 m(1.0f);
     m[0][0] = m[1][1] = scale;
     const glm::vec2 units = out.viewport / scale;
     glm::vec2 size(std::min(760.0f, units.x - 48.0f), 96.0f);
     glm::vec2 lo((units.x - size.x) * 0.5f, units.y - 260);
+    if (placed) {
+      float floor = overlay.noticeFloor;
+      const StickView& stick = overlay.stick;
+      if (stick.visible && lo.x * scale < stick.centre.x + stick.radius)
+        floor = std::max(floor, stick.centre.y + stick.radius + 16.0f * scale);
+      lo.y = floor / scale;
+    }
     walk.rect(m, lo, lo + size, {0.24f, 0.18f, 0.14f, 0.88f * overlay.noticeAlpha}, 18);
     const TextBlock& tb =
         s.layout(ObjectId{0xFFFFFFFFu, 1}, overlay.notice, Color{1.0f, 0.97f, 0.9f, 1.0f}, 22,
