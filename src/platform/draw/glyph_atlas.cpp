@@ -6,6 +6,8 @@
 
 #include <stb_truetype.h>
 
+#include "platform/draw/font_check.h"
+
 namespace tavuli::draw {
 
 struct GlyphAtlas::Font {
@@ -24,12 +26,28 @@ bool GlyphAtlas::load(const std::string& fontPath, std::string* error) {
     if (error) *error = "cannot open the font file " + fontPath;
     return false;
   }
+  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    if (error) *error = "cannot read the font file " + fontPath;
+    return false;
+  }
+  std::string why;
+  if (!loadBytes(std::move(bytes), &why)) {
+    if (error) *error = "the font " + fontPath + " cannot be used: " + why;
+    return false;
+  }
+  return true;
+}
+
+bool GlyphAtlas::loadBytes(std::vector<unsigned char> bytes, std::string* error) {
   auto font = std::make_unique<Font>();
-  font->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  font->bytes = std::move(bytes);
+  // stb_truetype trusts every offset in the file, so a damaged font is refused before it reads.
+  if (!checkFont(font->bytes.data(), font->bytes.size(), error)) return false;
   const int offset = stbtt_GetFontOffsetForIndex(font->bytes.data(), 0);
-  if (font->bytes.size() < 12 || offset < 0 ||
-      !stbtt_InitFont(&font->info, font->bytes.data(), offset)) {
-    if (error) *error = "not a TrueType or OpenType font: " + fontPath;
+  if (offset < 0 || !stbtt_InitFont(&font->info, font->bytes.data(), offset)) {
+    if (error) *error = "not a TrueType or OpenType font";
     return false;
   }
   font->scale = stbtt_ScaleForMappingEmToPixels(&font->info, kRasterEm);

@@ -1,0 +1,196 @@
+// The font check: small fonts kept in the tree pass, and the same fonts cut short or with a
+// damaged count or offset are refused with a reason, by the check and by the glyph atlas, which
+// stays usable without a font. Every installed font the game may pick passes as well.
+#if TAVULI_HAVE_DESKTOP
+
+#include "platform/draw/font_check.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/draw/glyph_atlas.h"
+
+namespace tavuli::draw {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t get32(const Bytes& b, size_t at) {
+  return uint32_t(b.at(at)) << 24 | uint32_t(b.at(at + 1)) << 16 | uint32_t(b.at(at + 2)) << 8 |
+         b.at(at + 3);
+}
+unsigned get16(const Bytes& b, size_t at) {
+  return unsigned(b.at(at)) << 8 | b.at(at + 1);
+}
+void put16(Bytes& b, size_t at, unsigned v) {
+  b.at(at) = uint8_t(v >> 8);
+  b.at(at + 1) = uint8_t(v);
+}
+void put32(Bytes& b, size_t at, uint32_t v) {
+  put16(b, at, v >> 16);
+  put16(b, at + 2, v & 0xFFFF);
+}
+
+// The directory record of a table (its offset is at +8 and its length at +12).
+size_t record(const Bytes& b, const char* tag) {
+  const unsigned count = get16(b, 4);
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t rec = 12 + 16 * size_t(i);
+    if (std::string(b.begin() + long(rec), b.begin() + long(rec) + 4) == tag) return rec;
+  }
+  ADD_FAILURE() << "no table " << tag;
+  return 0;
+}
+size_t table(const Bytes& b, const char* tag) {
+  return get32(b, record(b, tag) + 8);
+}
+
+// Subsets of installed fonts, a few glyphs each: TrueType outlines with a kerning table, and
+// CFF outlines with their subroutines and pair positioning.
+const char* const kTrueType = "tests/fuzz/corpus/font/kana.ttf";
+const char* const kCff = "tests/fuzz/corpus/font/kana_cff.otf";
+
+struct Damage {
+  const char* name;
+  bool cff;            // which font it damages
+  const char* reason;  // a word the reason must hold
+  std::function<void(Bytes&)> apply;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) {
+  *os << d.name;
+}
+
+const Damage kDamages[] = {
+    {"empty", false, "empty", [](Bytes& b) { b.clear(); }},
+    {"only a header", false, "short", [](Bytes& b) { b.resize(11); }},
+    {"cut inside the directory", false, "file", [](Bytes& b) { b.resize(40); }},
+    {"cut in half", false, "outside", [](Bytes& b) { b.resize(b.size() / 2); }},
+    {"cut in half (CFF)", true, "outside", [](Bytes& b) { b.resize(b.size() / 2); }},
+    {"a directory longer than the file", false, "file",
+     [](Bytes& b) {
+       put16(b, 4, 0xFFFF);
+       b.resize(4096);
+     }},
+    {"character map past the end", false, "cmap",
+     [](Bytes& b) { put32(b, record(b, "cmap") + 8, uint32_t(b.size()) + 16); }},
+    {"character map longer than the file", false, "cmap",
+     [](Bytes& b) { put32(b, record(b, "cmap") + 12, 0x7FFFFFF0); }},
+    {"no horizontal metrics", false, "metrics",
+     [](Bytes& b) { put16(b, table(b, "hhea") + 34, 0); }},
+    {"more glyphs than metrics and outlines", false, "past its end",
+     [](Bytes& b) { put16(b, table(b, "maxp") + 4, 0xFFFF); }},
+    {"more glyphs than outlines (CFF)", true, "past its end",
+     [](Bytes& b) { put16(b, table(b, "maxp") + 4, 0xFFFF); }},
+    {"no units per em", false, "em", [](Bytes& b) { put16(b, table(b, "head") + 18, 0); }},
+    {"a glyph location past its table", false, "glyf",
+     [](Bytes& b) {
+       const size_t loca = table(b, "loca");
+       const bool longForm = get16(b, table(b, "head") + 50) == 1;
+       const unsigned glyphs = get16(b, table(b, "maxp") + 4);
+       if (longForm)
+         put32(b, loca + 4 * size_t(glyphs), 0x7FFFFFF0);
+       else
+         put16(b, loca + 2 * size_t(glyphs), 0xFFFF);
+     }},
+    {"unsupported character map format", false, "format",
+     [](Bytes& b) {
+       // Every Unicode subtable, so that whichever stb_truetype picks is damaged.
+       const size_t cmap = table(b, "cmap");
+       for (unsigned i = 0; i < get16(b, cmap + 2); ++i)
+         put16(b, cmap + get32(b, cmap + 4 + 8 * size_t(i) + 4), 2);
+     }},
+    {"outline table cut short (CFF)", true, "CFF",
+     [](Bytes& b) { put32(b, record(b, "CFF ") + 12, 64); }},
+    {"outlines cut near their end (CFF)", true, "CFF",
+     [](Bytes& b) {
+       const size_t rec = record(b, "CFF ");
+       put32(b, rec + 12, get32(b, rec + 12) - 40);
+     }},
+};
+
+class FontDamageTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(FontDamageTest, IsRefusedWithAReasonAndTheAtlasStaysUsable) {
+  const Damage& d = GetParam();
+  Bytes bytes = readFile(d.cff ? kCff : kTrueType);
+  std::string reason;
+  ASSERT_TRUE(checkFont(bytes.data(), bytes.size(), &reason)) << reason;
+  d.apply(bytes);
+  reason.clear();
+  EXPECT_FALSE(checkFont(bytes.data(), bytes.size(), &reason));
+  EXPECT_NE(reason.find(d.reason), std::string::npos) << reason;
+
+  GlyphAtlas atlas;
+  std::string error;
+  EXPECT_FALSE(atlas.loadBytes(bytes, &error));
+  EXPECT_EQ(error, reason);
+  EXPECT_FALSE(atlas.loaded());
+  EXPECT_TRUE(atlas.glyph(U'あ').missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, FontDamageTest, ::testing::ValuesIn(kDamages));
+
+TEST(FontCheck, AcceptsTheTreesFontsAndEveryInstalledOne) {
+  std::vector<std::string> fonts = GlyphAtlas::defaultFontPaths();
+  for (const char* f : {"kana.ttf", "kana_cff.otf", "latin_composite.ttf", "pair.ttc"})
+    fonts.push_back(std::string("tests/fuzz/corpus/font/") + f);
+  for (const std::string& p : fonts) {
+    const Bytes b = readFile(p);
+    if (b.empty()) continue;  // not installed
+    std::string reason;
+    EXPECT_TRUE(checkFont(b.data(), b.size(), &reason)) << p << ": " << reason;
+    GlyphAtlas atlas;
+    ASSERT_TRUE(atlas.loadBytes(b, &reason)) << p << ": " << reason;
+    EXPECT_TRUE(atlas.glyph(U'A').visible) << p;
+  }
+}
+
+// Subroutines that call each other twenty times, nine deep: one glyph that would take hours
+// to draw, and as long to check were the walk not bounded.
+TEST(FontCheck, RefusesAnOutlineThatNeverEnds) {
+  const Bytes b = readFile("tests/fuzz/corpus/font/subroutine_bomb.otf");
+  ASSERT_FALSE(b.empty());
+  std::string reason;
+  EXPECT_FALSE(checkFont(b.data(), b.size(), &reason));
+  EXPECT_NE(reason.find("too long"), std::string::npos) << reason;
+}
+
+// The player's --font: a file that is not there, or empty, is refused with its name.
+TEST(FontCheck, TheAtlasNamesTheFontItCannotUse) {
+  const std::string dir = ::testing::TempDir();
+  const std::string missing = dir + "tavuli-no-such-font.ttf";
+  const std::string empty = dir + "tavuli-empty-font.ttf";
+  std::ofstream{empty};
+  struct Case {
+    std::string path;
+    const char* words;
+  };
+  for (const Case& c : {Case{missing, "cannot open"}, Case{empty, "empty"}}) {
+    GlyphAtlas atlas;
+    std::string error;
+    EXPECT_FALSE(atlas.load(c.path, &error));
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.words), std::string::npos) << error;
+    EXPECT_FALSE(atlas.loaded());
+  }
+  std::remove(empty.c_str());
+}
+
+}  // namespace
+}  // namespace tavuli::draw
+
+#endif
