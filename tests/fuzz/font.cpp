@@ -17,15 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool accepted = checkFont(bytes.data(), bytes.size(), &reason);
   FUZZ_CHECK(accepted == reason.empty());
 
-  GlyphAtlas atlas;
-  std::string error;
-  const bool loaded = atlas.loadBytes(bytes, &error);
-  FUZZ_CHECK(loaded == accepted);
-  FUZZ_CHECK(atlas.loaded() == loaded);
-  if (!loaded) {
+  // A refused font leaves an atlas as it was, so one atlas that never loads serves them all;
+  // only an accepted font needs a fresh one (a 4 MB raster).
+  static GlyphAtlas refusing;
+  if (!accepted) {
+    std::string error;
+    FUZZ_CHECK(!refusing.loadBytes(bytes, &error));
+    FUZZ_CHECK(!refusing.loaded());
     FUZZ_CHECK(error == reason);
     return 0;
   }
+  GlyphAtlas atlas;
+  std::string error;
+  FUZZ_CHECK(atlas.loadBytes(bytes, &error));
+  FUZZ_CHECK(atlas.loaded() && error.empty());
   // The code points the game shows, and a few the input itself names.
   std::vector<uint32_t> codepoints = {U' ',  U'A',  U'V',   U'あ',  U'ア',   U'田',   U'「',
                                       U'」', U'、', 0x3000, 0xFFFD, 0x1F600, 0x10FFFF};

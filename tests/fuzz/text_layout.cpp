@@ -32,9 +32,12 @@ const std::vector<unsigned char>& gameFont() {
   return bytes;
 }
 
-size_t codepoints(const std::string& s) {
+// The characters the layout reads: each colour run is decoded on its own, so a UTF-8 sequence
+// cut by a tag is two broken characters, not one.
+size_t characters(const std::string& text) {
   size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++n) nextCodepoint(s, i);
+  for (const TextRun& run : parseRichText(text, Color{}))
+    for (size_t i = 0; i < run.text.size(); ++n) nextCodepoint(run.text, i);
   return n;
 }
 
@@ -65,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextBlock block;
   layouter.layout(text, Color{1, 1, 1, 1}, fontSize, boxWidth, align, wrap, block);
 
-  const std::string plain = plainText(text);
-  FUZZ_CHECK(block.glyphs.size() <= codepoints(plain));
+  FUZZ_CHECK(block.glyphs.size() <= characters(text));
   FUZZ_CHECK(block.lines >= 1 && block.wrappedLines < block.lines);
   FUZZ_CHECK(std::isfinite(block.extent.x) && std::isfinite(block.extent.y));
   FUZZ_CHECK(block.extent.x >= 0.0f && block.extent.y > 0.0f);

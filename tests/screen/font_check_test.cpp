@@ -106,6 +106,18 @@ const Damage kDamages[] = {
        else
          put16(b, loca + 2 * size_t(glyphs), 0xFFFF);
      }},
+    {"a glyph box turned inside out", false, "inside out",
+     [](Bytes& b) {
+       // The first glyph with an outline: its least x becomes larger than its greatest.
+       const size_t loca = table(b, "loca"), glyf = table(b, "glyf");
+       const bool longForm = get16(b, table(b, "head") + 50) == 1;
+       const auto at = [&](size_t g) {
+         return longForm ? size_t(get32(b, loca + 4 * g)) : 2 * size_t(get16(b, loca + 2 * g));
+       };
+       size_t g = 0;
+       while (at(g + 1) == at(g)) ++g;
+       put16(b, glyf + at(g) + 2, 0x4000);
+     }},
     {"unsupported character map format", false, "format",
      [](Bytes& b) {
        // Every Unicode subtable, so that whichever stb_truetype picks is damaged.
@@ -159,14 +171,27 @@ TEST(FontCheck, AcceptsTheTreesFontsAndEveryInstalledOne) {
   }
 }
 
-// Subroutines that call each other twenty times, nine deep: one glyph that would take hours
-// to draw, and as long to check were the walk not bounded.
-TEST(FontCheck, RefusesAnOutlineThatNeverEnds) {
-  const Bytes b = readFile("tests/fuzz/corpus/font/subroutine_bomb.otf");
-  ASSERT_FALSE(b.empty());
-  std::string reason;
-  EXPECT_FALSE(checkFont(b.data(), b.size(), &reason));
-  EXPECT_NE(reason.find("too long"), std::string::npos) << reason;
+// Fonts the fuzzer made, each of which hung or crashed stb_truetype before the check knew it.
+TEST(FontCheck, RefusesFontsThatWouldHangOrCrashTheRaster) {
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // subroutines calling each other twenty times, nine deep: hours for one glyph
+      {"subroutine_bomb.otf", "too long"},
+      // a negative raster size
+      {"glyph_box_inside_out.ttc", "inside out"},
+      // a line with no point before it
+      {"draws_before_moving.otf", "before it moves"},
+  };
+  for (const Case& c : cases) {
+    const Bytes b = readFile(std::string("tests/fuzz/corpus/font/") + c.file);
+    ASSERT_FALSE(b.empty()) << c.file;
+    std::string reason;
+    EXPECT_FALSE(checkFont(b.data(), b.size(), &reason)) << c.file;
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << c.file << ": " << reason;
+  }
 }
 
 // The player's --font: a file that is not there, or empty, is refused with its name.

@@ -247,6 +247,8 @@ class GlyfCheck {
     const int x0 = s.s16(2), y0 = s.s16(4), x1 = s.s16(6), y1 = s.s16(8);
     if (x1 - x0 > kMaxGlyphEm * em_ || y1 - y0 > kMaxGlyphEm * em_)
       bad("glyph " + std::to_string(g) + " is far larger than a character");
+    // stb_truetype sizes the glyph's raster from this box: inside out, the size is negative.
+    if (x1 < x0 || y1 < y0) bad("glyph " + std::to_string(g) + " has a box turned inside out");
     if (contours > 0) {
       readSimple(s, contours, o);
       return false;
@@ -526,6 +528,12 @@ class CffCheck {
     float s[48];
     int sp = 0, maskbits = 0;
     bool inHeader = true, haveSubrs = false;
+    // stb_truetype's distance field reads the point before each line or curve: a charstring
+    // that draws before its first move has none.
+    bool moved = false;
+    const auto draws = [&] {
+      if (!moved) bad("a CFF outline draws before it moves to its first point");
+    };
     Subrs local = subrs_;
     const auto byte = [&]() -> unsigned { return b.at < b.end ? cff_.u8(b.at++) : 0; };
     for (int steps = 0; b.at < b.end; ++steps) {
@@ -549,11 +557,13 @@ class CffCheck {
         case 0x15:
           inHeader = false;
           if (sp < 2) return;
+          moved = true;
           break;
         case 0x04:
         case 0x16:
           inHeader = false;
           if (sp < 1) return;
+          moved = true;
           break;
         case 0x05:
         case 0x07:
@@ -571,6 +581,7 @@ class CffCheck {
                             : b0 == 0x18 || b0 == 0x19 ? 8
                                                        : 4;
           if (sp < least) return;
+          draws();
           break;
         }
         case 0x0A:
@@ -603,6 +614,7 @@ class CffCheck {
                             : b1 == 0x25 ? 11
                                          : -1;
           if (least < 0 || sp < least) return;
+          draws();
           break;
         }
         default: {
