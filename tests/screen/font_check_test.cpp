@@ -194,6 +194,20 @@ TEST(FontCheck, RefusesFontsThatWouldHangOrCrashTheRaster) {
   }
 }
 
+// A character map whose binary search claims 65535 steps: stb_truetype still finds every glyph
+// (the steps after the sixteenth change nothing), and the check must not take 65535 steps for
+// each of the 65536 code points it tries.
+TEST(FontCheck, AcceptsACharacterMapSearchOfEndlessSteps) {
+  Bytes b = readFile(kTrueType);
+  const size_t cmap = table(b, "cmap");
+  for (unsigned i = 0; i < get16(b, cmap + 2); ++i) {
+    const size_t sub = cmap + get32(b, cmap + 4 + 8 * size_t(i) + 4);
+    if (get16(b, sub) == 4) put16(b, sub + 10, 0xFFFF);
+  }
+  std::string reason;
+  EXPECT_TRUE(checkFont(b.data(), b.size(), &reason)) << reason;
+}
+
 // The player's --font: a file that is not there, or empty, is refused with its name.
 TEST(FontCheck, TheAtlasNamesTheFontItCannotUse) {
   const std::string dir = ::testing::TempDir();

@@ -144,6 +144,9 @@ void checkCmap(const Span& cmap, unsigned numGlyphs) {
         searchRange >>= 1;
         if (cp > sub.u16(search + uint64_t(searchRange) * 2)) search += uint64_t(searchRange) * 2;
         --entrySelector;
+        // Once the range is 0 every further step reads the same entry and moves nowhere; a
+        // damaged count of 65535 steps would make this walk take minutes.
+        if (searchRange == 0) break;
       }
       search += 2;
       const uint16_t item = uint16_t((search - endCount) >> 1);
