@@ -171,7 +171,7 @@ TEST(FontCheck, AcceptsTheTreesFontsAndEveryInstalledOne) {
   }
 }
 
-// Fonts the fuzzer made, each of which hung or crashed stb_truetype before the check knew it.
+// Fonts made to hang or crash stb_truetype (most by the fuzzer), refused before it reads them.
 TEST(FontCheck, RefusesFontsThatWouldHangOrCrashTheRaster) {
   struct Case {
     const char* file;
@@ -184,6 +184,8 @@ TEST(FontCheck, RefusesFontsThatWouldHangOrCrashTheRaster) {
       {"glyph_box_inside_out.ttc", "inside out"},
       // a line with no point before it
       {"draws_before_moving.otf", "before it moves"},
+      // 1,500 points over 6 em: seconds for one character (20,000 over 8 em took 25 s)
+      {"too_many_points.ttf", "too many points"},
   };
   for (const Case& c : cases) {
     const Bytes b = readFile(std::string("tests/fuzz/corpus/font/") + c.file);

@@ -7,6 +7,8 @@
 
 #include <stb_truetype.h>
 
+#include "platform/draw/glyph_atlas.h"
+
 namespace tavuli::draw {
 namespace {
 
@@ -72,6 +74,18 @@ constexpr uint64_t kMaxOutlinePoints = uint64_t(1) << 20;
 // Subroutines may call each other many times over, ten deep, so that one short charstring runs
 // for hours. Real glyphs run a few hundred operators; this many is refused as damaged.
 constexpr int kMaxCharstringSteps = 1 << 16;
+// The atlas's distance field measures every texel of a glyph's box against every vertex of its
+// outline. The busiest glyph of the Japanese and DejaVu fonts costs about two million; one of
+// 20,000 points over 8 em took 25 s to draw.
+constexpr uint64_t kMaxRasterWork = uint64_t(1) << 26;
+
+void checkRasterWork(unsigned g, uint64_t vertices, int64_t width, int64_t height, unsigned em) {
+  const auto texels = [&](int64_t units) {
+    return uint64_t(units) * uint64_t(GlyphAtlas::kRasterEm) / em + 2 * GlyphAtlas::kPadding + 1;
+  };
+  if (vertices * texels(width) * texels(height) > kMaxRasterWork)
+    bad("glyph " + std::to_string(g) + " has too many points to draw");
+}
 
 struct Tables {
   Span file;
@@ -179,7 +193,8 @@ void checkCmap(const Span& cmap, unsigned numGlyphs) {
 // ---------- TrueType outlines ----------
 
 struct Outline {
-  uint64_t points = 0;  // an upper bound on the vertices stb_truetype makes of the glyph
+  uint64_t points = 0;        // an upper bound on the vertices stb_truetype makes of the glyph
+  int width = 0, height = 0;  // its box, in font units
   int depth = 0;
   int state = 0;  // 0 not seen, 1 being walked, 2 done
 };
@@ -195,6 +210,10 @@ class GlyfCheck {
         outlines_(numGlyphs) {
     loca_.need(0, (uint64_t(numGlyphs) + 1) * (long_ ? 4 : 2));
     for (unsigned g = 0; g < numGlyphs; ++g) walk(g);
+    for (unsigned g = 0; g < numGlyphs; ++g) {
+      const Outline& o = outlines_[g];
+      checkRasterWork(g, o.points, o.width, o.height, unsigned(em_));
+    }
   }
 
  private:
@@ -252,6 +271,8 @@ class GlyfCheck {
       bad("glyph " + std::to_string(g) + " is far larger than a character");
     // stb_truetype sizes the glyph's raster from this box: inside out, the size is negative.
     if (x1 < x0 || y1 < y0) bad("glyph " + std::to_string(g) + " has a box turned inside out");
+    o.width = x1 - x0;
+    o.height = y1 - y0;
     if (contours > 0) {
       readSimple(s, contours, o);
       return false;
@@ -477,8 +498,12 @@ class CffCheck {
     }
     charstrings_ = readIndex(cff, uint64_t(charstrings), "charstrings");
     if (charstrings_.count < numGlyphs) bad("the CFF table has fewer outlines than glyphs");
+    vertices_.assign(numGlyphs, 0);
     for (unsigned g = 0; g < numGlyphs; ++g) run(g);
   }
+
+  // An upper bound on the vertices stb_truetype makes of glyph g.
+  uint64_t vertices(unsigned g) const { return vertices_[g]; }
 
  private:
   // Every glyph must fall in a range naming a font DICT that exists.
@@ -534,8 +559,11 @@ class CffCheck {
     // stb_truetype's distance field reads the point before each line or curve: a charstring
     // that draws before its first move has none.
     bool moved = false;
+    // Each operand makes at most one vertex, and each move one more closing the last contour.
+    uint64_t& vertices = vertices_[g];
     const auto draws = [&] {
       if (!moved) bad("a CFF outline draws before it moves to its first point");
+      vertices += uint64_t(sp) + 1;
     };
     Subrs local = subrs_;
     const auto byte = [&]() -> unsigned { return b.at < b.end ? cff_.u8(b.at++) : 0; };
@@ -561,12 +589,14 @@ class CffCheck {
           inHeader = false;
           if (sp < 2) return;
           moved = true;
+          vertices += 2;
           break;
         case 0x04:
         case 0x16:
           inHeader = false;
           if (sp < 1) return;
           moved = true;
+          vertices += 2;
           break;
         case 0x05:
         case 0x07:
@@ -652,6 +682,7 @@ class CffCheck {
   Subrs subrs_;
   std::vector<Subrs> fdSubrs_;
   std::vector<unsigned> fdOf_;
+  std::vector<uint64_t> vertices_;
 };
 
 // ---------- kerning ----------
@@ -755,11 +786,13 @@ void check(const unsigned char* data, size_t size) {
 
   Span glyf;
   const bool trueType = t.find(tag("glyf"), glyf);
+  std::vector<uint64_t> cffVertices;
   if (trueType) {
     if (locaFormat > 1) bad("the glyph locations have an unknown format");
     const GlyfCheck outlines(glyf, t.require(tag("loca")), numGlyphs, locaFormat == 1, int(em));
   } else {
     const CffCheck outlines(t.require(tag("CFF ")), numGlyphs);
+    for (unsigned g = 0; g < numGlyphs; ++g) cffVertices.push_back(outlines.vertices(g));
   }
   Span kern, gpos;
   if (t.find(tag("kern"), kern)) checkKern(kern);
@@ -776,6 +809,7 @@ void check(const unsigned char* data, size_t size) {
       if (int64_t(x1) - x0 > int64_t(kMaxGlyphEm) * em ||
           int64_t(y1) - y0 > int64_t(kMaxGlyphEm) * em)
         bad("glyph " + std::to_string(g) + " is far larger than a character");
+      checkRasterWork(g, cffVertices[g], int64_t(x1) - x0, int64_t(y1) - y0, em);
     }
   }
 }
