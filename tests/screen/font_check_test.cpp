@@ -210,7 +210,8 @@ TEST(FontCheck, AcceptsACharacterMapSearchOfEndlessSteps) {
   EXPECT_TRUE(checkFont(b.data(), b.size(), &reason)) << reason;
 }
 
-// The player's --font: a file that is not there, or empty, is refused with its name.
+// The player's --font: a file that is not there, is empty, is a folder or never ends is refused
+// with its name.
 TEST(FontCheck, TheAtlasNamesTheFontItCannotUse) {
   const std::string dir = ::testing::TempDir();
   const std::string missing = dir + "tavuli-no-such-font.ttf";
@@ -220,7 +221,9 @@ TEST(FontCheck, TheAtlasNamesTheFontItCannotUse) {
     std::string path;
     const char* words;
   };
-  for (const Case& c : {Case{missing, "cannot open"}, Case{empty, "empty"}}) {
+  const Case cases[] = {
+      {missing, "cannot open"}, {empty, "empty"}, {dir, "cannot read"}, {"/dev/zero", "large"}};
+  for (const Case& c : cases) {
     GlyphAtlas atlas;
     std::string error;
     EXPECT_FALSE(atlas.load(c.path, &error));

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include <stb_truetype.h>
 
@@ -26,8 +25,13 @@ bool GlyphAtlas::load(const std::string& fontPath, std::string* error) {
     if (error) *error = "cannot open the font file " + fontPath;
     return false;
   }
-  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>()};
+  // Read by blocks: a read error (a folder, a failing disk) then only sets the stream's bad
+  // flag, where reading through a stream iterator throws; and no more than a font can be, so
+  // that a device that never ends is not read for ever.
+  std::vector<unsigned char> bytes;
+  char block[1 << 16];
+  while (bytes.size() <= kMaxFontBytes && (in.read(block, sizeof block) || in.gcount() > 0))
+    bytes.insert(bytes.end(), block, block + in.gcount());
   if (in.bad()) {
     if (error) *error = "cannot read the font file " + fontPath;
     return false;
