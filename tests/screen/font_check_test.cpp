@@ -58,8 +58,10 @@ size_t table(const Bytes& b, const char* tag) {
   return get32(b, record(b, tag) + 8);
 }
 
-// Subsets of installed fonts, a few glyphs each: TrueType outlines with a kerning table, and
-// CFF outlines with their subroutines and pair positioning.
+// Fonts cut down (fontTools' subsetter) to a few glyphs: Motoya L Maruberi's TrueType outlines
+// with a kerning table added, and M+ 1's CFF outlines with their subroutines and pair
+// positioning. Beside them in the corpus: DejaVu Sans with a composite glyph, and both in one
+// collection.
 const char* const kTrueType = "tests/fuzz/corpus/font/kana.ttf";
 const char* const kCff = "tests/fuzz/corpus/font/kana_cff.otf";
 
