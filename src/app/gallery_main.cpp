@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
   CLI::App app{"tavuli-gallery: draws a fixed catalogue of scenes into PNGs and a contact sheet"};
   std::string out = "build/gallery", game, resources = tavuli::FileResources::defaultDir(argv[0]);
   std::string only;
-  int width = 1280, height = 720, frames = 90;
+  int width = 1280, height = 720, frames = 120;
   app.add_option("--out", out, "Folder for the pictures (default build/gallery)");
   app.add_option("--game", game,
                  "The desktop game to draw with (default: tavuli beside this program)");
@@ -302,6 +302,9 @@ int main(int argc, char** argv) {
     std::cerr << "tavuli-gallery: " << error << "\n";
     return 1;
   }
+  // A restored game opens with the achievement box over the middle of the view: close it.
+  const fs::path script = dir / "close-box.txt";
+  std::ofstream(script) << "wait 0.2\npress btmAchievement閉じる\n";
   std::vector<Picture> pictures;
   std::ofstream index(dir / "index.txt");
   int status = 0;
@@ -314,12 +317,13 @@ int main(int argc, char** argv) {
     }
     const std::string png = (dir / (shot.name + ".png")).string();
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::string cmd =
-        "xvfb-run -a -s " + shellQuoted("-screen 0 " + size + "x24") + " " + shellQuoted(game) +
-        " --width " + std::to_string(width) + " --height " + std::to_string(height) +
-        " --resources " + shellQuoted((dir / "resources").string()) + " --data-dir " +
-        shellQuoted(data.string()) + " --frames " + std::to_string(frames) + " --screenshot " +
-        shellQuoted(png) + " > " + shellQuoted(png + ".log") + " 2>&1";
+    const std::string cmd = "xvfb-run -a -s " + shellQuoted("-screen 0 " + size + "x24") + " " +
+                            shellQuoted(game) + " --width " + std::to_string(width) + " --height " +
+                            std::to_string(height) + " --resources " +
+                            shellQuoted((dir / "resources").string()) + " --data-dir " +
+                            shellQuoted(data.string()) + " --frames " + std::to_string(frames) +
+                            " --script " + shellQuoted(script.string()) + " --screenshot " +
+                            shellQuoted(png) + " > " + shellQuoted(png + ".log") + " 2>&1";
     Picture p;
     if (std::system(cmd.c_str()) != 0 || !load(png, p)) {
       std::cerr << "tavuli-gallery: " << shot.name << " was not drawn; see " << png << ".log\n";
