@@ -11,6 +11,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/looks.h"
+
 namespace tavuli {
 
 // Linear 0..1 RGBA colour.
@@ -88,6 +90,7 @@ struct AssetStore {
   std::map<std::string, MaterialPtr> materials;
   std::map<std::string, SpritePtr> sprites;
   std::map<std::string, ClipPtr> clips;
+  Looks looks;
 };
 
 }  // namespace tavuli

@@ -34,5 +34,6 @@ struct BuildContext {
 
 void buildAssets(BuildContext& ctx, const SceneFragment& fragment);
 void buildObjects(BuildContext& ctx, const SceneFragment& fragment);
+void buildLooks(BuildContext& ctx, const SceneFragment& fragment);  // scene_looks.cpp
 
 }  // namespace tavuli

@@ -199,8 +199,8 @@ void buildSettings(BuildContext& ctx, const SceneFragment& f) {
 }  // namespace
 
 void buildAssets(BuildContext& ctx, const SceneFragment& f) {
-  static const char* const kTopKeys[] = {"include", "meshes", "materials", "sprites",
-                                         "sounds",  "layers", "settings",  "objects"};
+  static const char* const kTopKeys[] = {"include", "meshes",   "materials", "sprites", "sounds",
+                                         "layers",  "settings", "looks",     "objects"};
   for (auto it = f.doc.begin(); it != f.doc.end(); ++it) {
     bool known = false;
     for (const char* k : kTopKeys) known = known || it.key() == k;
@@ -212,6 +212,7 @@ void buildAssets(BuildContext& ctx, const SceneFragment& f) {
   buildSounds(ctx, f);
   buildLayers(ctx, f);
   buildSettings(ctx, f);
+  buildLooks(ctx, f);
 }
 
 }  // namespace tavuli

@@ -233,6 +233,41 @@ TEST_F(SceneBuilderTest, LayerMatricesOfAllFilesAddUpAndSettingsMerge) {
   EXPECT_EQ(b.settings, json::parse(R"({"a": 1, "b": "url"})"));
 }
 
+TEST_F(SceneBuilderTest, LooksOfAllFilesAddUp) {
+  auto b = build({{"scene.json", json::parse(R"({"looks": {
+                    "drifts": [{"parent": "Obj_雨", "child": "Drop", "speed": 1.3, "depth": 1.1}],
+                    "shadow": {"scale": 1.5, "alpha": 0.4},
+                    "poses": {"Walk": {"motion": "step", "rate": 1.7, "lift": 0.08}},
+                    "hands": {"right": "RightHand", "left": "LeftHand"}}})")},
+                  {"scene/x.json", json::parse(R"({"looks": {
+                    "drifts": [{"parent": "Obj雪", "child": "Flake", "speed": 0.5, "depth": 0.7,
+                                "phaseInTurns": true, "sway": 0.1, "swayRate": 2}],
+                    "layerShadows": {"天候": {"scale": 2.6, "alpha": 0.2}},
+                    "poses": {"死亡": {"motion": "topple", "roll": 1.5, "rollTime": 0.6,
+                                       "liftTime": 1.5}},
+                    "restPose": {"motion": "sway", "roll": 0.03, "rollRate": 1.3}}})")}});
+  ASSERT_TRUE(b.ok()) << allErrors(b);
+  const Looks& l = engine.assets.looks;
+  ASSERT_EQ(l.drifts.size(), 2u);  // in file order
+  EXPECT_EQ(l.drifts[0].parent, "Obj_雨");
+  EXPECT_FLOAT_EQ(l.drifts[0].depth, 1.1f);
+  EXPECT_FALSE(l.drifts[0].phaseInTurns);
+  EXPECT_EQ(l.drifts[1].child, "Flake");
+  EXPECT_TRUE(l.drifts[1].phaseInTurns);
+  EXPECT_FLOAT_EQ(l.drifts[1].swayRate, 2.0f);
+  EXPECT_FLOAT_EQ(l.shadow.scale, 1.5f);
+  ASSERT_EQ(l.layerShadows.count("天候"), 1u);
+  EXPECT_FLOAT_EQ(l.layerShadows.at("天候").alpha, 0.2f);
+  ASSERT_EQ(l.poses.size(), 2u);
+  EXPECT_EQ(l.poses.at("Walk").motion, PoseLook::Motion::Step);
+  EXPECT_FLOAT_EQ(l.poses.at("Walk").lift, 0.08f);
+  EXPECT_EQ(l.poses.at("死亡").motion, PoseLook::Motion::Topple);
+  EXPECT_FLOAT_EQ(l.poses.at("死亡").rollTime, 0.6f);
+  EXPECT_EQ(l.restPose.motion, PoseLook::Motion::Sway);
+  EXPECT_EQ(l.rightHand, "RightHand");
+  EXPECT_EQ(l.leftHand, "LeftHand");
+}
+
 // Each case: one broken entry, and the message that must name it.
 struct BrokenCase {
   const char* label;
@@ -327,6 +362,29 @@ TEST_F(SceneBuilderTest, BrokenEntriesAreReportedWithTheirPlace) {
        {{"scene.json", json::parse(kAssets)},
         {"scene/x.json", json::parse(R"({"materials": {"Brown": {"color": "#000000"}}})")}},
        "scene/x.json: materials \"Brown\": already declared in scene.json"},
+      {"unknown looks key", oneFile(R"({"looks": {"pose": {}}})"),
+       "scene.json: looks pose: unknown key"},
+      {"unknown motion", oneFile(R"({"looks": {"poses": {"Walk": {"motion": "spin"}}}})"),
+       "scene.json: looks poses \"Walk\" motion: unknown motion \"spin\""},
+      {"number of another motion",
+       oneFile(R"({"looks": {"poses": {"Walk": {"motion": "step", "rate": 1, "reach": 1}}}})"),
+       "scene.json: looks poses \"Walk\" reach: unknown key"},
+      {"zero topple time",
+       oneFile(R"({"looks": {"restPose": {"motion": "topple", "rollTime": 0, "liftTime": 1}}})"),
+       "scene.json: looks restPose rollTime: expected a time above 0 seconds"},
+      {"drift without a child",
+       oneFile(R"({"looks": {"drifts": [{"parent": "Obj_雨", "speed": 1, "depth": 1}]}})"),
+       "scene.json: looks drifts[0] child: missing"},
+      {"typo in a drift",
+       oneFile(
+           R"({"looks": {"drifts": [{"parent": "P", "child": "C", "speed": 1, "depth": 1, "swayrate": 2}]}})"),
+       "scene.json: looks drifts[0] swayrate: unknown key"},
+      {"shadow without alpha", oneFile(R"({"looks": {"layerShadows": {"天候": {"scale": 2}}}})"),
+       "scene.json: looks layerShadows \"天候\" alpha: missing"},
+      {"pose declared twice",
+       {{"scene.json", json::parse(R"({"looks": {"poses": {"Run": {"motion": "hop"}}}})")},
+        {"scene/x.json", json::parse(R"({"looks": {"poses": {"Run": {"motion": "hop"}}}})")}},
+       "scene/x.json: looks poses \"Run\": already declared in scene.json"},
       {"include in a fragment",
        {{"scene.json", json::object()}, {"scene/x.json", json::parse(R"({"include": []})")}},
        "scene/x.json: include: only the root file may include others"},

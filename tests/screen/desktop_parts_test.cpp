@@ -3,6 +3,7 @@
 // lists, interface layout, clicks).
 #if TAVULI_HAVE_DESKTOP
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -404,6 +405,107 @@ TEST_F(GatherTest, MeshesBySharedShapeShadowsCameraAndCulling) {
   EXPECT_EQ(seeThrough, 1u);
   EXPECT_EQ(kinds, 1u);  // both sphere sizes share one shape, so one draw call
   EXPECT_EQ(lists_.shadows.size(), 1u);
+}
+
+// A new game brings a new engine whose meshes and objects may take the old world's addresses
+// and ids: nothing the gatherer kept of the old world may draw in the new one.
+TEST_F(GatherTest, ANewEngineForgetsTheOldWorldsMeshesAndMotions) {
+  auto shared = std::make_shared<Mesh>(mesh(Primitive::Sphere, {1, 1, 1}));
+  auto solid = std::make_shared<Material>();
+  const auto body = [&](Engine& engine, glm::vec3 at) {
+    ObjectRef o = engine.scene.create("Body");
+    auto& r = o->add<MeshRenderer>();
+    r.mesh = shared;
+    r.material = solid;
+    o->add<Rigidbody>();
+    o->node().localPosition = at;
+    return o;
+  };
+  // What one gather drew: the shape of its one mesh and where its shadow lies.
+  const auto drawn = [&](const SceneGatherer& g) {
+    std::string key;
+    for (size_t i = 0; i < lists_.opaque.size(); ++i)
+      if (!lists_.opaque[i].empty()) key = g.shapes()[i].key;
+    EXPECT_EQ(lists_.shadows.size(), 1u);
+    return std::make_pair(key, lists_.shadows.empty() ? -1.0f : lists_.shadows[0].model[3].x);
+  };
+
+  SceneGatherer g(atlas_);
+  const ObjectId old = body(engine_, {0, 0, 0}).id();
+  engine_.frame(0.05);  // two physics steps: the body has a motion to draw between
+  g.gather(engine_, {1280, 720}, 0.5f, 0, Overlay{}, lists_);
+  EXPECT_EQ(drawn(g), std::make_pair(std::string("sphere:12"), 0.0f));
+
+  Engine next;
+  *shared = mesh(Primitive::Box, {1, 1, 1});  // the new world's mesh where the old one was
+  const ObjectId fresh = body(next, {2, 0, 0}).id();
+  ASSERT_EQ(fresh.index, old.index);
+  ASSERT_EQ(fresh.generation, old.generation);
+  g.gather(next, {1280, 720}, 0.5f, 0, Overlay{}, lists_);
+  // The box, standing where it is, not half way from where the old body stood.
+  EXPECT_EQ(drawn(g), std::make_pair(std::string("box"), 2.0f));
+}
+
+TEST_F(GatherTest, LooksTableMovesEffectChildrenShadowsAndPoses) {
+  auto sphere = std::make_shared<Mesh>(mesh(Primitive::Sphere, {1, 1, 1}));
+  auto solid = std::make_shared<Material>();
+  const auto withMesh = [&](const std::string& name, ObjectRef parent) {
+    ObjectRef o = engine_.scene.create(name, parent);
+    auto& r = o->add<MeshRenderer>();
+    r.mesh = sphere;
+    r.material = solid;
+    return o;
+  };
+  Looks& looks = engine_.assets.looks;
+  looks.drifts.push_back({"Rain", "Drop", 1.0f, 0.5f, 1.0f, 0.0f, false, 0.0f, 0.0f});
+  looks.layerShadows["雲"] = {3.0f, 0.2f};
+  looks.shadow = {1.0f, 0.5f};
+  PoseLook fall;
+  fall.motion = PoseLook::Motion::Topple;
+  fall.roll = 1.0f;
+  fall.rollTime = 0.5f;
+  fall.lift = 2.0f;
+  fall.liftTime = 1.0f;
+  looks.poses["Fall"] = fall;
+
+  ObjectRef rain = engine_.scene.create("Rain(Clone)");
+  withMesh("Drop3", rain);  // falls: starts `top` above its place
+  withMesh("Leaf", rain);   // another child: stays
+  ObjectRef other = engine_.scene.create("Snow");
+  withMesh("Drop1", other);  // a drop under another parent: stays
+  ObjectRef cloud = engine_.scene.create("Cloud");
+  cloud->layer = "雲";
+  cloud->add<Rigidbody>().solidRadius = 1.0f;
+  ObjectRef body = engine_.scene.create("Body");
+  body->node().localPosition = {10, 0, 0};
+  body->add<Rigidbody>().solidRadius = 1.0f;
+  ObjectRef falling = withMesh("Falling", {});
+  Animator& fallen = falling->add<Animator>();
+  fallen.stateLengths["Fall"] = 0.0;  // holds
+  fallen.SetTrigger("Fall");
+  fallen.update(0.0);  // starts
+  fallen.update(1.0);
+  ObjectRef resting = withMesh("Resting", {});
+  resting->add<Animator>().update(1.0);  // "Idle": not in the table, so the rest pose (still)
+
+  SceneGatherer g(atlas_);
+  g.gather(engine_, {1280, 720}, 0, 0, Overlay{}, lists_);
+  std::vector<float> heights;
+  for (auto& v : lists_.opaque)
+    for (const Instance& in : v) heights.push_back(in.model[3].y);
+  std::sort(heights.begin(), heights.end());
+  // Leaf, Drop1 and the resting body at 0; the drop 0.5 up; the fallen body sunk 2 x easeOut(0.5)
+  EXPECT_EQ(heights, (std::vector<float>{0.0f, 0.0f, 0.0f, 0.5f, 1.5f}))
+      << ::testing::PrintToString(heights);
+  ASSERT_EQ(fallen.currentState(), "Fall");
+
+  ASSERT_EQ(lists_.shadows.size(), 2u);
+  const Instance& near = lists_.shadows[0].model[3].x < 5 ? lists_.shadows[0] : lists_.shadows[1];
+  const Instance& far = &near == &lists_.shadows[0] ? lists_.shadows[1] : lists_.shadows[0];
+  EXPECT_FLOAT_EQ(near.color.a, 0.2f);      // the cloud's layer has its own shadow
+  EXPECT_FLOAT_EQ(near.model[0][0], 6.0f);  // 2 x radius 1 x scale 3
+  EXPECT_FLOAT_EQ(far.color.a, 0.5f);       // every other layer: the general one
+  EXPECT_FLOAT_EQ(far.model[0][0], 2.0f);
 }
 
 }  // namespace

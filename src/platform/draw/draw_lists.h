@@ -139,6 +139,10 @@ class SceneGatherer {
   std::unordered_map<const Mesh*, int> shapeIndex_;
   std::unordered_map<std::string, int> shapeByKey_;
   int planeShape_ = -1;
+  // The engine gathered last: a new one (a new game) frees the old world's meshes, whose
+  // addresses its own may take again.
+  uint64_t engineSerial_ = 0;
+  void forgetWorld();
 };
 
 }  // namespace tavuli::draw

@@ -1,5 +1,6 @@
 // The world pass of the scene gatherer: meshes by shape, procedural poses, interpolated
-// bodies, blob shadows, puffs, the board under the map and camera-facing labels.
+// bodies, blob shadows, puffs, the board under the map and camera-facing labels. What moves how
+// comes from the scene's looks table (platform/looks.h), not from names known here.
 #include <algorithm>
 #include <cstdlib>
 
@@ -61,6 +62,19 @@ int SceneGatherer::shapeOf(const Mesh& mesh) {
   return index;
 }
 
+void SceneGatherer::forgetWorld() {
+  // Shapes stay: they are kept by what they look like, and the renderer has them uploaded. What
+  // was kept by a mesh's address or an object's id belongs to the old world.
+  shapeIndex_.clear();
+  Impl& s = *impl_;
+  s.texts.clear();
+  s.motions.clear();
+  s.emitClock.clear();
+  s.puffs = {};
+  s.nextPuff = 0;
+  s.lastSteps = -1;
+}
+
 namespace {
 
 struct Walk3D {
@@ -68,6 +82,7 @@ struct Walk3D {
   SceneGatherer::Impl& s;
   Engine& engine;
   DrawLists& out;
+  const Looks& looks;
 
   void instance(int shape, const glm::mat4& model, const Material* mat, float alphaScale = 1.0f) {
     if (size_t(shape) >= out.opaque.size()) {
@@ -96,29 +111,35 @@ struct Walk3D {
     glm::vec3 move(0.0f);
     float roll = 0.0f, pitch = 0.0f, squash = 0.0f;
     const float T = s.time;
-    if (state == "Walk" || state == "運搬") {
-      float step = std::sin(T * kTau * 1.7f + phase);
-      move.y = std::abs(step) * (state == "運搬" ? 0.05f : 0.08f);
-      roll = step * 0.06f;
-      pitch = 0.05f;
-    } else if (state == "Run") {
-      float step = std::sin(T * kTau * 2.6f + phase);
-      move.y = std::abs(step) * 0.15f;
-      roll = step * 0.05f;
-      pitch = 0.14f;
-    } else if (state == "攻撃") {
-      float lunge = std::sin(kPi * u);
-      move += fwd * (0.45f * lunge);
-      pitch = 0.3f * lunge;
-    } else if (state == "獲得") {
-      move.y = 4.0f * 0.45f * u * (1.0f - u);
-      squash = -0.12f * std::sin(kPi * u);
-    } else if (state == "死亡") {
-      roll = 1.5f * easeOut(t / 0.6f);  // topples onto its side and stays
-      move.y = -0.1f * easeOut((t - 0.6f) / 1.5f);
-    } else {  // Idle: a slow sway and breath
-      roll = std::sin(T * 1.3f + phase) * 0.035f;
-      squash = std::sin(T * 2.1f + phase) * 0.025f;
+    auto look = looks.poses.find(state);
+    const PoseLook& p = look != looks.poses.end() ? look->second : looks.restPose;
+    switch (p.motion) {
+      case PoseLook::Motion::Step: {
+        float step = std::sin(T * kTau * p.rate + phase);
+        move.y = std::abs(step) * p.lift;
+        roll = step * p.roll;
+        pitch = p.pitch;
+        break;
+      }
+      case PoseLook::Motion::Lunge: {
+        float lunge = std::sin(kPi * u);
+        move += fwd * (p.reach * lunge);
+        pitch = p.pitch * lunge;
+        break;
+      }
+      case PoseLook::Motion::Hop:
+        move.y = 4.0f * p.lift * u * (1.0f - u);
+        squash = -p.squash * std::sin(kPi * u);
+        break;
+      case PoseLook::Motion::Topple:  // over onto its side, and it stays
+        roll = p.roll * easeOut(t / p.rollTime);
+        move.y = p.lift * easeOut((t - p.rollTime) / p.liftTime);
+        break;
+      case PoseLook::Motion::Sway:  // a slow sway and breath
+        roll = std::sin(T * p.rollRate + phase) * p.roll;
+        squash = std::sin(T * p.squashRate + phase) * p.squash;
+        break;
+      case PoseLook::Motion::Still: break;
     }
     glm::mat4 r =
         glm::rotate(glm::mat4(1.0f), roll, fwd) * glm::rotate(glm::mat4(1.0f), pitch, side);
@@ -129,6 +150,23 @@ struct Walk3D {
       local =
           local * glm::scale(glm::mat4(1.0f), {1 - squash * 0.5f, 1 + squash, 1 - squash * 0.5f});
     return m * local;
+  }
+
+  // The loop a child of an effect plays (falling rain, drifting snow), if one matches it.
+  const DriftLook* driftOf(const GameObject* parent, const GameObject& o) const {
+    if (!parent) return nullptr;
+    for (const DriftLook& d : looks.drifts)
+      if (startsWith(parent->name, d.parent.c_str()) && startsWith(o.name, d.child.c_str()))
+        return &d;
+    return nullptr;
+  }
+
+  glm::mat4 drift(const DriftLook& d, ObjectId id) const {
+    float phase = std::fmod(float(id.index) * d.phaseStep, 1.0f);
+    if (d.phaseInTurns) phase *= kTau;
+    const float fall = std::fmod(s.time * d.speed + phase, 1.0f);
+    const float sideways = d.sway != 0.0f ? std::sin(s.time * d.swayRate + phase) * d.sway : 0.0f;
+    return glm::translate(glm::mat4(1.0f), {sideways, d.top - fall * d.depth, 0});
   }
 
   void visit(GameObject& o, const glm::mat4& parentLogical, const glm::mat4& parentDrawn,
@@ -147,18 +185,8 @@ struct Walk3D {
     glm::mat4 drawn;
     if (p.animator) {
       drawn = parentDrawn * pose(*p.animator, n, o.id());
-    } else if (parent && startsWith(parent->name, "Obj_雨") && startsWith(o.name, "Drop")) {
-      // rain keeps falling from the cloud
-      float phase = std::fmod(float(o.id().index) * 0.37f, 1.0f);
-      float fall = std::fmod(s.time * 1.3f + phase, 1.0f);
-      drawn = parentDrawn * glm::translate(glm::mat4(1.0f), {0, 0.35f - fall * 1.1f, 0}) * local;
-    } else if (parent && startsWith(parent->name, "Obj天候寒波") && startsWith(o.name, "Flake")) {
-      float phase = std::fmod(float(o.id().index) * 0.53f, 1.0f) * kTau;
-      float fall = std::fmod(s.time * 0.45f + phase, 1.0f);
-      drawn = parentDrawn *
-              glm::translate(glm::mat4(1.0f),
-                             {std::sin(s.time * 2 + phase) * 0.12f, 0.3f - fall * 0.7f, 0}) *
-              local;
+    } else if (const DriftLook* d = driftOf(parent, o)) {
+      drawn = parentDrawn * drift(*d, o.id()) * local;
     } else {
       drawn = parentDrawn * local;
     }
@@ -180,15 +208,17 @@ struct Walk3D {
       glm::vec3 offset = at - now;
       drawn = glm::translate(glm::mat4(1.0f), offset) * drawn;
       // blob shadow on the ground under it
-      const bool cloud = o.layer == "天候";
-      float r = std::max(0.45f, p.body->solidRadius * (cloud ? 2.6f : 1.7f));
+      auto layer = looks.layerShadows.find(o.layer);
+      const ShadowLook& shade = layer != looks.layerShadows.end() ? layer->second : looks.shadow;
+      float r = std::max(0.45f, p.body->solidRadius * shade.scale);
       glm::mat4 sm = glm::translate(glm::mat4(1.0f), {at.x, at.y + 0.03f, at.z}) *
                      glm::scale(glm::mat4(1.0f), {r * 2, 1, r * 2});
-      out.shadows.push_back({sm, {0.16f, 0.1f, 0.05f, cloud ? 0.22f : 0.38f}, {0, 0, 1, 0}});
+      out.shadows.push_back({sm, {0.16f, 0.1f, 0.05f, shade.alpha}, {0, 0, 1, 0}});
     }
 
-    if (anim.animator && (o.name == "RightHand" || o.name == "LeftHand")) {
-      const auto& hand = anim.animator->hands[o.name == "RightHand" ? 0 : 1];
+    const bool right = !looks.rightHand.empty() && o.name == looks.rightHand;
+    if (anim.animator && (right || (!looks.leftHand.empty() && o.name == looks.leftHand))) {
+      const auto& hand = anim.animator->hands[right ? 0 : 1];
       if (hand.positionWeight > 0.0f) {
         glm::vec3 target = glm::vec3(anim.logicalToDrawn * glm::vec4(hand.position, 1.0f));
         drawn[3] = glm::vec4(
@@ -323,6 +353,10 @@ void glyphQuads(QuadSink& world, const TextBlock& tb, const glm::vec3& centre,
 void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, float dt,
                            const Overlay& overlay, DrawLists& out) {
   Impl& s = *impl_;
+  if (engine.serial() != engineSerial_) {
+    forgetWorld();
+    engineSerial_ = engine.serial();
+  }
   ++s.frame;
   s.time = float(engine.clock.now());
   s.alpha = std::clamp(alpha, 0.0f, 1.0f);
@@ -343,7 +377,7 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
   scene.forEachObject([&](GameObject& o) {
     if (!scene.resolve(o.node().parent)) s.roots.push_back(&o);
   });
-  Walk3D walk{*this, s, engine, out};
+  Walk3D walk{*this, s, engine, out, engine.assets.looks};
   s.groundMin = glm::vec3(1e9f);
   s.groundMax = glm::vec3(-1e9f);
   for (GameObject* r : s.roots) walk.visit(*r, glm::mat4(1.0f), glm::mat4(1.0f), nullptr, {});

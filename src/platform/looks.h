@@ -1,0 +1,55 @@
+// How the picture moves what the rules hold still, as the scene description declares it (its
+// "looks" table): loops played by the children of effect objects (falling rain, drifting snow),
+// the blob shadows under bodies, the procedural poses of animated bodies by animator state and
+// the hand objects that reach for their IK anchors. Read by the presentation path each frame;
+// the rules never look at it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tavuli {
+
+// A child whose name starts with `child`, under an object whose name starts with `parent`, falls
+// from `top` by `depth` (in its parent's space) and starts again, `speed` times a second; with
+// `sway` it also swings sideways by that much, `swayRate` radians a second. Each child starts at
+// its own phase: (object index x phaseStep) mod 1, times 2 pi when `phaseInTurns`.
+struct DriftLook {
+  std::string parent, child;
+  float speed = 1.0f, top = 0.0f, depth = 1.0f;
+  float phaseStep = 0.0f;
+  bool phaseInTurns = false;
+  float sway = 0.0f, swayRate = 0.0f;
+};
+
+// A round shadow under each body: `scale` times its solid radius, at `alpha`.
+struct ShadowLook {
+  float scale = 1.7f;
+  float alpha = 0.38f;
+};
+
+// A pose played while an animator is in one state; the motion says which numbers it uses:
+//   sway    at rest: rolls by `roll` at `rollRate` and breathes (squash) by `squash` at
+//           `squashRate`, in radians a second
+//   step    walking: `rate` steps a second, each a bob of `lift` and a roll of `roll`, leaning
+//   `pitch` lunge   once over the state's length: forward by `reach`, leaning `pitch` hop     once
+//   over the state's length: up by `lift`, squashed by `squash` topple  rolls over by `roll` in
+//   `rollTime` seconds and stays; then sinks `lift` in `liftTime`
+struct PoseLook {
+  enum class Motion { Still, Sway, Step, Lunge, Hop, Topple };
+  Motion motion = Motion::Still;
+  float rate = 0, lift = 0, roll = 0, pitch = 0, reach = 0, squash = 0;
+  float rollRate = 0, squashRate = 0, rollTime = 1, liftTime = 1;
+};
+
+struct Looks {
+  std::vector<DriftLook> drifts;                   // the first that matches is played
+  ShadowLook shadow;                               // any layer not listed below
+  std::map<std::string, ShadowLook> layerShadows;  // by the body's object layer
+  std::map<std::string, PoseLook> poses;           // by animator state
+  PoseLook restPose;                               // every other state
+  std::string rightHand, leftHand;                 // object names of an animated body's hands
+};
+
+}  // namespace tavuli
