@@ -31,6 +31,28 @@ void collectGrades(GameObject& o, std::vector<std::pair<int, ObjectRef>>& out) {
   }
 }
 
+// The extent of the drawn parts under `o`: the highest top above the ground and the farthest
+// reach sideways from `centre`, with `scale` the scale `o` is drawn at.
+void extent(const GameObject& o, glm::vec3 scale, const glm::vec3& centre, float& top,
+            float& reach) {
+  scale *= o.node().localScale;
+  if (const MeshRenderer* r = o.get<MeshRenderer>(); r && r->enabled && r->mesh) {
+    const glm::vec3 half = r->mesh->size * scale * 0.5f;
+    const glm::vec3 p = o.position();
+    top = std::max(top, p.y + half.y);
+    reach = std::max(
+        reach, glm::length(glm::vec2(p.x - centre.x, p.z - centre.z)) + std::max(half.x, half.z));
+  }
+  for (const ObjectRef& c : o.children())
+    if (c->activeSelf()) extent(*c, scale, centre, top, reach);
+}
+
+glm::vec3 scaleAbove(const GameObject& o) {
+  glm::vec3 s(1.0f);
+  for (ObjectRef p = o.parent(); p; p = p->parent()) s *= p->node().localScale;
+  return s;
+}
+
 }  // namespace
 
 float UnitLooks::turnWanted(double time, ObjectId id) {
@@ -51,6 +73,20 @@ void UnitLooks::dress(GameObject& body, int grade) {
   grade_ = grade;
 }
 
+void UnitLooks::placeCarriedSign(const Unit& unit, const GameObject& body) {
+  // Beside the body at the camera's right, level with its upper part: above it the sign would
+  // meet the tile's name, inside a big body it would vanish.
+  const glm::vec3 at = gameObject().position();
+  float top = at.y, reach = 0.0f;
+  extent(body, scaleAbove(body), at, top, reach);
+  glm::vec3 right = Camera ? Camera->rotation() * glm::vec3(1, 0, 0) : glm::vec3(1, 0, 0);
+  right.y = 0.0f;
+  right = glm::length(right) > 1e-4f ? glm::normalize(right) : glm::vec3(1, 0, 0);
+  const float height = at.y + (top - at.y) * kSignLevel;
+  unit.SlotSign一時所有物->setPosition(at + right * (reach + kSignGap) +
+                                       glm::vec3(0, height - at.y, 0));
+}
+
 void UnitLooks::DrawnFrameStep() {
   Unit* unit = gameObject().get<Unit>();
   if (!unit || !unit->ThisObjTransform) return;
@@ -64,6 +100,8 @@ void UnitLooks::DrawnFrameStep() {
         if (MeshRenderer* r = part->get<MeshRenderer>()) r->enabled = shown;
     return;
   }
+
+  if (unit->SlotSign一時所有物) placeCarriedSign(*unit, body);
 
   bool idle = unit->ThisAnimator && unit->ThisAnimator->currentState() == "Idle";
   if (const IKController* ik = unit->ThisIKController.get())

@@ -1,6 +1,7 @@
 // Looks of a unit beyond its material: parts named "Grade1".."Grade3" anywhere under its body
 // show only at that grade, so grades differ by shape as well as colour; and a unit standing idle
-// with empty hands turns to face the camera now and then, at a phase of its own.
+// with empty hands turns to face the camera now and then, at a phase of its own. Its carried
+// sign stands beside its body, clear of the body and of the signs over the tile.
 #pragma once
 
 #include <utility>
@@ -13,6 +14,8 @@
 
 namespace tavuli {
 
+class Unit;
+
 class UnitLooks : public ComponentOf<UnitLooks>, public Bindable {
  public:
   UnitLooks() { hooks_ = kHookDrawnFrameStep; }
@@ -20,6 +23,9 @@ class UnitLooks : public ComponentOf<UnitLooks>, public Bindable {
   static constexpr float kTurnEvery = 9.0f;  // seconds from one look at the camera to the next
   static constexpr float kTurnHold = 3.0f;   // seconds it keeps looking
   static constexpr float kTurnRate = 5.0f;   // how fast it turns, per second
+
+  static constexpr float kSignLevel = 0.75f;  // of the body's height
+  static constexpr float kSignGap = 0.5f;     // from the body's side to the sign's centre
 
   ObjectRef Camera;
 
@@ -33,6 +39,7 @@ class UnitLooks : public ComponentOf<UnitLooks>, public Bindable {
 
  private:
   void dress(GameObject& body, int grade);
+  void placeCarriedSign(const Unit& unit, const GameObject& body);
 
   int grade_ = -1;  // the grade last dressed for
   float turned_ = 0.0f;
