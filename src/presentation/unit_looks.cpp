@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "gamestate/manager.h"
 #include "gamestate/vocabulary.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -47,12 +48,6 @@ void extent(const GameObject& o, glm::vec3 scale, const glm::vec3& centre, float
     if (c->activeSelf()) extent(*c, scale, centre, top, reach);
 }
 
-glm::vec3 scaleAbove(const GameObject& o) {
-  glm::vec3 s(1.0f);
-  for (ObjectRef p = o.parent(); p; p = p->parent()) s *= p->node().localScale;
-  return s;
-}
-
 }  // namespace
 
 float UnitLooks::turnWanted(double time, ObjectId id) {
@@ -73,18 +68,98 @@ void UnitLooks::dress(GameObject& body, int grade) {
   grade_ = grade;
 }
 
-void UnitLooks::placeCarriedSign(const Unit& unit, const GameObject& body) {
-  // Beside the body at the camera's right, level with its upper part: above it the sign would
-  // meet the tile's name, inside a big body it would vanish.
-  const glm::vec3 at = gameObject().position();
-  float top = at.y, reach = 0.0f;
-  extent(body, scaleAbove(body), at, top, reach);
+glm::vec3 UnitLooks::cameraRight() const {
   glm::vec3 right = Camera ? Camera->rotation() * glm::vec3(1, 0, 0) : glm::vec3(1, 0, 0);
   right.y = 0.0f;
-  right = glm::length(right) > 1e-4f ? glm::normalize(right) : glm::vec3(1, 0, 0);
-  const float height = at.y + (top - at.y) * kSignLevel;
-  unit.SlotSign一時所有物->setPosition(at + right * (reach + kSignGap) +
-                                       glm::vec3(0, height - at.y, 0));
+  return glm::length(right) > 1e-4f ? glm::normalize(right) : glm::vec3(1, 0, 0);
+}
+
+void UnitLooks::measure(const Unit& unit, float& top, float& reach) const {
+  const GameObject& self = gameObject();
+  const glm::vec3 centre = self.position() + shift_;
+  top = centre.y;
+  reach = 0.0f;
+  // Everything the unit shows (body, load, weather, aura) but its carried sign.
+  for (const ObjectRef& c : self.children())
+    if (c->activeSelf() && c != unit.SlotSign一時所有物)
+      extent(*c, self.node().localScale, centre, top, reach);
+}
+
+glm::vec3 UnitLooks::shiftWanted(const Unit& unit, glm::vec3 right) const {
+  const Manager* manager = unit.Manager.get();
+  if (!manager) return glm::vec3(0.0f);
+  struct Place {
+    float along, half;
+    ObjectId id;
+  };
+  auto placeOf = [&](const Unit& u) {
+    const UnitLooks* looks = u.gameObject().get<UnitLooks>();
+    float top = 0.0f, reach = kMinHalfWidth;
+    if (looks) looks->measure(u, top, reach);
+    return Place{glm::dot(u.gameObject().position(), right), std::max(reach, kMinHalfWidth),
+                 u.gameObject().id()};
+  };
+  const Place me = placeOf(unit);
+  const glm::vec3 at = gameObject().position();
+  std::vector<Place> group{me};
+  for (const auto* list :
+       {&manager->slotUnitList人類, &manager->slotUnitList草食動物, &manager->slotUnitList肉食動物,
+        &manager->slotUnitListマンモス, &manager->slotUnitList天候})
+    for (const Ref<Unit>& other : *list) {
+      if (!other || other.get() == &unit || !other->gameObject().activeSelf()) continue;
+      const glm::vec3 p = other->gameObject().position();
+      const float apart = glm::length(glm::vec2(p.x - at.x, p.z - at.z));
+      const Place o = placeOf(*other);
+      if (apart < me.half + o.half) group.push_back(o);
+    }
+  if (group.size() < 2) return glm::vec3(0.0f);
+  // Left to right as they stand along the view; at one point, by age.
+  std::sort(group.begin(), group.end(), [](const Place& a, const Place& b) {
+    if (std::abs(a.along - b.along) > 1e-3f) return a.along < b.along;
+    return a.id.index != b.id.index ? a.id.index < b.id.index : a.id.generation < b.id.generation;
+  });
+  float width = kSideGap * float(group.size() - 1), mean = 0.0f;
+  for (const Place& p : group) {
+    width += 2.0f * p.half;
+    mean += p.along / float(group.size());
+  }
+  float cursor = mean - width * 0.5f;
+  for (const Place& p : group) {
+    if (p.id == me.id) return right * (cursor + p.half - me.along);
+    cursor += 2.0f * p.half + kSideGap;
+  }
+  return glm::vec3(0.0f);
+}
+
+void UnitLooks::applyShift(const Unit& unit, glm::vec3 want) {
+  const float dt = float(engine().clock.frameTime());
+  shift_ += (want - shift_) * std::min(1.0f, dt * kShiftRate);
+  if (glm::length(shift_ - want) < 1e-3f) shift_ = want;
+  GameObject& self = gameObject();
+  const glm::vec3 local = glm::inverse(self.rotation()) * shift_ / self.node().localScale;
+  // Each part keeps the shift it was given, so parts that came since take the whole of it.
+  std::vector<std::pair<ObjectRef, glm::vec3>> kept;
+  for (const ObjectRef& c : self.children()) {
+    if (c == unit.SlotSign一時所有物) continue;  // placed on its own below
+    glm::vec3 had(0.0f);
+    for (const auto& [part, given] : shifted_)
+      if (part == c) had = given;
+    c->node().localPosition += local - had;
+    kept.push_back({c, local});
+  }
+  shifted_ = std::move(kept);
+}
+
+void UnitLooks::placeCarriedSign(const Unit& unit, glm::vec3 right) {
+  // Beside the body, level with its upper part, on the side away from any unit beside it: above
+  // it the sign would meet the tile's name, inside a big body it would vanish.
+  float top = 0.0f, reach = 0.0f;
+  measure(unit, top, reach);
+  const glm::vec3 centre = gameObject().position() + shift_;
+  const float side = glm::dot(shift_, right) < -1e-3f ? -1.0f : 1.0f;
+  const float height = (top - centre.y) * kSignLevel;
+  unit.SlotSign一時所有物->setPosition(centre + right * (side * (reach + kSignGap)) +
+                                       glm::vec3(0, height, 0));
 }
 
 void UnitLooks::DrawnFrameStep() {
@@ -92,6 +167,8 @@ void UnitLooks::DrawnFrameStep() {
   if (!unit || !unit->ThisObjTransform) return;
   GameObject& body = *unit->ThisObjTransform;
   if (unit->int外見 != grade_) dress(body, unit->int外見);
+  const glm::vec3 right = cameraRight();
+  applyShift(*unit, shiftWanted(*unit, right));
   if (unit->kind() == vocab::kKind天候) {
     // The cloud's puffs show while its core shows (drought, heat and cold hide the cloud).
     const bool shown = unit->ThisRenderer && unit->ThisRenderer->enabled;
@@ -101,7 +178,7 @@ void UnitLooks::DrawnFrameStep() {
     return;
   }
 
-  if (unit->SlotSign一時所有物) placeCarriedSign(*unit, body);
+  if (unit->SlotSign一時所有物) placeCarriedSign(*unit, right);
 
   bool idle = unit->ThisAnimator && unit->ThisAnimator->currentState() == "Idle";
   if (const IKController* ik = unit->ThisIKController.get())

@@ -184,6 +184,28 @@ TEST(UnitLooks, IdleUnitsLookAtTheCameraNowAndThenEachAtItsOwnTime) {
   EXPECT_LT(facingCamera(), -0.95f);
 }
 
+TEST(UnitLooks, UnitsOnOnePlaceAreDrawnApartAndTogetherAgainWhenAlone) {
+  UnitsWorld u;
+  Unit& human = u.place("人類", 5, 5);
+  Unit& herbivore = u.place("草食動物", 5, 5);
+  auto drawnAside = [](const Unit& unit) {
+    const glm::vec3 d = unit.ThisObjTransform->position() - unit.gameObject().position();
+    return glm::vec2(d.x, d.z);
+  };
+  u.frames(120);
+  const glm::vec2 a = drawnAside(human), b = drawnAside(herbivore);
+  EXPECT_GT(glm::length(a - b), 0.8f) << "the two are drawn at one place";
+  EXPECT_LT(glm::dot(a, b), 0.0f) << "both stepped to one side";
+  // Alone again, the human is drawn where it stands, and the parts it carries with it.
+  ObjectRef gone = herbivore.gameObject().ref();
+  u.w.engine.scene.destroy(gone);
+  u.frames(180);
+  EXPECT_LT(glm::length(drawnAside(human)), 1e-3f);
+  EXPECT_LT(glm::distance(human.IK木材右手->node().localPosition,
+                          u.w.map->Unit人類->IK木材右手->node().localPosition),
+            1e-3f);
+}
+
 TEST(UnitLooks, TheCloudsPuffsShowOnlyWithItsBody) {
   UnitsWorld u;
   Unit& cloud = u.place("天候", 5, 5);

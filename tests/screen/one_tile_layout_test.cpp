@@ -1,7 +1,8 @@
 // What is shown over one tile never covers itself: the tile's name and pin, the base sign of the
-// unit based there and the carried signs of the units standing on it, measured as drawn on the
-// screen at the window shapes the game is played in, and the carried sign never inside the body
-// of the unit that carries it.
+// unit based there, the carried signs of the units standing on it and the bodies of those units,
+// measured as drawn on the screen at the window shapes the game is played in; the carried sign
+// is never inside the body of the unit that carries it. Only the drawing moves the units apart:
+// each still stands at the tile's standing point.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -80,7 +81,7 @@ Rect drawnRect(SceneGatherer& g, Engine& e, glm::vec2 viewport, GameObject& part
   return r;
 }
 
-class SignLayout : public ::testing::Test {
+class OneTileLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string font = GlyphAtlas::findDefaultFont();
@@ -121,6 +122,12 @@ void expectNothingCovered(GlyphAtlas& atlas, const char* code, int stage,
   out.tileSign(Ref<Hex>(&hex));
   for (int i = 0; i < 120; ++i) w.engine.frame(1.0 / 60.0);
   ASSERT_FALSE(w.map->TextSignEnterHex->text.empty());
+  const glm::vec3 standing = hex.gameObject().position() + glm::vec3(0, 0, -1);
+  for (Unit* u : placed) {
+    const glm::vec3 p = u->gameObject().position();
+    EXPECT_NEAR(glm::distance(glm::vec2(p.x, p.z), glm::vec2(standing.x, standing.z)), 0.0f, 0.05f)
+        << u->kind() << " left its standing point";
+  }
 
   struct Shown {
     std::string what;
@@ -132,7 +139,6 @@ void expectNothingCovered(GlyphAtlas& atlas, const char* code, int stage,
   for (Unit* u : placed)
     if (u->SlotSign一時所有物)
       signs.push_back({"carried sign of " + u->kind(), u->SlotSign一時所有物.get(), u});
-  ASSERT_GE(signs.size(), 3u);
 
   const glm::vec2 shapes[] = {{1280, 720}, {844, 390}, {390, 844}};
   for (glm::vec2 viewport : shapes) {
@@ -152,6 +158,14 @@ void expectNothingCovered(GlyphAtlas& atlas, const char* code, int stage,
       EXPECT_TRUE(r.overlaps(screen)) << s.what << " " << r << " is off the screen";
       rects.push_back(r);
     }
+    std::vector<Rect> bodies;
+    for (Unit* u : placed)
+      bodies.push_back(drawnRect(g, w.engine, viewport, *u->ThisObjTransform, true));
+    for (size_t a = 0; a < placed.size(); ++a)
+      for (size_t b = a + 1; b < placed.size(); ++b)
+        EXPECT_FALSE(bodies[a].overlaps(bodies[b]))
+            << viewport.x << "x" << viewport.y << ": " << placed[a]->kind() << " " << bodies[a]
+            << " merges with " << placed[b]->kind() << " " << bodies[b];
     for (size_t a = 0; a < signs.size(); ++a) {
       for (size_t b = a + 1; b < signs.size(); ++b)
         EXPECT_FALSE(rects[a].overlaps(rects[b]))
@@ -167,14 +181,19 @@ void expectNothingCovered(GlyphAtlas& atlas, const char* code, int stage,
   }
 }
 
-TEST_F(SignLayout, AHerbivoreWithSeedsBasedUnderTheNameAndAHumanSwitchingIn) {
+TEST_F(OneTileLayout, AHerbivoreWithSeedsBasedUnderTheNameAndAHumanSwitchingIn) {
   expectNothingCovered(atlas_, "21", 1, {{"草食動物", vocab::kHerbivore種, 0}, {"人類", 0, 0}});
 }
 
-TEST_F(SignLayout, TheSacredMammothCarryingGrainKeepsItsSignsOutOfItsBody) {
+TEST_F(OneTileLayout, TheSacredMammothCarryingGrainKeepsItsSignsOutOfItsBody) {
   expectNothingCovered(
       atlas_, "21", 2,
       {{"マンモス", vocab::kMammoth穀物, 2}, {"草食動物", vocab::kHerbivore種, 1}});
+}
+
+TEST_F(OneTileLayout, TwoOfAKindStandingOnTheBaseOfOneOfThem) {
+  expectNothingCovered(atlas_, "20", 1, {{"人類", 0, 1}, {"人類", 0, 0}});
+  expectNothingCovered(atlas_, "60", 1, {{"マンモス", 0, 1}, {"マンモス", 0, 0}});
 }
 
 }  // namespace
