@@ -123,6 +123,12 @@ std::vector<Shot> catalogue() {
     s.units.push_back({"天候", at(4, 17), 1, 0});
     shots.push_back(s);
   }
+  // heat over the jungle, cold over extreme cold, a plain cloud over cold land
+  shots.push_back({"weather-over-jungle-and-snow",
+                   {{"天候", at(4, 6), 3, 0},
+                    {"天候", at(7, 6), 4, 0},
+                    {"天候", at(8, 6), 0, 0},
+                    {"草食動物", at(6, 7)}}});
   shots.push_back({"two-on-one-tile",
                    {{"人類", at(2, 12), 0, 0},
                     {"人類", at(2, 12), 1, 1},

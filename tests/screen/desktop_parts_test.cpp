@@ -562,6 +562,23 @@ TEST_F(GatherTest, ShadowsUnderTheDrawnPartOfABodyAndUnderThePartsOfAProp) {
   EXPECT_FLOAT_EQ(seen[2].alpha, 0.5f);
 }
 
+TEST_F(GatherTest, SignsOverTheSceneAreListedApartFromTheQuadsOnTheGround) {
+  auto dot = std::make_shared<Sprite>();
+  dot->shape = "circle";
+  const auto sign = [&](const std::string& name, bool over) {
+    auto& d = engine_.scene.create(name)->add<SpriteDisplay>();
+    d.sprite = dot;
+    d.overScene = over;
+  };
+  sign("OnTheGround", false);
+  sign("Over", true);
+  sign("OverToo", true);
+  SceneGatherer g(atlas_);
+  g.gather(engine_, {1280, 720}, 0, 0, Overlay{}, lists_);
+  EXPECT_EQ(lists_.world.size(), 4u);  // one quad each
+  EXPECT_EQ(lists_.signs.size(), 8u);
+}
+
 }  // namespace
 }  // namespace tavuli::desktop
 

@@ -54,13 +54,14 @@ Rect drawnRect(SceneGatherer& g, Engine& e, glm::vec2 viewport, GameObject& part
   part.SetActive(true);
   Rect r;
   if (!shapes) {
-    // The part's quads are the run by which the two lists differ.
-    size_t first = 0;
-    while (first < without.world.size() &&
-           with.world[first].position == without.world[first].position)
-      ++first;
-    const size_t added = with.world.size() - without.world.size();
-    for (size_t i = first; i < first + added; ++i) r.add(onScreen(with, with.world[i].position));
+    // The part's quads are the run by which the two lists differ, in either list of quads.
+    for (auto list : {&DrawLists::world, &DrawLists::signs}) {
+      const auto &a = with.*list, &b = without.*list;
+      size_t first = 0;
+      while (first < b.size() && a[first].position == b[first].position) ++first;
+      for (size_t i = first; i < first + (a.size() - b.size()); ++i)
+        r.add(onScreen(with, a[i].position));
+    }
     return r;
   }
   // The part's shapes: instances the drawing without it does not have, by their corners.

@@ -19,6 +19,7 @@ void DrawLists::clear() {
   for (auto& v : transparent) v.clear();
   shadows.clear();
   world.clear();
+  signs.clear();
   ui.clear();
   hits.clear();
   texts.clear();
@@ -481,8 +482,10 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
 
   // camera-facing labels and sprites
   const CameraView& cam = out.camera;
-  QuadSink world(out.world);
+  QuadSink ground(out.world), over(out.signs);
   for (const auto& b : s.billboards) {
+    const bool onTop = (b.label && b.label->overScene) || (b.sprite && b.sprite->overScene);
+    QuadSink& world = onTop ? over : ground;
     glm::vec3 centre(b.world[3]);
     float scale = glm::length(glm::vec3(b.world[0]));
     glm::vec3 right = cam.right * scale, up = cam.up * scale;
