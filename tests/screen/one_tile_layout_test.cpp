@@ -197,5 +197,31 @@ TEST_F(OneTileLayout, TwoOfAKindStandingOnTheBaseOfOneOfThem) {
   expectNothingCovered(atlas_, "60", 1, {{"マンモス", 0, 1}, {"マンモス", 0, 0}});
 }
 
+TEST_F(OneTileLayout, AStageWithNoNameShowsNoEmptyPin) {
+  using test::GameWorld;
+  const struct {
+    int stage;  // of green land: 3 has a bonfire and no name of its own, 1 is grain
+    bool named;
+  } cases[] = {{3, false}, {1, true}};
+  for (const auto& c : cases) {
+    GameWorld w({}, {{"MapRemake - 1", test::mapTable("21")}});
+    w.start();
+    Hex& hex = *w.tile(8, 8);
+    hex.int段階 = c.stage;
+    hex.Setビジュアル();
+    Unit& u = *w.map->Unit配置("人類", Ref<Hex>(&hex));
+    w.manager->slotUnit選択 = Ref<Unit>(&u);
+    w.camera->Transform追跡対象 = u.gameObject().ref();
+    w.manager->outside()->cameraJump(u.gameObject().position());
+    for (int i = 0; i < 120; ++i) w.engine.frame(1.0 / 60.0);
+    w.manager->outside()->tileSign(Ref<Hex>(&hex));
+    for (int i = 0; i < 60; ++i) w.engine.frame(1.0 / 60.0);
+    SceneGatherer g(atlas_);
+    const Rect pin = drawnRect(g, w.engine, {1280, 720}, *w.map->SignEnterHex, true);
+    EXPECT_EQ(w.map->TextSignEnterHex->text.empty(), !c.named) << "stage " << c.stage;
+    EXPECT_EQ(pin.empty(), !c.named) << "stage " << c.stage << ": pin " << pin;
+  }
+}
+
 }  // namespace
 }  // namespace tavuli
