@@ -37,13 +37,15 @@ struct PartShadowLook {
   float alpha = 0.38f;
 };
 
-// A pose played while an animator is in one state; the motion says which numbers it uses:
-//   sway    at rest: rolls by `roll` at `rollRate` and breathes (squash) by `squash` at
-//           `squashRate`, in radians a second
-//   step    walking: `rate` steps a second, each a bob of `lift` and a roll of `roll`, leaning
-//   `pitch` lunge   once over the state's length: forward by `reach`, leaning `pitch` hop     once
-//   over the state's length: up by `lift`, squashed by `squash` topple  rolls over by `roll` in
-//   `rollTime` seconds and stays; then sinks `lift` in `liftTime`
+// A pose played while an animator is in one state; the motion says which numbers it uses.
+// - sway: at rest, rolls by `roll` at `rollRate` and breathes (squash) by `squash` at
+//   `squashRate`, in radians a second.
+// - step: walking, `rate` steps a second, each a bob of `lift` and a roll of `roll`, leaning
+//   by `pitch`.
+// - lunge: once over the state's length, forward by `reach`, leaning by `pitch`.
+// - hop: once over the state's length, up by `lift`, squashed by `squash`.
+// - topple: rolls over by `roll` in `rollTime` seconds and stays; then rises by `lift` (sinks,
+//   when it is below 0) in `liftTime`.
 struct PoseLook {
   enum class Motion { Still, Sway, Step, Lunge, Hop, Topple };
   Motion motion = Motion::Still;
