@@ -109,6 +109,7 @@ glm::vec3 UnitLooks::shiftWanted(const Unit& unit, glm::vec3 right) const {
       if (!other || other.get() == &unit || !other->gameObject().activeSelf()) continue;
       const glm::vec3 p = other->gameObject().position();
       const float apart = glm::length(glm::vec2(p.x - at.x, p.z - at.z));
+      if (apart > kFarApart) continue;  // no need to measure it
       const Place o = placeOf(*other);
       if (apart < me.half + o.half) group.push_back(o);
     }

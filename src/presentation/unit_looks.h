@@ -31,6 +31,7 @@ class UnitLooks : public ComponentOf<UnitLooks>, public Bindable {
   static constexpr float kSideGap = 0.25f;      // between two bodies drawn side by side
   static constexpr float kShiftRate = 4.0f;     // how fast they step apart, per second
   static constexpr float kMinHalfWidth = 0.3f;  // for a unit that shows nothing
+  static constexpr float kFarApart = 6.0f;      // wider than any two bodies side by side
 
   ObjectRef Camera;
 
