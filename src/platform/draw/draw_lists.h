@@ -102,6 +102,7 @@ struct DrawLists {
   std::vector<Instance> shadows;                   // drawn on `shadowShape` (a plane)
   int shadowShape = 0;
   std::vector<QuadVertex> world;  // camera-facing quads, depth-tested
+  std::vector<QuadVertex> signs;  // camera-facing quads over the whole world (no depth test)
   std::vector<QuadVertex> ui;     // window-space quads, drawn last in order
   std::vector<HitRect> hits;      // topmost last
   struct TextBox {
