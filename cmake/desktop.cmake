@@ -18,7 +18,8 @@ add_library(tavuli_desktop STATIC ${TAVULI_DESKTOP_SOURCES})
 target_link_libraries(tavuli_desktop PUBLIC tavuli_draw PkgConfig::TAVULI_GLFW PkgConfig::TAVULI_GLES
   PkgConfig::TAVULI_OPENAL ${CMAKE_DL_LIBS})
 
-add_executable(tavuli ${CMAKE_SOURCE_DIR}/src/app/desktop_main.cpp ${CMAKE_SOURCE_DIR}/src/app/frame.cpp)
+add_executable(tavuli ${CMAKE_SOURCE_DIR}/src/app/desktop_main.cpp ${CMAKE_SOURCE_DIR}/src/app/desktop_play.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/frame.cpp)
 target_link_libraries(tavuli PRIVATE tavuli_desktop CLI11::CLI11)
 
 # The frame benchmark draws through the desktop renderer; its target is made later, with the

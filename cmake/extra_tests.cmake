@@ -18,3 +18,8 @@ endif()
 add_test(NAME installed_game_runs
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/check.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install-check)
 set_tests_properties(installed_game_runs PROPERTIES TIMEOUT 300)
+
+# The layer check itself, on small trees of its own: it must refuse an include up the order and
+# keep the page's list of upward arrows true.
+add_test(NAME layer_check_on_small_trees
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/layers/check.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layer-check-trees)

@@ -11,11 +11,8 @@
 
 namespace tavuli {
 
-// The demo's own data folder.
-class DemoFolder : public TempFolder {
- public:
-  bool create(std::string& error) { return TempFolder::create("tavuli-demo", error); }
-};
+// The demo's own data folder is a TempFolder made with this prefix.
+inline constexpr const char* kDemoFolderPrefix = "tavuli-demo";
 
 // The demo's script: "demo.txt" in the resources folder where an installed game keeps it, else
 // the walkthrough beside the resources of a source tree. Empty when neither is there.

@@ -2,36 +2,30 @@
 // on-screen stick, keys and gamepad; the same start-up as tavuli-headless (app/core/game.h).
 // `--demo` plays the walkthrough in the window, in a folder of its own, until the player takes
 // over; `--script FILE` plays any script the same way in the real data folder.
-#include <algorithm>
-#include <cmath>
+//
+// main() reads the flags; run() goes through the steps in order: the font and the script, the
+// demo's folder, the window, the game, the script played until the player takes over, the frame
+// loop, and what is left to do at the end (the screenshot and its report, the save on quitting).
 #include <csignal>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
-
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 #include "app/core/flag_checks.h"
 #include "app/core/game.h"
 #include "app/core/quit_save.h"
-#include "app/core/script_runner.h"
-#include "app/core/world_state.h"
 #include "app/demo_folder.h"
+#include "app/desktop_play.h"
 #include "app/frame.h"
-#include "app/watch_pace.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/openal_audio.h"
 #include "platform/desktop/presenter.h"
 #include "platform/draw/glyph_atlas.h"
 #include "platform/resources.h"
+#include "platform/temp_folder.h"
 
 namespace {
 
@@ -43,10 +37,6 @@ using namespace tavuli::draw;
 constexpr double kFixedFrame = 1.0 / 60.0;
 // How long the notice that the player has taken over stays up, in game seconds.
 constexpr double kTakeOverNotice = 6.0;
-// The demo says what it is for its first seconds, then again for a moment every minute (wall
-// seconds of play): someone who walks up to the screen learns it too, and the notice does not
-// hide the world for the rest of the time.
-constexpr double kDemoNoticeFirst = 10.0, kDemoNoticeEvery = 60.0, kDemoNoticeAgain = 6.0;
 
 // Ctrl+C or a polite kill closes the window the normal way, so the game is saved and the store
 // written out.
@@ -66,282 +56,46 @@ struct Options {
   double speed = 1.0;
 };
 
-// A script read in full before anything runs, so a typo at its end is found at once.
-struct Script {
-  std::string file;
-  std::vector<ScriptCommand> commands;
-  // The comment just above each command (the walkthrough narrates its route), "" for none.
-  std::vector<std::string> notes;
-};
-
-bool loadScript(const std::string& file, Script& script, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = "cannot read the script " + file;
-    return false;
-  }
-  script.file = file;
-  std::string text, why, note;
-  for (int line = 1; std::getline(in, text); ++line) {
-    ScriptCommand c;
-    bool isCommand = false;
-    if (!parseScriptLine(text, line, c, isCommand, why)) {
-      error = file + " line " + std::to_string(line) + " (" + text + "): " + why;
-      return false;
-    }
-    if (isCommand) {
-      script.commands.push_back(std::move(c));
-      script.notes.push_back(note);
-      note.clear();
-      continue;
-    }
-    const auto hash = text.find('#');
-    if (hash == std::string::npos) continue;
-    std::string comment = text.substr(hash + 1);
-    comment.erase(0, comment.find_first_not_of(" \t"));
-    while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' '))
-      comment.pop_back();
-    if (!comment.empty() && comment.rfind("cut:", 0) != 0) note = comment;
-  }
-  return true;
+int failed(const std::string& why) {
+  std::cerr << "tavuli: " << why << "\n";
+  return 1;
 }
 
-// The player taking over from a played script: any key but a lone modifier (so switching
-// windows does not count), a click, the stick or a gamepad. Watched through GLFW directly, as
-// the window's own input would steer the game.
-volatile bool gKeyPressed = false;
-extern "C" void onKeyWhilePlaying(GLFWwindow*, int key, int, int action, int) {
-  const bool modifier = key == GLFW_KEY_LEFT_SHIFT || key == GLFW_KEY_RIGHT_SHIFT ||
-                        key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL ||
-                        key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT ||
-                        key == GLFW_KEY_LEFT_SUPER || key == GLFW_KEY_RIGHT_SUPER;
-  if (action == GLFW_PRESS && !modifier) gKeyPressed = true;
-}
-
-class TakeOverWatch {
- public:
-  TakeOverWatch() : handle_(glfwGetCurrentContext()) {
-    gKeyPressed = false;
-    if (!handle_) return;
-    glfwSetKeyCallback(handle_, &onKeyWhilePlaying);
-    // a click between two looks still counts
-    glfwSetInputMode(handle_, GLFW_STICKY_MOUSE_BUTTONS, GLFW_TRUE);
-  }
-  ~TakeOverWatch() {
-    if (!handle_) return;
-    glfwSetKeyCallback(handle_, nullptr);
-    glfwSetInputMode(handle_, GLFW_STICKY_MOUSE_BUTTONS, GLFW_FALSE);
-  }
-  TakeOverWatch(const TakeOverWatch&) = delete;
-  TakeOverWatch& operator=(const TakeOverWatch&) = delete;
-
-  // Looks at what the player did since the last look; the game's input is left to the script.
-  bool happened(DesktopWindow& window, const DrawLists& lastFrame) {
-    Input watched;
-    window.collectInput(lastFrame, watched);
-    bool click = false;
-    if (handle_)
-      for (int b : {GLFW_MOUSE_BUTTON_LEFT, GLFW_MOUSE_BUTTON_RIGHT, GLFW_MOUSE_BUTTON_MIDDLE})
-        click = click || glfwGetMouseButton(handle_, b) == GLFW_PRESS;
-    return gKeyPressed || click || !watched.pressed.empty() ||
-           watched.joystick.Horizontal != 0.0f || watched.joystick.Vertical != 0.0f;
-  }
-
- private:
-  GLFWwindow* handle_;
-};
-
-bool anyMouseButtonDown() {
-  GLFWwindow* w = glfwGetCurrentContext();
-  if (!w) return false;
-  for (int b : {GLFW_MOUSE_BUTTON_LEFT, GLFW_MOUSE_BUTTON_RIGHT, GLFW_MOUSE_BUTTON_MIDDLE})
-    if (glfwGetMouseButton(w, b) == GLFW_PRESS) return true;
-  return false;
-}
-
-// How a played script ended.
-enum class PlayEnd { Finished, TakenOver, Failed, Quit, FramesDone };
-
-const char* endWord(PlayEnd e) {
-  switch (e) {
-    case PlayEnd::Finished: return "finished";
-    case PlayEnd::TakenOver: return "taken over";
-    case PlayEnd::Failed: return "failed";
-    case PlayEnd::Quit: return "quit";
-    case PlayEnd::FramesDone: return "frames";
-  }
-  return "";
-}
-
-struct Played {
-  PlayEnd end = PlayEnd::Finished;
-  int line = 0;       // the line it ended in (0: ran to its end)
-  std::string error;  // when it failed
-};
-
-// Plays the script in the window at `opt.speed`, through the headless runner, one frame at a
-// time. `frame` counts the game's frames for --frames.
-// `notice` (may be empty) is shown now and then while it plays.
-Played playScript(Game& game, const Script& script, const Options& opt, DesktopWindow& window,
-                  Presenter& presenter, Screen& screen, int& frame, const std::string& notice) {
-  Engine& engine = game.engine();
-  const bool narrate = !notice.empty();
-  const double start = engine.clock.now();
-  ScriptRunner runner(game, std::cout);
-  WatchPace pace(opt.speed);
-  pace.start(engine.clock.now(), glfwGetTime());
-  TakeOverWatch watch;
-  Played played;
-  double drawnAt = engine.clock.now();
-
-  runner.setFrameHook([&]() {
-    ++frame;
-    screen.afterFrame();
-    if (gStop || window.shouldClose()) {
-      played.end = PlayEnd::Quit;
-      return false;
-    }
-    if (!notice.empty()) {
-      const double played = (engine.clock.now() - start) / opt.speed;
-      const double from = played < kDemoNoticeEvery
-                              ? 0.0
-                              : std::floor(played / kDemoNoticeEvery) * kDemoNoticeEvery;
-      const double length = from == 0.0 ? kDemoNoticeFirst : kDemoNoticeAgain;
-      if (played < from + length) screen.banner = {notice, start + (from + length) * opt.speed};
-    }
-    const bool last = opt.frames > 0 && frame >= opt.frames;
-    const WatchPace::Step step = pace.after(engine.clock.now(), glfwGetTime());
-    if (step.draw || last) {
-      // Waiting keeps the window answering; a real-time run waits, a --frames run does not.
-      if (opt.frames <= 0) {
-        const double until = glfwGetTime() + step.wait;
-        for (double left = step.wait; left > 0; left = until - glfwGetTime())
-          glfwWaitEventsTimeout(left);
-      }
-      screen.draw(engine.clock.now() - drawnAt, window.framebufferSize(), window.stickView());
-      drawnAt = engine.clock.now();
-      if (last) {
-        played.end = PlayEnd::FramesDone;  // the picture is read back before it is shown
-        return false;
-      }
-      window.swap();
-    }
-    window.poll();
-    if (watch.happened(window, presenter.lists())) {
-      played.end = PlayEnd::TakenOver;
-      return false;
-    }
-    return true;
-  });
-
-  for (size_t i = 0; i < script.commands.size(); ++i) {
-    const ScriptCommand& c = script.commands[i];
-    if (narrate && !script.notes[i].empty())
-      std::cerr << "tavuli: demo: " << script.notes[i] << "\n";
-    if (!runner.run(c)) {
-      played.line = c.line;
-      if (!runner.stopped()) {
-        played.end = PlayEnd::Failed;
-        played.error = runner.error();
-      }
-      return played;
-    }
-    if (gStop || window.shouldClose()) {
-      played.end = PlayEnd::Quit;
-      played.line = c.line;
-      return played;
-    }
-  }
-  played.end = PlayEnd::Finished;
-  return played;
-}
-
-bool writeReport(const std::string& path, const Presenter& presenter, const std::string& glError,
-                 int frames, const Game& game, const Options& opt, const Played* played) {
-  nlohmann::json texts = nlohmann::json::array();
-  for (const auto& t : presenter.textPlaces())
-    texts.push_back(
-        {{"object", t.object}, {"text", t.text}, {"box", {t.lo.x, t.lo.y, t.hi.x, t.hi.y}}});
-  const auto state = worldState(game.engine().scene, game.manager());
-  nlohmann::json report = {{"frames", frames},
-                           {"glError", glError},
-                           {"drawCalls", presenter.stats().drawCalls},
-                           {"instances", presenter.stats().instances},
-                           {"texts", texts},
-                           {"demo", opt.demo},
-                           {"dataDir", game.dataDir()},
-                           {"completion", state["completion"]},
-                           {"goal", state["goal"]}};
-  if (played)
-    report["script"] = {
-        {"file", opt.script}, {"end", endWord(played->end)}, {"line", played->line}};
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return false;
-  std::string text = report.dump(1) + "\n";
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
-}
-
-int run(Options opt, const char* argv0) {
-  std::string fontPath = opt.font.empty() ? GlyphAtlas::findDefaultFont() : opt.font;
-  if (fontPath.empty()) {
-    std::cerr << "tavuli: no Japanese font found; install fonts-motoya-l-maruberi or fonts-mplus, "
-                 "or pass --font FILE\n";
-    return 1;
-  }
-  const std::string resourcesDir =
-      opt.resources.empty() ? FileResources::defaultDir(argv0) : opt.resources;
-  std::string error;
-
-  // The script to play is read, and the demo's folder made, before the window opens.
+// The script to play, read whole before the window opens: --script, --demo-script, or the
+// walkthrough the demo finds beside the resources.
+bool readScriptToPlay(Options& opt, const std::string& resourcesDir, Script& script,
+                      std::string& error) {
   if (opt.demo && opt.script.empty()) {
     opt.script = findDemoScript(resourcesDir);
     if (opt.script.empty()) {
-      std::cerr << "tavuli: the demo's script is not installed: looked for demo.txt in "
-                << resourcesDir
-                << " and for tests/walkthrough/full_game.txt beside it; pass --demo-script FILE\n";
-      return 1;
+      error = "the demo's script is not installed: looked for demo.txt in " + resourcesDir +
+              " and for tests/walkthrough/full_game.txt beside it; pass --demo-script FILE";
+      return false;
     }
   }
-  Script script;
-  if (!opt.script.empty() && !loadScript(opt.script, script, error)) {
-    std::cerr << "tavuli: " << error << "\n";
-    return 1;
-  }
-  // Declared before the game, so that it is removed after the game has written its store out.
-  DemoFolder demoFolder;
-  if (opt.demo) {
-    if (!demoFolder.create(error)) {
-      std::cerr << "tavuli: " << error << "\n";
-      return 1;
-    }
-    opt.dataDir = demoFolder.path();
-  }
+  return opt.script.empty() || loadScript(opt.script, script, error);
+}
 
-  DesktopWindow window;
+bool openWindow(DesktopWindow& window, const Options& opt, std::string& error) {
   WindowOptions wo;
   wo.width = opt.width;
   wo.height = opt.height;
   wo.fullscreen = opt.fullscreen;
   wo.vsync = opt.frames <= 0;  // screenshot runs go as fast as they can
   if (opt.demo) wo.title = "tavuli（デモ）";
-  if (!window.open(wo, &error)) {
-    std::cerr << "tavuli: " << error << "\n";
-    return 1;
-  }
+  return window.open(wo, &error);
+}
 
-  Presenter presenter;
-  if (!presenter.init(fontPath, &error)) {
-    std::cerr << "tavuli: " << error << "\n";
-    return 1;
-  }
-
+// The game with the desktop's back ends: OpenAL, the services that reach the window, and a log
+// on standard error. `services` is left pointing at the services, which the engine owns.
+std::unique_ptr<Game> startGame(const Options& opt, const std::string& resourcesDir,
+                                DesktopWindow& window, Log& servicesLog, DesktopServices*& services,
+                                std::string& error) {
   GameOptions go;
   go.dataDir = opt.dataDir;
   go.resourcesDir = resourcesDir;
   go.seed = opt.seed;
   go.audio = std::make_unique<OpenALAudio>();
-  const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
   go.logSink = [](const Log::Line& line) {
     const char* level = line.level == Log::Level::Error     ? "error: "
                         : line.level == Log::Level::Warning ? "warning: "
@@ -349,102 +103,145 @@ int run(Options opt, const char* argv0) {
     std::cerr << "tavuli: " << level << line.text << "\n";
   };
   // Services report into a log of their own that forwards to standard error.
-  Log servicesLog;
   servicesLog.sink = go.logSink;
+  const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
   auto desktopServices = std::make_unique<DesktopServices>(dataDir, servicesLog);
-  DesktopServices* svc = desktopServices.get();  // owned by the engine from here on
-  svc->setClipboard = [&window](const std::string& text) { window.setClipboard(text); };
-  svc->setFullscreenOn = [&window](bool on) { window.setFullscreen(on); };
-  svc->isFullscreen = [&window]() { return window.fullscreen(); };
-  svc->requestQuit = [&window]() { window.requestClose(); };
+  services = desktopServices.get();
+  services->setClipboard = [&window](const std::string& text) { window.setClipboard(text); };
+  services->setFullscreenOn = [&window](bool on) { window.setFullscreen(on); };
+  services->isFullscreen = [&window]() { return window.fullscreen(); };
+  services->requestQuit = [&window]() { window.requestClose(); };
   go.services = std::move(desktopServices);
+  return Game::start(std::move(go), error);
+}
 
-  std::unique_ptr<Game> game = Game::start(std::move(go), error);
-  if (!game) {
-    std::cerr << "tavuli: " << error << "\n";
-    return 1;
+// Plays the script in the window, then says how it ended and, unless the window closed or the
+// frames are done, hands the game to the player with a notice.
+Played playThenHandOver(Game& game, const Script& script, const Options& opt, DesktopWindow& window,
+                        Presenter& presenter, Screen& screen, int& frame) {
+  if (opt.demo) {
+    std::cerr << "tavuli: demo: playing " << script.file << " at " << opt.speed
+              << "x in the temporary folder " << opt.dataDir
+              << " (removed at the end; no real save is touched). Press a key or click to "
+                 "take over.\n";
   }
-  if (!opt.demo)
-    std::cerr << "tavuli: the game is saved in " << saveFileIn(game->dataDir()) << "\n";
-  Engine& engine = game->engine();
-  Screen screen(presenter, *svc, *game);
-  std::signal(SIGINT, onStopSignal);
-  std::signal(SIGTERM, onStopSignal);
+  PlayOptions po;
+  po.speed = opt.speed;
+  po.frames = opt.frames;
+  po.notice = opt.demo ? "デモ再生中\nキーを押すかクリックすると、ここから遊べます" : "";
+  po.stopAsked = []() { return gStop != 0; };
+  const Played played = playScript(game, script, po, window, presenter, screen, frame);
 
-  int frame = 0;
-  bool quit = false, framesDone = false, swallowClick = false;
-  Played played;
-  if (!script.commands.empty()) {
-    if (opt.demo) {
-      std::cerr << "tavuli: demo: playing " << script.file << " at " << opt.speed
-                << "x in the temporary folder " << dataDir
-                << " (removed at the end; no real save is touched). Press a key or click to "
-                   "take over.\n";
-    }
-    played = playScript(*game, script, opt, window, presenter, screen, frame,
-                        opt.demo ? "デモ再生中\nキーを押すかクリックすると、ここから遊べます" : "");
-    const char* who = opt.demo ? "tavuli: demo: " : "tavuli: script: ";
-    const double now = engine.clock.now();
-    const std::string where =
-        "line " + std::to_string(played.line) + ", " + std::to_string(int(now)) + " game seconds";
-    switch (played.end) {
-      case PlayEnd::Quit: quit = true; break;
-      case PlayEnd::FramesDone: framesDone = true; break;
-      case PlayEnd::TakenOver:
-        std::cerr << who << "you have control (stopped in " << where << ")\n";
-        swallowClick = true;  // the click that took over is not also a press in the game
-        screen.banner = {
-            opt.demo ? "ここからはあなたの番です\nデモの世界は、終了すると消えます" : "",
-            now + kTakeOverNotice};
-        break;
-      case PlayEnd::Finished:
-        std::cerr << who << "the script ran to its end; you have control\n";
-        screen.banner = {
-            opt.demo ? "デモが終わりました。ここから遊べます\nデモの世界は、終了すると消えます"
-                     : "",
-            now + kTakeOverNotice};
-        break;
-      case PlayEnd::Failed:
-        std::cerr << who << script.file << " " << played.error << "; you have control\n";
-        screen.banner = {
-            opt.demo
-                ? "デモが途中で止まりました。ここから遊べます\nデモの世界は、終了すると消えます"
-                : "",
-            now + kTakeOverNotice};
-        break;
-    }
+  const char* who = opt.demo ? "tavuli: demo: " : "tavuli: script: ";
+  const double now = game.engine().clock.now();
+  const std::string where =
+      "line " + std::to_string(played.line) + ", " + std::to_string(int(now)) + " game seconds";
+  switch (played.end) {
+    case PlayEnd::Quit:
+    case PlayEnd::FramesDone: break;
+    case PlayEnd::TakenOver:
+      std::cerr << who << "you have control (stopped in " << where << ")\n";
+      screen.banner = {opt.demo ? "ここからはあなたの番です\nデモの世界は、終了すると消えます" : "",
+                       now + kTakeOverNotice};
+      break;
+    case PlayEnd::Finished:
+      std::cerr << who << "the script ran to its end; you have control\n";
+      screen.banner = {
+          opt.demo ? "デモが終わりました。ここから遊べます\nデモの世界は、終了すると消えます" : "",
+          now + kTakeOverNotice};
+      break;
+    case PlayEnd::Failed:
+      std::cerr << who << script.file << " " << played.error << "; you have control\n";
+      screen.banner = {
+          opt.demo ? "デモが途中で止まりました。ここから遊べます\nデモの世界は、終了すると消えます"
+                   : "",
+          now + kTakeOverNotice};
+      break;
   }
+  return played;
+}
 
-  double last = glfwGetTime();
-  while (!quit && !framesDone && !window.shouldClose() && !gStop) {
+// The player's frames until the window closes, a signal comes, or --frames are done (true).
+bool playerLoop(Game& game, const Options& opt, DesktopWindow& window, Presenter& presenter,
+                Screen& screen, int& frame, bool swallowClick) {
+  double last = window.time();
+  while (!window.shouldClose() && !gStop) {
     window.poll();
     double dt = kFixedFrame;
     if (opt.frames <= 0) {
-      double now = glfwGetTime();
+      double now = window.time();
       dt = frameLength(now - last);
       last = now;
     }
     const bool steer = !swallowClick;
-    if (swallowClick) swallowClick = anyMouseButtonDown();
-    if (!playFrame(*game, window, presenter, screen, dt, steer)) {
-      glfwWaitEventsTimeout(0.1);  // minimised: the world goes on, slowly and without drawing
+    if (swallowClick) swallowClick = window.anyMouseButtonDown();
+    if (!playFrame(game, window, presenter, screen, dt, steer)) {
+      window.waitEvents(0.1);  // minimised: the world goes on, slowly and without drawing
       continue;
     }
-    if (opt.frames > 0 && ++frame >= opt.frames) {
-      framesDone = true;
-      break;
-    }
+    if (opt.frames > 0 && ++frame >= opt.frames) return true;
     window.swap();
+  }
+  return false;
+}
+
+int run(Options opt, const char* argv0) {
+  std::string error;
+  const std::string fontPath = opt.font.empty() ? GlyphAtlas::findDefaultFont() : opt.font;
+  if (fontPath.empty())
+    return failed(
+        "no Japanese font found; install fonts-motoya-l-maruberi or fonts-mplus, "
+        "or pass --font FILE");
+  const std::string resourcesDir =
+      opt.resources.empty() ? FileResources::defaultDir(argv0) : opt.resources;
+
+  // The script to play is read, and the demo's folder made, before the window opens.
+  Script script;
+  if (!readScriptToPlay(opt, resourcesDir, script, error)) return failed(error);
+  // Declared before the game, so that it is removed after the game has written its store out.
+  TempFolder demoFolder;
+  if (opt.demo) {
+    if (!demoFolder.create(kDemoFolderPrefix, error)) return failed(error);
+    opt.dataDir = demoFolder.path();
+  }
+
+  DesktopWindow window;
+  if (!openWindow(window, opt, error)) return failed(error);
+  Presenter presenter;
+  if (!presenter.init(fontPath, &error)) return failed(error);
+
+  Log servicesLog;
+  DesktopServices* services = nullptr;
+  std::unique_ptr<Game> game = startGame(opt, resourcesDir, window, servicesLog, services, error);
+  if (!game) return failed(error);
+  if (!opt.demo)
+    std::cerr << "tavuli: the game is saved in " << saveFileIn(game->dataDir()) << "\n";
+  Screen screen(presenter, *services, *game);
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
+
+  int frame = 0;
+  Played played;
+  const bool scripted = !script.parsed.commands.empty();
+  if (scripted) played = playThenHandOver(*game, script, opt, window, presenter, screen, frame);
+  bool framesDone = played.end == PlayEnd::FramesDone;
+  if (!framesDone && played.end != PlayEnd::Quit) {
+    // The click that took over is not also a press in the game.
+    const bool swallowClick = played.end == PlayEnd::TakenOver;
+    framesDone = playerLoop(*game, opt, window, presenter, screen, frame, swallowClick);
   }
 
   int status = screen.glError().empty() ? 0 : 2;
   if (framesDone && !opt.screenshot.empty()) {
-    const glm::ivec2 fb = window.framebufferSize();
-    if (!presenter.screenshot(fb, opt.screenshot, &error)) {
+    RunReport report;
+    report.frames = frame;
+    report.demo = opt.demo;
+    report.scriptFile = opt.script;
+    report.played = scripted ? &played : nullptr;
+    if (!presenter.screenshot(window.framebufferSize(), opt.screenshot, &error)) {
       std::cerr << "tavuli: " << error << "\n";
       status = 1;
-    } else if (!writeReport(opt.screenshot + ".json", presenter, screen.glError(), frame, *game,
-                            opt, script.commands.empty() ? nullptr : &played)) {
+    } else if (!writeReport(opt.screenshot + ".json", presenter, screen.glError(), *game, report)) {
       std::cerr << "tavuli: cannot write " << opt.screenshot << ".json\n";
     }
   }

@@ -5,6 +5,9 @@
 #include "gamestate/tables.h"
 #include "platform/render.h"
 #include "platform/ui_model.h"
+#include "ui/game_outside.h"
+#include "ui/layout.h"
+#include "ui/ui.h"
 
 namespace tavuli {
 
@@ -32,6 +35,7 @@ bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
   const double now = engine.clock.now();
   draw::Overlay overlay;
   overlay.stick = stick;
+  overlay.pixelRatio = pixelRatio;
   const double left = services_.noticeUntil() - now;
   if (left > 0) {
     overlay.notice = services_.notice();
@@ -41,6 +45,12 @@ bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
     overlay.noticeAlpha = float(std::min(1.0, (banner.until - now) / kNoticeFade));
   }
   if (size.x <= 0 || size.y <= 0) return false;
+  const GameOutside* outside = GameOutsideOf(game_.manager());
+  if (Ui* ui = outside ? outside->Ui.get() : nullptr) {
+    const NoticePlace place = fitInterface(*ui, glm::vec2(size), pixelRatio);
+    overlay.noticeFloor = place.floor;
+    overlay.noticeScale = place.scale;
+  }
   presenter_.present(engine, size, float(engine.clock.alpha()), float(std::min(dt, kLongestFrame)),
                      overlay);
   if (checkErrors) {

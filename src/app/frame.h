@@ -53,6 +53,9 @@ class Screen {
   // Asking GL for its errors is a round trip to the GPU; the web front end does not ask every
   // frame.
   bool checkErrors = true;
+  // Window pixels to a CSS pixel (a browser on a dense screen): the interface keeps its text
+  // readable in CSS pixels.
+  float pixelRatio = 1.0f;
   Banner banner;
   // Between the player's devices and the game (the menu key, the unit held while the menu is
   // open, a stick held through a change of control, a tap on a tile).

@@ -123,6 +123,12 @@ std::vector<Shot> catalogue() {
     s.units.push_back({"天候", at(4, 17), 1, 0});
     shots.push_back(s);
   }
+  // heat over the jungle, cold over extreme cold, a plain cloud over cold land
+  shots.push_back({"weather-over-jungle-and-snow",
+                   {{"天候", at(4, 6), 3, 0},
+                    {"天候", at(7, 6), 4, 0},
+                    {"天候", at(8, 6), 0, 0},
+                    {"草食動物", at(6, 7)}}});
   shots.push_back({"two-on-one-tile",
                    {{"人類", at(2, 12), 0, 0},
                     {"人類", at(2, 12), 1, 1},
@@ -278,7 +284,7 @@ int main(int argc, char** argv) {
   CLI::App app{"tavuli-gallery: draws a fixed catalogue of scenes into PNGs and a contact sheet"};
   std::string out = "build/gallery", game, resources = tavuli::FileResources::defaultDir(argv[0]);
   std::string only;
-  int width = 1280, height = 720, frames = 90;
+  int width = 1280, height = 720, frames = 120;
   app.add_option("--out", out, "Folder for the pictures (default build/gallery)");
   app.add_option("--game", game,
                  "The desktop game to draw with (default: tavuli beside this program)");
@@ -302,6 +308,9 @@ int main(int argc, char** argv) {
     std::cerr << "tavuli-gallery: " << error << "\n";
     return 1;
   }
+  // A restored game opens with the achievement box over the middle of the view: close it.
+  const fs::path script = dir / "close-box.txt";
+  std::ofstream(script) << "wait 0.2\npress btmAchievement閉じる\n";
   std::vector<Picture> pictures;
   std::ofstream index(dir / "index.txt");
   int status = 0;
@@ -314,12 +323,13 @@ int main(int argc, char** argv) {
     }
     const std::string png = (dir / (shot.name + ".png")).string();
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::string cmd =
-        "xvfb-run -a -s " + shellQuoted("-screen 0 " + size + "x24") + " " + shellQuoted(game) +
-        " --width " + std::to_string(width) + " --height " + std::to_string(height) +
-        " --resources " + shellQuoted((dir / "resources").string()) + " --data-dir " +
-        shellQuoted(data.string()) + " --frames " + std::to_string(frames) + " --screenshot " +
-        shellQuoted(png) + " > " + shellQuoted(png + ".log") + " 2>&1";
+    const std::string cmd = "xvfb-run -a -s " + shellQuoted("-screen 0 " + size + "x24") + " " +
+                            shellQuoted(game) + " --width " + std::to_string(width) + " --height " +
+                            std::to_string(height) + " --resources " +
+                            shellQuoted((dir / "resources").string()) + " --data-dir " +
+                            shellQuoted(data.string()) + " --frames " + std::to_string(frames) +
+                            " --script " + shellQuoted(script.string()) + " --screenshot " +
+                            shellQuoted(png) + " > " + shellQuoted(png + ".log") + " 2>&1";
     Picture p;
     if (std::system(cmd.c_str()) != 0 || !load(png, p)) {
       std::cerr << "tavuli-gallery: " << shot.name << " was not drawn; see " << png << ".log\n";

@@ -102,6 +102,8 @@ void frame() {
   const double dt = frameLength(now - a.last);
   a.last = now;
   a.canvas.fitToPage();
+  const float cssPerPixel = a.canvas.cssPerPixel();
+  a.screen->pixelRatio = cssPerPixel > 0 ? 1.0f / cssPerPixel : 1.0f;
   if (a.canvas.takeRestored()) {
     std::string error;
     if (!a.presenter.restoreGpu(&error))

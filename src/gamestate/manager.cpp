@@ -2,12 +2,11 @@
 
 #include "gamestate/missions.h"
 #include "gamestate/outside.h"
+#include "gamestate/saved_world.h"
 #include "gamestate/tables.h"
 #include "gamestate/vocabulary.h"
 #include "map/hex.h"
 #include "map/map.h"
-#include "persistence/pref_arrays.h"
-#include "persistence/save.h"
 #include "platform/engine.h"
 #include "units/unit.h"
 
@@ -55,32 +54,10 @@ void Manager::Start() {
   if (!begun_) BeginGame();
 }
 
-void Manager::restoreMissions() {
-  PrefStore& store = engine().prefs();
-  if (!store.HasKey(save_keys::kMissions)) return;
-  // Characters, not bytes: a stray non-ASCII character must not shift the counters after it.
-  auto units = PrefArrays::toUtf16(store.GetString(save_keys::kMissions));
-  if (!units) {
-    engine().log.warn("saved missions \"STRING実績\" are not text; every counter reads 0");
-    units.emplace();
-  }
-  while (units->size() < size_t(kMissionCount)) units->push_back(u'0');
-  for (size_t k = 0; k < size_t(kMissionCount); ++k) {
-    const char16_t c = (*units)[k];
-    if (c == u'0' || c == u'1') {
-      mission(k) = int(c - u'0');
-    } else if (c >= u'2' && c <= u'9') {
-      // A counter is done or not; the rules already take any digit but 0 for done.
-      mission(k) = 1;
-      engine().log.warn("saved missions \"STRING実績\": character " + std::to_string(k + 1) +
-                        " is " + char(c) + ", not 0 or 1; mission " + kMissions[k].word +
-                        " reads done");
-    } else {
-      mission(k) = 0;
-      engine().log.warn("saved missions \"STRING実績\": character " + std::to_string(k + 1) +
-                        " is not a digit; mission " + kMissions[k].word + " reads 0");
-    }
-  }
+void Manager::restoreMissions(const SavedWorld& saved) {
+  if (!saved.missions) return;
+  for (size_t k = 0; k < size_t(kMissionCount) && k < saved.missions->size(); ++k)
+    mission(k) = (*saved.missions)[k];
 }
 
 void Manager::BeginGame() {
@@ -88,12 +65,14 @@ void Manager::BeginGame() {
   begun_ = true;
   Engine& eng = engine();
   Outside* out = outside();
+  // The saved game, if there is one; a world built without its outside starts afresh.
+  const SavedWorld saved = out ? out->savedWorld() : SavedWorld();
 
   // The screens: the game canvas shows, the menu and the templates do not.
   if (OriginalWorld) OriginalWorld->SetActive(false);
   if (out) out->showGameScreen();
   // The saved mission counters.
-  restoreMissions();
+  restoreMissions(saved);
   // The text table, the current goal and an empty message line.
   csvSet(tables::kText.caseName);
   if (out) {
@@ -101,11 +80,11 @@ void Manager::BeginGame() {
     out->message("", {});
   }
   // The map, and a saved game's stages and units.
-  if (Map) Map->Map配置();
+  if (Map) Map->Map配置(saved);
 
   // A first run puts a herbivore on the origin. A saved game from which no controlled unit came
   // back starts its play the same way, keeping the counters and stages it could read.
-  const bool firstRun = !eng.prefs().HasKey(save_keys::kStages);
+  const bool firstRun = !saved.any();
   if (!firstRun && !slotUnit選択)
     eng.log.warn("saved game restored no controlled unit; a herbivore starts on the origin tile");
   if ((firstRun || !slotUnit選択) && Map) {

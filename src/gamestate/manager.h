@@ -20,6 +20,7 @@ class Hex;
 class Unit;
 class Map;
 class Outside;
+struct SavedWorld;
 
 class Manager : public ComponentOf<Manager>, public Bindable {
  public:
@@ -132,7 +133,7 @@ class Manager : public ComponentOf<Manager>, public Bindable {
 
  private:
   // The mission counters from the saved "STRING実績", one digit each.
-  void restoreMissions();
+  void restoreMissions(const SavedWorld& saved);
   bool begun_ = false;
   int saveHolds_ = 0;
   bool saveDue_ = false;

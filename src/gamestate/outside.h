@@ -10,6 +10,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "gamestate/saved_world.h"
 #include "platform/scene.h"
 
 namespace tavuli {
@@ -64,6 +65,8 @@ class Outside {
 
   // --- the save
   virtual void save() = 0;
+  // The saved game as the store holds it, read once as the game begins.
+  virtual SavedWorld savedWorld() = 0;
 };
 
 }  // namespace tavuli

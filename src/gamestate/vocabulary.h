@@ -37,9 +37,10 @@ inline constexpr const char* kClass極寒地 = "極寒地";
 inline constexpr const char* kClass寒冷地 = "寒冷地";
 inline constexpr const char* kClass寒冷地_草 = "寒冷地_草";
 
-inline constexpr const char* kTerrainClasses[] = {kClass海,         kClassPass,    kClass緑地,
-                                                  kClass焚き火,     kClassオアシス, kClassImpassable,
-                                                  kClass極寒地,     kClass寒冷地,  kClass寒冷地_草};
+inline constexpr const char* kTerrainClasses[] = {
+    kClass海,     kClassPass,   kClass緑地,   kClass焚き火,   kClassオアシス,
+    kClassImpassable, kClass極寒地, kClass寒冷地, kClass寒冷地_草,
+};
 
 // --- props: the names Map::Obj追加Hex knows ---
 inline constexpr const char* kProp焚き火 = "焚き火";

@@ -16,7 +16,7 @@ namespace {
 using namespace vocab;
 
 using tile_table::kAnyStage;
-constexpr float kKeepHeight = 1e9f;  // the row leaves the tile's height as it is
+constexpr float kKeep = 1e9f;  // the row leaves the tile's height as it is
 
 // The stage table: what a tile of each code and stage shows and what class of ground it is.
 struct StageLook {
@@ -25,41 +25,41 @@ struct StageLook {
   MaterialPtr Map::*material;
   const char* prop;  // nullptr: no prop
   const char* terrainClass;
-  float height;  // world y; kKeepHeight: unchanged
+  float height;  // world y; kKeep: unchanged
 };
 
 // clang-format off
 constexpr StageLook kStageLooks[] = {
-    // code          stage      material              prop             class              height
-    {kCode海,        kAnyStage, &Map::MaterialBlue,    nullptr,         kClass海,          -0.5f},
-    {kCode荒野,      0,         &Map::MaterialBrown,   nullptr,         kClassPass,        kKeepHeight},
-    {kCode荒野,      1,         &Map::MaterialGreen,   kProp草,         kClass緑地,        kKeepHeight},
-    {kCode荒野,      2,         &Map::MaterialGreen,   kProp樹木,       kClass緑地,        kKeepHeight},
-    {kCode荒野,      3,         &Map::MaterialBrown,   kProp焚き火,     kClass焚き火,      kKeepHeight},
-    {kCode緑地,      0,         &Map::HexGreenPlain,   nullptr,         kClass緑地,        kKeepHeight},
-    {kCode緑地,      1,         &Map::MaterialGreen,   kProp穀物,       kClass緑地,        kKeepHeight},
-    {kCode緑地,      2,         &Map::MaterialGreen,   kProp草,         kClass緑地,        kKeepHeight},
-    {kCode緑地,      3,         &Map::HexGreenPlain,   kProp焚き火,     kClass焚き火,      kKeepHeight},
-    {kCode緑地,      4,         &Map::MaterialGreen,   kProp樹木,       kClass緑地,        kKeepHeight},
-    {kCode緑地,      5,         &Map::HexGreenPlain,   kProp屋根,       kClass焚き火,      kKeepHeight},
-    {kCode緑地,      6,         &Map::HexGreenPlain,   kProp屋根マンモス, kClass焚き火,    kKeepHeight},
-    {kCode砂漠,      0,         &Map::MaterialYellow,  kProp砂漠,       kClassImpassable,  kKeepHeight},
-    {kCode砂漠,      1,         &Map::MaterialYellow,  kPropオアシス,   kClassオアシス,    kKeepHeight},
-    {kCode密林,      0,         &Map::Material密林,    kProp密林,       kClassImpassable,  0.5f},
-    {kCode高地,      0,         &Map::HexGreenPlain,   kProp高地,       kClassImpassable,  kKeepHeight},
-    {kCode高地,      1,         &Map::HexGreenPlain,   kProp高地温暖,   kClassImpassable,  kKeepHeight},
-    {kCode寒冷地,    0,         &Map::MaterialWhite,   kProp極寒,       kClass極寒地,      kKeepHeight},
-    {kCode寒冷地,    1,         &Map::MaterialCold,    nullptr,         kClass寒冷地,      kKeepHeight},
-    {kCode寒冷地,    2,         &Map::MaterialCold,    kProp草,         kClass寒冷地_草,   kKeepHeight},
-    {kCode寒冷地,    3,         &Map::MaterialCold,    kProp樹木,       kClass寒冷地_草,   kKeepHeight},
-    {kCode氷河,      0,         &Map::Material氷河,    kProp極寒,       kClassImpassable,  0.5f},
-    {kCode氷河,      1,         &Map::Material氷河,    kProp極寒,       kClass極寒地,      0.0f},
-    {kCode岬,        0,         &Map::MaterialSpecial, nullptr,         kClass緑地,        kKeepHeight},
-    {kCode岬,        1,         &Map::MaterialSpecial, kProp焚き火,     kClass焚き火,      kKeepHeight},
-    {kCode神聖な場所, 0,        &Map::MaterialSpecial, kProp密林,       kClassImpassable,  0.5f},
-    {kCode神聖な場所, 1,        &Map::MaterialSpecial, kProp神聖な場所, kClassImpassable,  0.5f},
-    {kCode神聖な場所, 2,        &Map::HexGreenPlain,   nullptr,         kClass緑地,        0.0f},
-    {kCode発祥,      kAnyStage, &Map::MaterialSpecial, kProp樹木,       kClass緑地,        kKeepHeight},
+    // code           stage      material               prop               class             height
+    {kCode海,         kAnyStage, &Map::MaterialBlue,    nullptr,           kClass海,         -0.5f},
+    {kCode荒野,       0,         &Map::MaterialBrown,   nullptr,           kClassPass,       kKeep},
+    {kCode荒野,       1,         &Map::MaterialGreen,   kProp草,           kClass緑地,       kKeep},
+    {kCode荒野,       2,         &Map::MaterialGreen,   kProp樹木,         kClass緑地,       kKeep},
+    {kCode荒野,       3,         &Map::MaterialBrown,   kProp焚き火,       kClass焚き火,     kKeep},
+    {kCode緑地,       0,         &Map::HexGreenPlain,   nullptr,           kClass緑地,       kKeep},
+    {kCode緑地,       1,         &Map::MaterialGreen,   kProp穀物,         kClass緑地,       kKeep},
+    {kCode緑地,       2,         &Map::MaterialGreen,   kProp草,           kClass緑地,       kKeep},
+    {kCode緑地,       3,         &Map::HexGreenPlain,   kProp焚き火,       kClass焚き火,     kKeep},
+    {kCode緑地,       4,         &Map::MaterialGreen,   kProp樹木,         kClass緑地,       kKeep},
+    {kCode緑地,       5,         &Map::HexGreenPlain,   kProp屋根,         kClass焚き火,     kKeep},
+    {kCode緑地,       6,         &Map::HexGreenPlain,   kProp屋根マンモス, kClass焚き火,     kKeep},
+    {kCode砂漠,       0,         &Map::MaterialYellow,  kProp砂漠,         kClassImpassable, kKeep},
+    {kCode砂漠,       1,         &Map::MaterialYellow,  kPropオアシス,     kClassオアシス,   kKeep},
+    {kCode密林,       0,         &Map::Material密林,    kProp密林,         kClassImpassable, 0.5f},
+    {kCode高地,       0,         &Map::HexGreenPlain,   kProp高地,         kClassImpassable, kKeep},
+    {kCode高地,       1,         &Map::HexGreenPlain,   kProp高地温暖,     kClassImpassable, kKeep},
+    {kCode寒冷地,     0,         &Map::MaterialWhite,   kProp極寒,         kClass極寒地,     kKeep},
+    {kCode寒冷地,     1,         &Map::MaterialCold,    nullptr,           kClass寒冷地,     kKeep},
+    {kCode寒冷地,     2,         &Map::MaterialCold,    kProp草,           kClass寒冷地_草,  kKeep},
+    {kCode寒冷地,     3,         &Map::MaterialCold,    kProp樹木,         kClass寒冷地_草,  kKeep},
+    {kCode氷河,       0,         &Map::Material氷河,    kProp極寒,         kClassImpassable, 0.5f},
+    {kCode氷河,       1,         &Map::Material氷河,    kProp極寒,         kClass極寒地,     0.0f},
+    {kCode岬,         0,         &Map::MaterialSpecial, nullptr,           kClass緑地,       kKeep},
+    {kCode岬,         1,         &Map::MaterialSpecial, kProp焚き火,       kClass焚き火,     kKeep},
+    {kCode神聖な場所, 0,         &Map::MaterialSpecial, kProp密林,         kClassImpassable, 0.5f},
+    {kCode神聖な場所, 1,         &Map::MaterialSpecial, kProp神聖な場所,   kClassImpassable, 0.5f},
+    {kCode神聖な場所, 2,         &Map::HexGreenPlain,   nullptr,           kClass緑地,       0.0f},
+    {kCode発祥,       kAnyStage, &Map::MaterialSpecial, kProp樹木,         kClass緑地,       kKeep},
 };
 // clang-format on
 
@@ -150,7 +150,7 @@ void Hex::Setビジュアル() {
     if (ThisRenderer && map) ThisRenderer->material = map->*(row->material);
     if (row->prop && map) SlotTransform追加OBJ = map->Obj追加Hex(row->prop, Ref<Hex>(this));
     self.setLayer(row->terrainClass);
-    if (row->height != kKeepHeight) {
+    if (row->height != kKeep) {
       GameObject& n = node();
       glm::vec3 p = n.position();
       p.y = row->height;

@@ -5,11 +5,10 @@
 
 #include "gamestate/manager.h"
 #include "gamestate/outside.h"
+#include "gamestate/saved_world.h"
 #include "gamestate/vocabulary.h"
 #include "map/grid.h"
 #include "map/hex.h"
-#include "persistence/pref_arrays.h"
-#include "persistence/save.h"
 #include "platform/engine.h"
 #include "units/unit.h"
 
@@ -31,14 +30,6 @@ std::optional<std::string> pathBelow(const GameObject& root, const GameObject& t
   }
   if (!o) return std::nullopt;
   return path;
-}
-
-bool isDigitAt(const std::string& s, size_t i) {
-  return i < s.size() && s[i] >= '0' && s[i] <= '9';
-}
-// A saved change string's digit, 0 when it is missing or not a digit.
-int digitAt(const std::string& s, size_t i) {
-  return isDigitAt(s, i) ? s[i] - '0' : 0;
 }
 
 }  // namespace
@@ -91,25 +82,17 @@ ObjectRef Map::Obj追加Hex(const std::string& CASE, Ref<Hex> HEX) {
 
 // --- construction and restore ---
 
-void Map::Map配置() {
+void Map::Map配置(const SavedWorld& saved) {
   tavuli::Manager* mgr = Manager.get();
   Hex* tileTemplate = HexTile.get();
   if (!mgr || !tileTemplate) return;
   Engine& eng = engine();
-  PrefStore& store = eng.prefs();
 
   // The terrain codes of the 400 cells.
   mgr->csvSet("map");
 
   // A saved game's stages, one per tile in creation order.
-  std::vector<int> stages;
-  const bool restoreStages = store.HasKey(save_keys::kStages);
-  if (restoreStages) {
-    stages = PrefArrays::ReadIntArray(store, eng.log, save_keys::kStages);
-    if (stages.size() != size_t(grid::kTiles))
-      eng.log.warn("saved stages \"SAVEHEXLISTint段階\" hold " + std::to_string(stages.size()) +
-                   " entries for 400 tiles; missing stages read 0, extra ones are ignored");
-  }
+  const std::vector<int>* stages = saved.stages ? &*saved.stages : nullptr;
 
   // Where the label sits inside the tile template, to find it again in each copy.
   std::optional<std::string> labelPath;
@@ -138,7 +121,7 @@ void Map::Map配置() {
       const Ref<Hex> ref(obj);
       mgr->SlotHexList.push_back(ref);
       hex->intユニーク = k + 1;
-      if (restoreStages) hex->int段階 = size_t(k) < stages.size() ? stages[size_t(k)] : 0;
+      if (stages) hex->int段階 = size_t(k) < stages->size() ? (*stages)[size_t(k)] : 0;
       hex->Setビジュアル();
       if (hex->stringMapNum == kCode海峡) mgr->SlotHexList海峡.push_back(ref);
       if (hex->stringMapNum == kCode氷河) mgr->SlotHexList氷河.push_back(ref);
@@ -148,7 +131,7 @@ void Map::Map配置() {
   }
 
   // A saved game's units.
-  if (store.HasKey(save_keys::kUnitNames)) restoreUnits();
+  if (saved.units) restoreUnits(*saved.units, saved.selected);
 
   // Straits freeze or thaw with the glaciers now standing.
   Check海峡();
@@ -156,28 +139,14 @@ void Map::Map配置() {
   routes.build(mgr->SlotHexList);
 }
 
-void Map::restoreUnits() {
+void Map::restoreUnits(const std::vector<SavedUnit>& units, int selected) {
   tavuli::Manager& mgr = *Manager;
   Engine& eng = engine();
-  PrefStore& store = eng.prefs();
 
-  auto names = PrefArrays::ReadStringArray(store, eng.log, save_keys::kUnitNames);
-  auto changes = PrefArrays::ReadStringArray(store, eng.log, save_keys::kUnitChanges);
-  auto xs = PrefArrays::ReadIntArray(store, eng.log, save_keys::kUnitX);
-  auto zs = PrefArrays::ReadIntArray(store, eng.log, save_keys::kUnitZ);
-  const int selected =
-      store.HasKey(save_keys::kSelected) ? store.GetInt(save_keys::kSelected, 0) : 0;
-  // The arrays are written together; if they disagree, only entries present in all four are
-  // whole records.
-  const size_t n = std::min({names.size(), changes.size(), xs.size(), zs.size()});
-  if (n != names.size() || n != changes.size() || n != xs.size() || n != zs.size())
-    eng.log.warn("saved units: the four unit arrays differ in length (" +
-                 std::to_string(names.size()) + ", " + std::to_string(xs.size()) + ", " +
-                 std::to_string(zs.size()) + ", " + std::to_string(changes.size()) + "); " +
-                 std::to_string(n) + " units are restored");
-
+  const size_t n = units.size();
   for (size_t i = 0; i < n; ++i) {
-    const int X = xs[i], Z = zs[i];
+    const SavedUnit& saved = units[i];
+    const int X = saved.x, Z = saved.z;
     if (X == 0 || Z == 0) continue;
     const bool controlled = int(i) == selected;
     // A base written by the game is always a tile; anything else would strand the unit.
@@ -186,7 +155,7 @@ void Map::restoreUnits() {
                    "," + std::to_string(Z) + "); it is not restored");
       continue;
     }
-    const std::string& kind = names[i];
+    const std::string& kind = saved.kind;
     const Ref<Unit> tmpl = templateOf(kind);
     if (!tmpl) continue;
     std::vector<Ref<Unit>>* registry = mgr.registryOf(kind);
@@ -196,12 +165,11 @@ void Map::restoreUnits() {
     const Ref<Unit> unit(obj);
     registry->push_back(unit);
     obj->name = kind;
-    const std::string& change = changes[i];
-    if (!isDigitAt(change, 0) || !isDigitAt(change, 1))
+    if (saved.damagedChange)
       eng.log.warn("saved unit " + std::to_string(i) +
                    " has a damaged change string; bad digits read 0");
-    unit->int一時変化 = digitAt(change, 0);
-    unit->int外見 = digitAt(change, 1);
+    unit->int一時変化 = saved.change;
+    unit->int外見 = saved.look;
     unit->Setビジュアル();
     GameObject& node = unit->ThisTransform ? *unit->ThisTransform : *obj;
     if (controlled) {

@@ -17,6 +17,8 @@ namespace tavuli {
 class Hex;
 class Unit;
 class Manager;
+struct SavedUnit;
+struct SavedWorld;
 
 // The map table: [column][row] terrain codes.
 using MapTable = std::vector<std::vector<std::string>>;
@@ -78,7 +80,7 @@ class Map : public ComponentOf<Map>, public Bindable {
   TileRoutes routes;
 
   // Builds the 400 tiles, restores a saved game, and settles the straits.
-  void Map配置();
+  void Map配置(const SavedWorld& saved);
   // Copies the prop template named CASE onto HEX and returns the copy's node.
   ObjectRef Obj追加Hex(const std::string& CASE, Ref<Hex> HEX);
   // Thaws or freezes the straits and glaciers by whether any cold land exists.
@@ -96,7 +98,7 @@ class Map : public ComponentOf<Map>, public Bindable {
 
  private:
   // The saved units after the tiles stand, the controlled one at its saved position.
-  void restoreUnits();
+  void restoreUnits(const std::vector<SavedUnit>& units, int selected);
 };
 
 }  // namespace tavuli

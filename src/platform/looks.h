@@ -29,13 +29,23 @@ struct ShadowLook {
   float alpha = 0.38f;
 };
 
-// A pose played while an animator is in one state; the motion says which numbers it uses:
-//   sway    at rest: rolls by `roll` at `rollRate` and breathes (squash) by `squash` at
-//           `squashRate`, in radians a second
-//   step    walking: `rate` steps a second, each a bob of `lift` and a roll of `roll`, leaning
-//   `pitch` lunge   once over the state's length: forward by `reach`, leaning `pitch` hop     once
-//   over the state's length: up by `lift`, squashed by `squash` topple  rolls over by `roll` in
-//   `rollTime` seconds and stays; then sinks `lift` in `liftTime`
+// Round shadows under an object that is no body (a prop): one under each of its parts (its
+// children), `scale` times the part's reach on the ground, at `alpha`; parts that stand over one
+// another share one shadow, and glowing parts cast none.
+struct PartShadowLook {
+  float scale = 1.3f;
+  float alpha = 0.38f;
+};
+
+// A pose played while an animator is in one state; the motion says which numbers it uses.
+// - sway: at rest, rolls by `roll` at `rollRate` and breathes (squash) by `squash` at
+//   `squashRate`, in radians a second.
+// - step: walking, `rate` steps a second, each a bob of `lift` and a roll of `roll`, leaning
+//   by `pitch`.
+// - lunge: once over the state's length, forward by `reach`, leaning by `pitch`.
+// - hop: once over the state's length, up by `lift`, squashed by `squash`.
+// - topple: rolls over by `roll` in `rollTime` seconds and stays; then rises by `lift` (sinks,
+//   when it is below 0) in `liftTime`.
 struct PoseLook {
   enum class Motion { Still, Sway, Step, Lunge, Hop, Topple };
   Motion motion = Motion::Still;
@@ -47,9 +57,13 @@ struct Looks {
   std::vector<DriftLook> drifts;                   // the first that matches is played
   ShadowLook shadow;                               // any layer not listed below
   std::map<std::string, ShadowLook> layerShadows;  // by the body's object layer
-  std::map<std::string, PoseLook> poses;           // by animator state
-  PoseLook restPose;                               // every other state
-  std::string rightHand, leftHand;                 // object names of an animated body's hands
+  // A body's shadow lies under its child of one of these names (the part drawn at its place,
+  // which may be drawn aside from it), or under the body itself.
+  std::vector<std::string> shadowUnder;
+  std::map<std::string, PartShadowLook> partShadows;  // by the start of the object's name
+  std::map<std::string, PoseLook> poses;              // by animator state
+  PoseLook restPose;                                  // every other state
+  std::string rightHand, leftHand;                    // object names of an animated body's hands
 };
 
 }  // namespace tavuli

@@ -20,7 +20,8 @@ class TextLabel : public ComponentOf<TextLabel> {
  public:
   std::string text;  // may hold rich-text colour tags
   Color color{0.2f, 0.15f, 0.1f, 1};
-  float size = 1.0f;  // world height of a line
+  float size = 1.0f;       // world height of a line
+  bool overScene = false;  // drawn over everything in the world: a sign nothing may hide
 };
 
 // A sprite shown in the world (icons inside signs).
@@ -29,6 +30,7 @@ class SpriteDisplay : public ComponentOf<SpriteDisplay> {
   SpritePtr sprite;
   Color color{1, 1, 1, 1};
   float size = 1.0f;
+  bool overScene = false;  // drawn over everything in the world: a sign nothing may hide
 };
 
 // The camera: the renderer looks through the first active one.

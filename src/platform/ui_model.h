@@ -19,6 +19,20 @@ class Canvas : public ComponentOf<Canvas> {
   float playerScale = 1.0f;  // the player's interface size, times the size that fits the window
 };
 
+// Text under this many CSS pixels is hard to read on any screen.
+inline constexpr float kReadablePixels = 14.0f;
+// The smallest font size the interface uses, in layout units; the scale keeps it readable.
+inline constexpr float kSmallestFontSize = 18.0f;
+// The layout needs at least this many units across and down to place its boxes side by side.
+inline constexpr float kLeastLayoutWidth = 500.0f;
+inline constexpr float kLeastLayoutHeight = 460.0f;
+
+// Window pixels per layout unit of `canvas` on a window of `viewport` pixels, `pixelRatio` of
+// them to a CSS pixel: the window's shorter side against the reference's, times the player's
+// size, as far as the layout still fits (least width and height) and never so small that the
+// smallest text is under the readable size.
+float canvasScale(const Canvas& canvas, glm::vec2 viewport, float pixelRatio);
+
 // Position relative to an anchor point of the parent rectangle, in canvas units.
 // Rotation (the message spin) is the node's local rotation about z.
 class RectTransform : public ComponentOf<RectTransform> {
@@ -38,6 +52,9 @@ class UiText : public ComponentOf<UiText> {
   Color color{0.15f, 0.12f, 0.1f, 1};
   TextAlign align = TextAlign::Left;
   bool wrap = true;
+  // Above 0: a text too long for its rectangle shrinks down to this size, then runs on in a
+  // second column where the rectangle is wide enough, rather than spill out of its box.
+  float minFontSize = 0.0f;
 };
 
 class UiImage : public ComponentOf<UiImage> {

@@ -6,6 +6,8 @@
 #include "persistence/save.h"
 #include "presentation/audio.h"
 #include "presentation/camera_system.h"
+#include "presentation/prop_looks.h"
+#include "presentation/unit_looks.h"
 #include "scene/component_registry.h"
 #include "ui/billboard.h"
 #include "ui/button.h"
@@ -29,6 +31,8 @@ void registerGameComponents(ComponentRegistry& reg) {
   reg.add<Save>("Save");
   reg.add<Audio>("Audio");
   reg.add<CameraSystem>("CameraSystem");
+  reg.add<PropLooks>("PropLooks");
+  reg.add<UnitLooks>("UnitLooks");
   reg.add<IKController>("IKController");
   reg.add<Fade>("Fade");
   reg.add<BillBoard>("BillBoard");

@@ -156,7 +156,23 @@ void buildLooks(BuildContext& ctx, const SceneFragment& f) {
       }
     }
   }
-  single("shadow", [&](JsonEntry& e) { readShadow(e, looks.shadow); });
+  single("shadow", [&](JsonEntry& e) {
+    readShadow(e, looks.shadow);
+    if (const Json* under = e.raw("under")) {
+      if (!under->is_array()) e.fail("under", "expected a list of names, found " + brief(*under));
+      for (size_t i = 0; under->is_array() && i < under->size(); ++i) {
+        if ((*under)[i].is_string())
+          looks.shadowUnder.push_back((*under)[i].get<std::string>());
+        else
+          e.fail("under", "expected a name, found " + brief((*under)[i]));
+      }
+    }
+  });
+  table("partShadows", [&](const std::string& name, JsonEntry& e) {
+    PartShadowLook& look = looks.partShadows[name];
+    e.number("scale", look.scale, true);
+    e.number("alpha", look.alpha, true);
+  });
   table("layerShadows",
         [&](const std::string& layer, JsonEntry& e) { readShadow(e, looks.layerShadows[layer]); });
   table("poses", [&](const std::string& state, JsonEntry& e) { readPose(e, looks.poses[state]); });

@@ -74,11 +74,13 @@ bool addBuiltIn(BuildContext& ctx, GameObject& obj, const std::string& type, Jso
     e.text("text", c.text);
     e.color("color", c.color);
     e.number("size", c.size);
+    e.boolean("overScene", c.overScene);
   } else if (type == "SpriteDisplay") {
     auto& c = obj.add<SpriteDisplay>();
     assetByName(e, "sprite", assets.sprites, "sprite", c.sprite, false);
     e.color("color", c.color);
     e.number("size", c.size);
+    e.boolean("overScene", c.overScene);
   } else if (type == "Camera") {
     auto& c = obj.add<Camera>();
     e.number("fov", c.fovDegrees);

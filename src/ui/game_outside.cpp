@@ -3,6 +3,7 @@
 #include "gamestate/manager.h"
 #include "gamestate/tables.h"
 #include "map/hex.h"
+#include "persistence/restore.h"
 #include "persistence/save.h"
 #include "platform/engine.h"
 #include "presentation/audio.h"
@@ -117,6 +118,10 @@ void GameOutside::cameraGlide(glm::vec3 to, double seconds) {
 
 void GameOutside::save() {
   if (tavuli::Save* s = Save.get()) s->save();
+}
+
+SavedWorld GameOutside::savedWorld() {
+  return readSavedWorld(engine().prefs(), engine().log);
 }
 
 void GameOutside::bind(Binder& b) {

@@ -41,6 +41,7 @@ class GameOutside : public ComponentOf<GameOutside>, public Bindable, public Out
   void cameraJump(glm::vec3 to) override;
   void cameraGlide(glm::vec3 to, double seconds) override;
   void save() override;
+  SavedWorld savedWorld() override;
 
   void bind(Binder& b) override;
 };

@@ -24,16 +24,18 @@ struct HumanLook {
   HandTarget right;
   HandTarget left;
 };
+// One row for each carried state (int一時変化): 0 empty-handed, 1 wood, 2 club, 3 meat,
+// 4 harvest, 5 axe, 6 mammoth meat, 7 spear.
 // clang-format off
 constexpr HumanLook kHumanLooks[] = {
-    {"人類",      HumanAttach::None, "",           HandTarget::None, HandTarget::None},  // 0 empty-handed
-    {"人類_木材", HumanAttach::Wood, "木材",       HandTarget::Wood, HandTarget::Wood},  // 1 wood
-    {"人類",      HumanAttach::Hand, "こん棒",     HandTarget::None, HandTarget::None},  // 2 club
-    {"",          HumanAttach::Hand, "肉",         HandTarget::Meat, HandTarget::None},  // 3 meat
-    {"",          HumanAttach::Hand, "収穫",       HandTarget::Wood, HandTarget::Wood},  // 4 harvest
-    {"人類",      HumanAttach::Hand, "斧",         HandTarget::None, HandTarget::None},  // 5 axe
-    {"人類",      HumanAttach::Hand, "マンモス肉", HandTarget::Meat, HandTarget::None},  // 6 mammoth meat
-    {"人類",      HumanAttach::Hand, "槍",         HandTarget::None, HandTarget::None},  // 7 spear
+    {"人類",      HumanAttach::None, "",           HandTarget::None, HandTarget::None},  // 0
+    {"人類_木材", HumanAttach::Wood, "木材",       HandTarget::Wood, HandTarget::Wood},  // 1
+    {"人類",      HumanAttach::Hand, "こん棒",     HandTarget::None, HandTarget::None},  // 2
+    {"",          HumanAttach::Hand, "肉",         HandTarget::Meat, HandTarget::None},  // 3
+    {"",          HumanAttach::Hand, "収穫",       HandTarget::Wood, HandTarget::Wood},  // 4
+    {"人類",      HumanAttach::Hand, "斧",         HandTarget::None, HandTarget::None},  // 5
+    {"人類",      HumanAttach::Hand, "マンモス肉", HandTarget::Meat, HandTarget::None},  // 6
+    {"人類",      HumanAttach::Hand, "槍",         HandTarget::None, HandTarget::None},  // 7
 };
 // clang-format on
 static_assert(std::size(kHumanLooks) == vocab::kHuman槍 + 1, "one look for each carried state");
@@ -47,8 +49,11 @@ constexpr double kWeaponLinger = 2.0;
 // Weather effect objects by int一時変化 1..4.
 constexpr const char* kWeatherEffects[] = {"", "雨", "乾燥", "熱波", "寒波"};
 
+// The weapons are the carried states of vocab::kHumanWeapons; their objects carry the look's name.
 bool isWeapon(const std::string& name) {
-  return name == "こん棒" || name == "斧" || name == "槍";
+  for (int state : vocab::kHumanWeapons)
+    if (name == kHumanLooks[state].item) return true;
+  return false;
 }
 
 MaterialPtr materialAt(const std::vector<MaterialPtr>& list, int index) {

@@ -12,7 +12,7 @@
 #include "fuzz_check.h"
 #include "gamestate/manager.h"
 #include "platform/prefs.h"
-#include "units/invariants.h"
+#include "support/invariants.h"
 
 namespace {
 

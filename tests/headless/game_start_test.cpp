@@ -37,7 +37,8 @@ class GameStartTest : public ::testing::Test {
 
 TEST_F(GameStartTest, ProblemsInTheSceneAreListedWithTheirPlace) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {R"({"objects": [{"name": "Manager", "components": [{"type": "Manager", "fields": {"Map": "Nowhere"}}]}]})",
+      {R"({"objects": [{"name": "Manager", "components": )"
+       R"([{"type": "Manager", "fields": {"Map": "Nowhere"}}]}]})",
        "scene.json: objects[0] \"Manager\" components[0] fields.Map: no object at path "
        "\"Nowhere\""},
       {R"({"include": ["scene/missing.json"]})",

@@ -162,10 +162,9 @@ TEST_F(HeadlessTest, StateOfAFreshGameHasTheFixedShape) {
   EXPECT_EQ(state["completion"], 0);
   EXPECT_EQ(state["goal"], 26);  // the first goal's text line
   EXPECT_TRUE(state["message"].is_string());
-  EXPECT_EQ(
-      state["flags"],
-      nlohmann::ordered_json::parse(
-          R"({"boolゲーム開始": true, "boolHexOut": false, "bool神聖な力": false, "bool神聖なマンモス": false})"));
+  EXPECT_EQ(state["flags"], nlohmann::ordered_json::parse(
+                                R"({"boolゲーム開始": true, "boolHexOut": false, )"
+                                R"("bool神聖な力": false, "bool神聖なマンモス": false})"));
 
   // A first run: one herbivore on the origin, controlled.
   ASSERT_EQ(state["units"].size(), 1u);

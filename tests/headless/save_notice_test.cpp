@@ -9,6 +9,7 @@
 #include "app/core/game.h"
 #include "app/core/quit_save.h"
 #include "gamestate/manager.h"
+#include "platform/temp_folder.h"
 #include "support/faulty_file_io.h"
 #include "ui/game_outside.h"
 #include "ui/ui.h"
@@ -22,13 +23,10 @@ namespace fs = std::filesystem;
 class SaveNoticeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("tavuli-save-notice-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    std::string error;
+    ASSERT_TRUE(folder_.create("tavuli-save-notice", error)) << error;
+    dir_ = folder_.path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::unique_ptr<Game> start(std::vector<std::string>& events,
                               std::unique_ptr<PrefStore> prefs = nullptr) {
@@ -49,6 +47,7 @@ class SaveNoticeTest : public ::testing::Test {
     return std::find(events.begin(), events.end(), line) != events.end();
   }
 
+  TempFolder folder_;
   fs::path dir_;
   Log storeLog_;  // outlives the games that use it
 };

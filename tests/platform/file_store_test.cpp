@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "support/faulty_file_io.h"
+#include "support/store_folder.h"
 
 namespace tavuli {
 namespace {
@@ -24,32 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using Call = FaultyFileIo::Call;
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
-struct FileStoreTest : ::testing::Test {
-  fs::path dir;
-  fs::path file;
-  Log log;
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir = fs::temp_directory_path() /
-          ("tavuli-file-store-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    file = dir / "prefs.json";
-  }
-  void TearDown() override { fs::remove_all(dir); }
+struct FileStoreTest : StoreFolderTest {
   // Names in the folder other than the save and its lock.
   std::vector<std::string> strays() const {
     std::vector<std::string> out;

@@ -16,36 +16,14 @@
 #include <unistd.h>
 
 #include "platform/log.h"
-#include "platform/temp_folder.h"
+#include "support/store_folder.h"
 
 namespace tavuli {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
-struct PrefsTest : ::testing::Test {
-  TempFolder folder;
-  fs::path dir;
-  fs::path file;
-  Log log;
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(folder.create("tavuli-prefs", error)) << error;
-    dir = folder.path();
-    file = dir / "prefs.json";
-  }
+struct PrefsTest : StoreFolderTest {
   std::vector<fs::path> damagedCopies() const {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir))

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "platform/log.h"
+#include "platform/temp_folder.h"
 
 namespace tavuli {
 namespace {
@@ -157,10 +157,10 @@ TEST(SyncPrefStore, RefusedWriteIsTriedAgainAndReportedOnce) {
 }
 
 TEST(FileMedium, DamagedFileIsRenamedAsideAndTheFileWrittenAnew) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("tavuli-sync-prefs-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(folder.create("tavuli-sync-prefs", error)) << error;
+  const fs::path dir = folder.path();
   const fs::path file = dir / "prefs.json";
   { std::ofstream(file) << "{\"a\": 1, \"b\": ["; }
   Log log;
@@ -177,7 +177,6 @@ TEST(FileMedium, DamagedFileIsRenamedAsideAndTheFileWrittenAnew) {
   SyncPrefStore reopened(std::make_unique<FileMedium>(file.string()), log);
   EXPECT_EQ(reopened.damage(), "");
   EXPECT_EQ(reopened.GetInt("a"), 2);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "support/hand_world.h"
+#include "support/invariants.h"
 #include "ui/fade.h"
-#include "units/invariants.h"
 #include "units/rules_core.h"
 
 namespace tavuli::rulestest {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/invariants.h"
 #include "support/world_fixture.h"
-#include "units/invariants.h"
 
 namespace tavuli::rulestest {
 namespace {

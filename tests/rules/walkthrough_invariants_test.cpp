@@ -12,7 +12,7 @@
 #include "app/core/game.h"
 #include "app/core/script_runner.h"
 #include "gamestate/manager.h"
-#include "units/invariants.h"
+#include "support/invariants.h"
 
 namespace tavuli {
 namespace {

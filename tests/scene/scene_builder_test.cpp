@@ -119,7 +119,8 @@ TEST_F(SceneBuilderTest, AssetsAreMadeFromTheirEntries) {
 
 TEST_F(SceneBuilderTest, ObjectsKeepTreeTransformsLayersAndActivity) {
   json doc = json::parse(R"({"objects": [
-    {"name": "Root", "layer": "pass", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+    {"name": "Root", "layer": "pass", "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "scale": [2, 2, 2],
      "children": [{"name": "Kid", "active": false, "position": [0, 0, 1],
                    "children": [{"name": "Grandkid"}]}]},
     {"name": "Second"}]})");
@@ -154,8 +155,10 @@ TEST_F(SceneBuilderTest, BuiltInComponentsTakeTheirValues) {
     {"type": "SpriteDisplay", "sprite": "草", "size": 2},
     {"type": "Camera", "fov": 30},
     {"type": "Canvas", "referenceSize": [1920, 1080]},
-    {"type": "RectTransform", "anchor": [0, 1], "pivot": [0, 1], "position": [10, -10], "size": [300, 40]},
-    {"type": "UiText", "text": "<color=#6F514C>草</color>", "fontSize": 30, "align": "center", "wrap": false},
+    {"type": "RectTransform", "anchor": [0, 1], "pivot": [0, 1], "position": [10, -10],
+     "size": [300, 40]},
+    {"type": "UiText", "text": "<color=#6F514C>草</color>", "fontSize": 30, "align": "center",
+     "wrap": false},
     {"type": "UiImage", "sprite": "草", "color": "#FFFFFF80", "cornerRadius": 8},
     {"type": "UiButton"},
     {"type": "AudioSource", "volume": 0.7},
@@ -236,13 +239,14 @@ TEST_F(SceneBuilderTest, LayerMatricesOfAllFilesAddUpAndSettingsMerge) {
 TEST_F(SceneBuilderTest, LooksOfAllFilesAddUp) {
   auto b = build({{"scene.json", json::parse(R"({"looks": {
                     "drifts": [{"parent": "Obj_雨", "child": "Drop", "speed": 1.3, "depth": 1.1}],
-                    "shadow": {"scale": 1.5, "alpha": 0.4},
+                    "shadow": {"scale": 1.5, "alpha": 0.4, "under": ["Body", "Model"]},
                     "poses": {"Walk": {"motion": "step", "rate": 1.7, "lift": 0.08}},
                     "hands": {"right": "RightHand", "left": "LeftHand"}}})")},
                   {"scene/x.json", json::parse(R"({"looks": {
                     "drifts": [{"parent": "Obj雪", "child": "Flake", "speed": 0.5, "depth": 0.7,
                                 "phaseInTurns": true, "sway": 0.1, "swayRate": 2}],
                     "layerShadows": {"天候": {"scale": 2.6, "alpha": 0.2}},
+                    "partShadows": {"Obj_屋根": {"scale": 1.25, "alpha": 0.3}},
                     "poses": {"死亡": {"motion": "topple", "roll": 1.5, "rollTime": 0.6,
                                        "liftTime": 1.5}},
                     "restPose": {"motion": "sway", "roll": 0.03, "rollRate": 1.3}}})")}});
@@ -258,6 +262,9 @@ TEST_F(SceneBuilderTest, LooksOfAllFilesAddUp) {
   EXPECT_FLOAT_EQ(l.shadow.scale, 1.5f);
   ASSERT_EQ(l.layerShadows.count("天候"), 1u);
   EXPECT_FLOAT_EQ(l.layerShadows.at("天候").alpha, 0.2f);
+  EXPECT_EQ(l.shadowUnder, (std::vector<std::string>{"Body", "Model"}));
+  ASSERT_EQ(l.partShadows.count("Obj_屋根"), 1u);
+  EXPECT_FLOAT_EQ(l.partShadows.at("Obj_屋根").scale, 1.25f);
   ASSERT_EQ(l.poses.size(), 2u);
   EXPECT_EQ(l.poses.at("Walk").motion, PoseLook::Motion::Step);
   EXPECT_FLOAT_EQ(l.poses.at("Walk").lift, 0.08f);
@@ -320,16 +327,16 @@ TEST_F(SceneBuilderTest, BrokenEntriesAreReportedWithTheirPlace) {
       {"unknown type", oneFile(R"({"objects": [{"name": "A", "components": [{"type": "Hexx"}]}]})"),
        "scene.json: objects[0] \"A\" components[0] type: unknown component type \"Hexx\""},
       {"unknown mesh",
-       oneFile(
-           R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "box"}]}]})"),
+       oneFile(R"({"objects": [{"name": "A", "components": )"
+               R"([{"type": "MeshRenderer", "mesh": "box"}]}]})"),
        "scene.json: objects[0] \"A\" components[0] mesh: no mesh named \"box\""},
       {"typo in a built-in",
        oneFile(
            R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "radius": 1}]}]})"),
        "scene.json: objects[0] \"A\" components[0] radius: unknown key"},
       {"five corners",
-       oneFile(
-           R"({"objects": [{"name": "A", "components": [{"type": "HexCollider", "corners": [[0,0],[1,0],[1,1],[0,1],[0,2]]}]}]})"),
+       oneFile(R"({"objects": [{"name": "A", "components": )"
+               R"([{"type": "HexCollider", "corners": [[0,0],[1,0],[1,1],[0,1],[0,2]]}]}]})"),
        "scene.json: objects[0] \"A\" components[0] corners: expected six [x, z] corners"},
       {"nameless child",
        oneFile(R"({"objects": [{"name": "A", "children": [{"position": [0,0,0]}]}]})"),
@@ -376,9 +383,15 @@ TEST_F(SceneBuilderTest, BrokenEntriesAreReportedWithTheirPlace) {
        oneFile(R"({"looks": {"drifts": [{"parent": "Obj_雨", "speed": 1, "depth": 1}]}})"),
        "scene.json: looks drifts[0] child: missing"},
       {"typo in a drift",
-       oneFile(
-           R"({"looks": {"drifts": [{"parent": "P", "child": "C", "speed": 1, "depth": 1, "swayrate": 2}]}})"),
+       oneFile(R"({"looks": {"drifts": [{"parent": "P", "child": "C", )"
+               R"("speed": 1, "depth": 1, "swayrate": 2}]}})"),
        "scene.json: looks drifts[0] swayrate: unknown key"},
+      {"shadow under one name, not a list",
+       oneFile(R"({"looks": {"shadow": {"scale": 1, "alpha": 1, "under": "Body"}}})"),
+       "scene.json: looks shadow under: expected a list of names"},
+      {"part shadow without scale",
+       oneFile(R"({"looks": {"partShadows": {"Obj_": {"alpha": 1}}}})"),
+       "scene.json: looks partShadows \"Obj_\" scale: missing"},
       {"shadow without alpha", oneFile(R"({"looks": {"layerShadows": {"天候": {"scale": 2}}}})"),
        "scene.json: looks layerShadows \"天候\" alpha: missing"},
       {"pose declared twice",

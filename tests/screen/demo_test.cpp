@@ -76,9 +76,9 @@ TEST(WatchPace, AStallIsForgivenInsteadOfRacedThrough) {
 TEST(DemoFolder, IsNewAndEmptyAndGoesWithEverythingInIt) {
   std::string path, error;
   {
-    tavuli::DemoFolder a, b;
-    ASSERT_TRUE(a.create(error)) << error;
-    ASSERT_TRUE(b.create(error)) << error;
+    tavuli::TempFolder a, b;
+    ASSERT_TRUE(a.create(tavuli::kDemoFolderPrefix, error)) << error;
+    ASSERT_TRUE(b.create(tavuli::kDemoFolderPrefix, error)) << error;
     path = a.path();
     EXPECT_NE(a.path(), b.path());
     EXPECT_TRUE(fs::is_directory(path));

@@ -577,6 +577,77 @@ TEST_F(GatherTest, LooksTableMovesEffectChildrenShadowsAndPoses) {
   EXPECT_FLOAT_EQ(far.model[0][0], 2.0f);
 }
 
+TEST_F(GatherTest, ShadowsUnderTheDrawnPartOfABodyAndUnderThePartsOfAProp) {
+  auto solid = std::make_shared<Material>();
+  auto glowing = std::make_shared<Material>();
+  glowing->emission = 1.0f;
+  const auto part = [&](const std::string& name, ObjectRef parent, glm::vec3 at, glm::vec3 size,
+                        std::shared_ptr<Material> mat) {
+    ObjectRef o = engine_.scene.create(name, parent);
+    o->node().localPosition = at;
+    auto& r = o->add<MeshRenderer>();
+    r.mesh = std::make_shared<Mesh>(mesh(Primitive::Box, size));
+    r.material = std::move(mat);
+    return o;
+  };
+  Looks& looks = engine_.assets.looks;
+  looks.shadow = {1.0f, 0.5f};
+  looks.shadowUnder = {"Body"};
+  looks.partShadows["Hut"] = {2.0f, 0.3f};
+
+  // A body drawn aside from its place: the shadow goes with the drawing.
+  ObjectRef unit = engine_.scene.create("Unit");
+  unit->node().localPosition = {20, 0, 0};
+  unit->add<Rigidbody>().solidRadius = 1.0f;
+  part("Body", unit, {1.5f, 0.5f, 0}, {1, 1, 1}, solid);
+  // A prop at ground height 2: walls under a roof share a shadow, a stone off to the side has
+  // its own, the fire casts none, nor does a pebble.
+  ObjectRef hut = engine_.scene.create("Hut(Clone)");
+  hut->node().localPosition = {0, 2, 0};
+  part("Wall", hut, {0, 0.5f, 0}, {1.6f, 1, 1.6f}, solid);
+  part("Roof", hut, {0, 2, 0}, {2, 1, 2}, solid);
+  part("Stone", hut, {4, 0.1f, 0}, {0.4f, 0.2f, 0.4f}, solid);
+  part("Flame", hut, {0, 0.5f, -3}, {0.8f, 1, 0.8f}, glowing);
+  part("Pebble", hut, {-4, 0, 0}, {0.1f, 0.1f, 0.1f}, solid);
+  part("Rock", {}, {0, 0, 10}, {2, 2, 2}, solid);  // not named in the table: no shadow
+
+  SceneGatherer g(atlas_);
+  g.gather(engine_, {1280, 720}, 0, 0, Overlay{}, lists_);
+  struct Seen {
+    float x, y, width, alpha;
+  };
+  std::vector<Seen> seen;
+  for (const Instance& in : lists_.shadows)
+    seen.push_back({in.model[3].x, in.model[3].y, in.model[0][0], in.color.a});
+  std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.x < b.x; });
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_NEAR(seen[0].x, 0.0f, 1e-4f);  // walls and roof: the roof's reach, 1, times 2, across
+  EXPECT_NEAR(seen[0].width, 4.0f, 1e-4f);
+  EXPECT_NEAR(seen[0].y, 2.03f, 1e-4f);
+  EXPECT_FLOAT_EQ(seen[0].alpha, 0.3f);
+  EXPECT_NEAR(seen[1].x, 4.0f, 1e-4f);  // the stone: reach 0.2
+  EXPECT_NEAR(seen[1].width, 0.8f, 1e-4f);
+  EXPECT_NEAR(seen[2].x, 21.5f, 1e-4f);  // under the body as drawn
+  EXPECT_FLOAT_EQ(seen[2].alpha, 0.5f);
+}
+
+TEST_F(GatherTest, SignsOverTheSceneAreListedApartFromTheQuadsOnTheGround) {
+  auto dot = std::make_shared<Sprite>();
+  dot->shape = "circle";
+  const auto sign = [&](const std::string& name, bool over) {
+    auto& d = engine_.scene.create(name)->add<SpriteDisplay>();
+    d.sprite = dot;
+    d.overScene = over;
+  };
+  sign("OnTheGround", false);
+  sign("Over", true);
+  sign("OverToo", true);
+  SceneGatherer g(atlas_);
+  g.gather(engine_, {1280, 720}, 0, 0, Overlay{}, lists_);
+  EXPECT_EQ(lists_.world.size(), 4u);  // one quad each
+  EXPECT_EQ(lists_.signs.size(), 8u);
+}
+
 }  // namespace
 }  // namespace tavuli::desktop
 

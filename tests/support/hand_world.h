@@ -1,7 +1,8 @@
 // Pieces for the small worlds the suites build in code rather than from the scene description:
-// named assets, an engine with recording audio, the singletons wired to one another, unit and
-// carried-object templates, and tiles on the real grid with their colliders. Each suite's world
-// keeps what it alone needs (offsets, extra templates, its own naming of clips).
+// named assets, an engine with recording audio, the singletons wired to one another (or only the
+// Manager and Map with a recording outside), unit and carried-object templates, and tiles on the
+// real grid with their colliders. Each suite's world keeps what it alone needs (offsets, extra
+// templates, its own naming of clips).
 #pragma once
 
 #include <array>
@@ -18,6 +19,7 @@
 #include "platform/engine.h"
 #include "presentation/audio.h"
 #include "presentation/camera_system.h"
+#include "support/recording_outside.h"
 #include "ui/game_outside.h"
 #include "ui/ui.h"
 #include "units/ik_controller.h"
@@ -117,9 +119,13 @@ inline void setCarryIcons(Ui& ui) {
   ui.Icon穀物 = sprite("Icon穀物");
 }
 
-// Manager, Map, Ui, Audio, Save and the camera rig, each pointing at the others as the scene
-// wires them. The Manager is inactive, so the first frame does not start the whole game (there
-// is no map table); its operations work all the same.
+// What the world's call table reaches: the game's Ui, Audio, CameraSystem and Save, or only a
+// recording stand-in that writes each call down.
+enum class Through { Game, Recording };
+
+// Manager and Map; through the game, also Ui, Audio, Save and the camera rig, each pointing at
+// the others as the scene wires them. The Manager is inactive, so the first frame does not start
+// the whole game (there is no map table); its operations work all the same.
 struct Singletons {
   Manager* manager = nullptr;
   Map* map = nullptr;
@@ -127,8 +133,9 @@ struct Singletons {
   Audio* audio = nullptr;
   CameraSystem* camera = nullptr;
   ObjectRef audioObject;
+  testing::RecordingOutside* recorded = nullptr;  // through the recording stand-in only
 };
-inline Singletons buildSingletons(Scene& scene) {
+inline Singletons buildSingletons(Scene& scene, Through through) {
   Singletons s;
   ObjectRef mgrObj = scene.create("Manager");
   s.manager = &mgrObj->add<Manager>();
@@ -137,6 +144,11 @@ inline Singletons buildSingletons(Scene& scene) {
   ObjectRef mapObj = scene.create("Map");
   s.map = &mapObj->add<Map>();
   s.map->Manager = mref;
+  s.manager->Map = Ref<Map>(mapObj);
+  if (through == Through::Recording) {
+    s.recorded = &mgrObj->add<testing::RecordingOutside>();
+    return s;
+  }
   ObjectRef uiObj = scene.create("Ui");
   s.ui = &uiObj->add<Ui>();
   s.ui->Manager = mref;
@@ -152,7 +164,6 @@ inline Singletons buildSingletons(Scene& scene) {
   s.camera->Manager = mref;
   s.camera->TransformCamera = scene.create("MainCamera", camObj);
 
-  s.manager->Map = Ref<Map>(mapObj);
   GameOutside& outside = mgrObj->add<GameOutside>();
   outside.Ui = Ref<Ui>(uiObj);
   outside.Audio = Ref<Audio>(audioObj);
@@ -171,7 +182,9 @@ struct WorldBase : Singletons {
 
   explicit WorldBase(uint64_t seed)
       : engine_(recordingEngine(sound, seed)), engine(*engine_), scene(engine.scene) {}
-  void buildSingletons() { static_cast<Singletons&>(*this) = handworld::buildSingletons(scene); }
+  void buildSingletons(Through through = Through::Game) {
+    static_cast<Singletons&>(*this) = handworld::buildSingletons(scene, through);
+  }
 };
 
 // An inactive template object at `offset` from whatever it is attached to; `withPart` gives it

@@ -8,6 +8,8 @@
 
 #include "gamestate/outside.h"
 #include "map/hex.h"
+#include "persistence/restore.h"
+#include "platform/engine.h"
 #include "platform/scene.h"
 #include "units/unit.h"
 
@@ -36,19 +38,24 @@ class RecordingOutside : public ComponentOf<RecordingOutside>, public Outside {
     calls.push_back("carry " + item);
   }
   void tileSign(Ref<Hex> tile) override { calls.push_back("tile " + nameOf(tile.object())); }
+  // A bare stand-in kept where the game keeps its sign, so that a test sees the world remove it.
   ObjectRef baseSign(Hex& tile, const std::string& kind) override {
     calls.push_back("base " + kind + " " + tile.gameObject().name);
-    return {};
+    ObjectRef sign = tile.scene().create("Sign拠点 " + kind, tile.object());
+    tile.SlotTransformSign拠点 = sign;
+    return sign;
   }
   void switchButton() override { calls.push_back("switch button"); }
-  void dashFollow(ObjectRef) override {}
-  void dash(bool) override {}
+  void dashFollow(ObjectRef node) override { calls.push_back("dash follows " + nameOf(node)); }
+  void dash(bool on) override { calls.push_back(on ? "dash on" : "dash off"); }
   void sound(const std::string& name) override { calls.push_back("sound " + name); }
   void ambientLoop(const std::string& name) override { calls.push_back("loop " + name); }
   void cameraFollow(ObjectRef node) override { calls.push_back("camera " + nameOf(node)); }
-  void cameraJump(glm::vec3) override {}
-  void cameraGlide(glm::vec3, double) override {}
+  void cameraJump(glm::vec3) override { calls.push_back("camera jump"); }
+  void cameraGlide(glm::vec3, double) override { calls.push_back("camera glide"); }
   void save() override { calls.push_back("save"); }
+  // Not written down: the world reads the store as the game does, so seeded saves come back.
+  SavedWorld savedWorld() override { return readSavedWorld(engine().prefs(), engine().log); }
 
  private:
   static std::string nameOf(const ObjectRef& o) { return o ? o->name : std::string("-"); }

@@ -5,10 +5,14 @@
 namespace tavuli::test {
 namespace {
 
-// O is based on T; the aggressor A has just entered T. Neighbours of T are given per test.
+using handworld::Through;
+
+// O is based on T; the aggressor A has just entered T. Neighbours of T are given per test. What
+// the world does beyond the board is read from the recording stand-in of its outside, unless a
+// test asks for the game's interface.
 struct EscapeWorld : UnitWorld {
   Ref<Hex> t = tile(5, 5, "21", "緑地");
-  EscapeWorld() { startGame(); }
+  explicit EscapeWorld(Through through = Through::Recording) : UnitWorld(through) { startGame(); }
   Ref<Unit> based(const std::string& name) {
     Ref<Unit> o = place(name, t);
     o->SlotHexEnter = t;
@@ -22,6 +26,12 @@ struct EscapeWorld : UnitWorld {
     control(a);
     return a;
   }
+  // What reached the outside since the last look.
+  std::vector<std::string> outsideCalls() {
+    std::vector<std::string> calls = std::move(recorded->calls);
+    recorded->calls.clear();
+    return calls;
+  }
 };
 
 TEST(Escape, FleesToTheOnlyRefugeWithSignMessageAndSounds) {
@@ -31,6 +41,8 @@ TEST(Escape, FleesToTheOnlyRefugeWithSignMessageAndSounds) {
   Ref<Unit> o = w.based("草食動物");
   Ref<Unit> a = w.aggressor("肉食動物");
   const ObjectRef oldSign = w.t->SlotTransformSign拠点;
+  ASSERT_TRUE(oldSign);
+  w.outsideCalls();
   EXPECT_EQ(a->Check逃避先(), refuge);
   EXPECT_TRUE(a->bool攻撃);
   EXPECT_TRUE(o->bool逃避中);
@@ -40,9 +52,10 @@ TEST(Escape, FleesToTheOnlyRefugeWithSignMessageAndSounds) {
   EXPECT_FALSE(w.t->SlotUnit拠点済);
   EXPECT_FALSE(oldSign);
   EXPECT_TRUE(refuge->SlotTransformSign拠点);
-  EXPECT_EQ(w.ui->TextMessage->text.rfind("逃避\n", 0), 0u);
-  EXPECT_TRUE(w.played("逃避"));
-  EXPECT_TRUE(w.played("草食動物"));
+  const std::vector<std::string> told = {"base 草食動物 " + refuge->gameObject().name,
+                                         "icon 逃避 " + o->gameObject().name,
+                                         "message 逃避 草食動物", "sound 逃避", "sound 草食動物"};
+  EXPECT_EQ(w.outsideCalls(), told);
 }
 
 TEST(Escape, NoRefugeMeansNoAttackAndNoMessage) {
@@ -51,12 +64,13 @@ TEST(Escape, NoRefugeMeansNoAttackAndNoMessage) {
   w.tile(6, 5, "92", "緑地");  // never a refuge: the origin
   Ref<Unit> o = w.based("草食動物");
   Ref<Unit> a = w.aggressor("肉食動物");
+  w.outsideCalls();
   EXPECT_FALSE(a->Check逃避先());
   EXPECT_FALSE(a->bool攻撃);
   EXPECT_FALSE(o->bool逃避中);
   EXPECT_EQ(o->SlotHex拠点, w.t);
-  EXPECT_EQ(w.ui->TextMessage->text, "");
-  EXPECT_FALSE(w.played("逃避"));
+  EXPECT_TRUE(w.t->SlotTransformSign拠点);
+  EXPECT_EQ(w.outsideCalls(), std::vector<std::string>{}) << "no sign, message or sound";
 }
 
 TEST(Escape, AUnitBackOnItsOwnBaseDoesNotChaseItselfOff) {
@@ -133,14 +147,11 @@ TEST_P(DeathTest, LiesForItsDelayOutOfItsRegistry) {
   w.control(w.place("人類", w.tile(8, 8, "20", "pass")));
   Ref<Unit> u = w.based(c.name);
   w.run(2.0 / 60);  // it has stood there a while: its tile contact is old news
-  const std::string kind = u->gameObject().name;
+  const std::vector<Ref<Unit>>& all = *w.manager->registryOf(u->kind());
   const auto count = [&](const std::vector<Ref<Unit>>& r) {
     return std::count(r.begin(), r.end(), u);
   };
-  const auto& all = kind == "人類"       ? w.manager->slotUnitList人類
-                    : kind == "草食動物" ? w.manager->slotUnitList草食動物
-                    : kind == "マンモス" ? w.manager->slotUnitListマンモス
-                                         : w.manager->slotUnitList肉食動物;
+  ASSERT_TRUE(w.t->SlotTransformSign拠点);
   u->This死亡処理();
   EXPECT_TRUE(u->bool死亡);
   EXPECT_EQ(count(all), c.leavesRegistry ? 0 : 1);
@@ -184,17 +195,22 @@ TEST_P(BumpTest, WallMessageOrTheSacredPlaceOpens) {
   Ref<Unit> u = w.aggressor(c.unit);
   u->int一時変化 = c.item;
   u->Setビジュアル();
-  w.sound->plays.clear();
+  w.outsideCalls();
   u->BumpBegin(wall->gameObject());
-  EXPECT_EQ(w.ui->TextMessage->text == "通行不可", c.wallMessage);
-  EXPECT_EQ(w.played("壁"), c.wallMessage);
   EXPECT_EQ(wall->int段階, c.stageAfter);
   const bool opened = c.stageAfter != c.stage;
   EXPECT_EQ(u->bool攻撃, opened);
-  EXPECT_EQ(w.played("進化"), opened);
+  std::vector<std::string> expected;
+  if (c.wallMessage) expected = {std::string("message 通行不可 ") + c.unit, "sound 壁"};
   if (opened) {
     EXPECT_TRUE(w.manager->bool神聖な力);
+    // The sacred place's new look shows with its sign; the hit and the arrow point at it.
+    ASSERT_TRUE(wall->SlotTransform追加OBJ);
+    const std::string look = wall->SlotTransform追加OBJ->name;
+    expected = {"appear " + look, "icon ヒット " + look,
+                "arrow " + u->gameObject().name + " -> " + look, "sound 進化"};
   }
+  EXPECT_EQ(w.outsideCalls(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,14 +231,15 @@ TEST(Bump, OnlyTheControlledUnitAndOnlyImpassableTiles) {
   Ref<Hex> wall = w.tile(4, 5, "40", "Impassable");
   Ref<Unit> u = w.aggressor("草食動物");
   Ref<Unit> other = w.place("草食動物", w.t);
+  w.outsideCalls();
   other->BumpBegin(wall->gameObject());
   u->BumpBegin(sea->gameObject());
-  EXPECT_EQ(w.ui->TextMessage->text, "");
-  EXPECT_FALSE(w.played("壁"));
+  EXPECT_EQ(w.outsideCalls(), std::vector<std::string>{});
 }
 
+// Through the game's message line: the wall message the bump wrote is the one leaving clears.
 TEST(ContactEnd, LeavingClearsOnlyTheWallMessage) {
-  EscapeWorld w;
+  EscapeWorld w(Through::Game);
   Ref<Hex> wall = w.tile(6, 5, "40", "Impassable");
   Ref<Unit> u = w.aggressor("草食動物");
   Ref<Unit> other = w.place("草食動物", w.t);

@@ -1,6 +1,7 @@
-// A small world for unit tests, built in code: Manager, Map, Ui, Audio, Save and the camera rig,
-// the five unit templates with their body, right hand and IK targets, the attached-object
-// templates, grade materials, and a few tiles laid out on the real grid.
+// A small world for unit tests, built in code: Manager, Map, Ui, Audio, Save and the camera rig
+// (or, through the recording stand-in, Manager and Map alone), the five unit templates with their
+// body, right hand and IK targets, the attached-object templates, grade materials, and a few
+// tiles laid out on the real grid.
 #pragma once
 
 #include <memory>
@@ -14,12 +15,13 @@ namespace tavuli::test {
 struct UnitWorld : handworld::WorldBase {
   std::vector<std::string> events;
 
-  UnitWorld() : WorldBase(7) {
+  explicit UnitWorld(handworld::Through through = handworld::Through::Game) : WorldBase(7) {
     engine.onEvent = [this](const std::string& line) { events.push_back(line); };
-    buildSingletons();
-
-    buildUi();
-    buildAudio(audioObject);
+    buildSingletons(through);
+    if (through == handworld::Through::Game) {
+      buildUi();
+      buildAudio(audioObject);
+    }
     buildTemplates();
     layers();
   }
@@ -106,7 +108,7 @@ struct UnitWorld : handworld::WorldBase {
   // Makes `u` the controlled unit without the switch's side effects.
   void control(Ref<Unit> u) {
     manager->slotUnit選択 = u;
-    camera->Transform追跡対象 = u->ThisTransform;
+    if (camera) camera->Transform追跡対象 = u->ThisTransform;
   }
 
   void startGame() { manager->boolゲーム開始 = true; }

@@ -16,8 +16,9 @@
 #include "app/core/script_runner.h"
 #include "app/core/world_state.h"
 #include "gamestate/manager.h"
+#include "platform/log.h"
 #include "platform/temp_folder.h"
-#include "units/invariants.h"
+#include "support/invariants.h"
 
 namespace tavuli {
 namespace {
@@ -51,6 +52,10 @@ struct Session {
     options.resourcesDir = TAVULI_SOURCE_RESOURCES;
     options.seed = seed;
     options.onEvent = [this](const std::string& line) { out << line << '\n'; };
+    // The walkthrough, whole or interrupted, is a clean run: any warning or error is a fault.
+    options.logSink = [](const Log::Line& line) {
+      if (line.level != Log::Level::Info) ADD_FAILURE() << "logged: " << line.text;
+    };
     std::string error;
     game = Game::start(std::move(options), error);
     EXPECT_TRUE(game) << error;

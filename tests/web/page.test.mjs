@@ -140,6 +140,24 @@ describe("the game in a phone's browser", () => {
     await page.waitForFunction(() => !window.tavuli.layout().buttons.some((b) => b.name === "Btmメニュー閉じる"), null, WAIT);
   });
 
+  it("the settings' fullscreen button takes the page fullscreen and back", async () => {
+    const tap = async (name) => {
+      await page.waitForFunction((n) => window.tavuli.layout().buttons.some((b) => b.name === n), name, WAIT);
+      await framesPass(30);  // the box has slid into place
+      const button = (await layout()).buttons.find((b) => b.name === name);
+      await touch("touchStart", [[5, ...button.at]]);
+      await touch("touchEnd", []);
+    };
+    await tap("Btmメニュー");
+    await tap("Btm設定");
+    await tap("Btm全画面");
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, WAIT);
+    await tap("Btm全画面");
+    await page.waitForFunction(() => document.fullscreenElement === null, null, WAIT);
+    await tap("Btmメニュー閉じる");
+    await page.waitForFunction(() => !window.tavuli.layout().buttons.some((b) => b.name === "Btmメニュー閉じる"), null, WAIT);
+  });
+
   it("sharing without a share sheet copies the text and says so", async () => {
     const share = (await layout()).buttons.find((b) => b.name === "btmAchievementシェア");
     assert.ok(share, "no share button on screen");

@@ -21,6 +21,8 @@ it("the wasm headless game plays the walkthrough to its end", () => {
     assert.equal(last.completion, 100);
     assert.equal(last.goal, 69);
     assert.match(run.stderr, /ran [0-9.]+ game seconds in [0-9.]+ wall seconds/);
+    // The run must be clean, as the native one: a warning or an error line fails it.
+    assert.doesNotMatch(run.stderr, /tavuli-headless: (warning|error): /);
     // The store was written on the game's thread, with no writer thread to wait for.
     assert.ok(existsSync(join(data, "prefs.json")));
   } finally {

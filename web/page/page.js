@@ -86,6 +86,14 @@
       else root.requestFullscreen({navigationUI: "hide"}).catch(function () {});
       canvas.focus();
     });
+    // The menu's boxes fill the window: the button makes way while it is open.
+    setInterval(function () {
+      if (!Module.calledRun) return;
+      var open = window.tavuli.layout().buttons.some(function (b) {
+        return b.name === "Btmメニュー閉じる";
+      });
+      button.style.visibility = open ? "hidden" : "visible";
+    }, 250);
   }
 
   // What tests and tools read: the world as JSON, and where the stick and buttons are.

@@ -233,34 +233,71 @@ bool ScriptRunner::run(const ScriptCommand& c) {
   return ok;
 }
 
-bool readScript(std::istream& in, ParsedScript& out, std::string& error) {
-  static const std::string kCutMark = "# cut:";
-  std::string text, why, note;
-  for (int line = 1; std::getline(in, text); ++line) {
-    ScriptCommand c;
-    bool isCommand = false;
-    if (!parseScriptLine(text, line, c, isCommand, why)) {
-      std::string shown = text;
-      if (!shown.empty() && shown.back() == '\r') shown.pop_back();
-      error = "line " + std::to_string(line) + " (" + shown + "): " + why;
-      return false;
+namespace {
+
+// Reads a script one command at a time: the one reader behind a script read whole and one run
+// as it is written. It keeps the line numbers, the comment just above each command and where
+// the "# cut:" marks stand.
+class ScriptReader {
+ public:
+  explicit ScriptReader(std::istream& in) : in_(in) {}
+
+  // The next command into `c` and the comment above it into `note`: true; false at the end
+  // (error() empty) or at a malformed line.
+  bool next(ScriptCommand& c, std::string& note) {
+    static const std::string kCutMark = "# cut:";
+    std::string text, why;
+    while (std::getline(in_, text)) {
+      ++line_;
+      c = ScriptCommand();
+      bool isCommand = false;
+      if (!parseScriptLine(text, line_, c, isCommand, why)) {
+        std::string shown = text;
+        if (!shown.empty() && shown.back() == '\r') shown.pop_back();
+        error_ = "line " + std::to_string(line_) + " (" + shown + "): " + why;
+        return false;
+      }
+      if (isCommand) {
+        note = std::move(note_);
+        note_.clear();
+        ++commands_;
+        return true;
+      }
+      if (text.rfind(kCutMark, 0) == 0) cuts_.push_back(commands_);
+      const auto hash = text.find('#');
+      if (hash == std::string::npos) continue;
+      std::string comment = text.substr(hash + 1);
+      comment.erase(0, comment.find_first_not_of(" \t"));
+      while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' '))
+        comment.pop_back();
+      if (!comment.empty() && comment.rfind("cut:", 0) != 0) note_ = comment;
     }
-    if (isCommand) {
-      out.commands.push_back(std::move(c));
-      out.notes.push_back(note);
-      note.clear();
-      continue;
-    }
-    if (text.rfind(kCutMark, 0) == 0) out.cuts.push_back(out.commands.size());
-    const auto hash = text.find('#');
-    if (hash == std::string::npos) continue;
-    std::string comment = text.substr(hash + 1);
-    comment.erase(0, comment.find_first_not_of(" \t"));
-    while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' '))
-      comment.pop_back();
-    if (!comment.empty() && comment.rfind("cut:", 0) != 0) note = comment;
+    return false;
   }
-  return true;
+  const std::string& error() const { return error_; }
+  const std::vector<size_t>& cuts() const { return cuts_; }
+
+ private:
+  std::istream& in_;
+  int line_ = 0;
+  size_t commands_ = 0;
+  std::string note_, error_;
+  std::vector<size_t> cuts_;
+};
+
+}  // namespace
+
+bool readScript(std::istream& in, ParsedScript& out, std::string& error) {
+  ScriptReader reader(in);
+  ScriptCommand c;
+  std::string note;
+  while (reader.next(c, note)) {
+    out.commands.push_back(std::move(c));
+    out.notes.push_back(std::move(note));
+  }
+  out.cuts.insert(out.cuts.end(), reader.cuts().begin(), reader.cuts().end());
+  error = reader.error();
+  return error.empty();
 }
 
 bool ScriptRunner::runAll(std::istream& in) {
@@ -272,17 +309,13 @@ bool ScriptRunner::runAll(std::istream& in) {
 }
 
 bool ScriptRunner::runStreaming(std::istream& in) {
-  std::string text, why;
-  for (int line = 1; std::getline(in, text); ++line) {
-    ScriptCommand c;
-    bool isCommand = false;
-    if (!parseScriptLine(text, line, c, isCommand, why)) {
-      error_ = "line " + std::to_string(line) + " (" + text + "): " + why;
-      return false;
-    }
-    if (isCommand && !run(c)) return false;
-  }
-  return true;
+  ScriptReader reader(in);
+  ScriptCommand c;
+  std::string note;
+  while (reader.next(c, note))
+    if (!run(c)) return false;
+  error_ = reader.error();
+  return error_.empty();
 }
 
 }  // namespace tavuli

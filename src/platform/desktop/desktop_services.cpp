@@ -10,13 +10,6 @@
 #include <unistd.h>
 
 namespace tavuli::desktop {
-namespace {
-
-// How long the share notice stays up, in seconds of game time.
-constexpr double kNoticeSeconds = 4.0;
-
-}  // namespace
-
 bool DesktopServices::acceptableURL(const std::string& url) {
   return acceptableLink(url);
 }
@@ -59,30 +52,14 @@ bool DesktopServices::openURL(const std::string& url) {
   return started;
 }
 
-std::string DesktopServices::resolve(const std::string& path) const {
-  if (path.empty() || path[0] == '/') return path;
-  return dataDir_ + "/" + path;
-}
-
-void DesktopServices::captureScreenshot(const std::string& path) {
-  screenshot_ = resolve(path);
-}
-
-std::optional<std::string> DesktopServices::takeScreenshotRequest() {
-  auto r = screenshot_;
-  screenshot_.reset();
-  return r;
-}
-
 void DesktopServices::share(const std::string& text, const std::string& url,
                             const std::string& imagePath) {
   const std::string picture = resolve(imagePath);
   const std::string clip = url.empty() ? text : text + "\n" + url;
   if (setClipboard) setClipboard(clip);
-  notice_ = fileExists(picture)
-                ? "画像を保存し、文章とリンクをクリップボードにコピーしました\n" + picture
-                : "文章とリンクをクリップボードにコピーしました";
-  noticeUntil_ = now_ + kNoticeSeconds;
+  showNotice(fileExists(picture)
+                 ? "画像を保存し、文章とリンクをクリップボードにコピーしました\n" + picture
+                 : "文章とリンクをクリップボードにコピーしました");
   log_.info("shared: " + clip + (picture.empty() ? "" : " (" + picture + ")"));
 }
 

@@ -15,14 +15,12 @@ namespace tavuli::desktop {
 
 class DesktopServices : public ScreenServices {
  public:
-  DesktopServices(std::string dataDir, Log& log) : dataDir_(std::move(dataDir)), log_(log) {}
+  DesktopServices(std::string dataDir, Log& log) : ScreenServices(std::move(dataDir)), log_(log) {}
 
   bool openURL(const std::string& url) override;
-  void captureScreenshot(const std::string& path) override;
   void share(const std::string& text, const std::string& url,
              const std::string& imagePath) override;
   bool isIPhone() const override { return false; }
-  std::string appDataPath() const override { return dataDir_; }
   bool fileExists(const std::string& path) const override;
   void deleteFile(const std::string& path) override;
   bool canFullscreen() const override { return bool(setFullscreenOn); }
@@ -35,32 +33,21 @@ class DesktopServices : public ScreenServices {
     if (requestQuit) requestQuit();
   }
 
-  // The front end's side: the screenshot asked for (taken once), where the clipboard goes,
-  // and the notice on show.
-  std::optional<std::string> takeScreenshotRequest() override;
+  // The front end's side: where the clipboard goes.
   std::function<void(const std::string&)> setClipboard;
   // The window's side of fullscreen and quitting; unset: not offered.
   std::function<void(bool)> setFullscreenOn;
   std::function<bool()> isFullscreen;
   std::function<void()> requestQuit;
   std::function<bool(const std::vector<std::string>&)> launch;  // replaces the opener (tests)
-  const std::string& notice() const override { return notice_; }
-  double noticeUntil() const override { return noticeUntil_; }
-  void setNoticeClock(double now) override { now_ = now; }
 
-  // A relative path lands in the app data folder.
-  std::string resolve(const std::string& path) const;
   // Only plain https links with no spaces or control characters reach the opener.
   static bool acceptableURL(const std::string& url);
   // Starts a program detached, without a shell; false if it could not be started.
   static bool spawnDetached(const std::vector<std::string>& argv);
 
  private:
-  std::string dataDir_;
   Log& log_;
-  std::optional<std::string> screenshot_;
-  std::string notice_;
-  double noticeUntil_ = 0.0, now_ = 0.0;
 };
 
 // Writes RGBA rows (top first) as a PNG, atomically (a temporary file renamed into place).

@@ -71,28 +71,27 @@ bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
       h = mode->height;
     }
   }
-  window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
-  if (!window_) {
+  // Makes the window and its context current; false with `error` set.
+  auto create = [&] {
+    window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
+    if (!window_) {
+      if (error) *error = "cannot create an OpenGL ES 3.0 window: " + glfwProblem();
+      return false;
+    }
+    glfwMakeContextCurrent(window_);
+    return true;
+  };
+  if (!create()) {
     // multisampling is a nicety; try once more without it
     glfwWindowHint(GLFW_SAMPLES, 0);
-    window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
+    if (!create()) return false;
   }
-  if (!window_) {
-    if (error) *error = "cannot create an OpenGL ES 3.0 window: " + glfwProblem();
-    return false;
-  }
-  glfwMakeContextCurrent(window_);
   if (o.samples > 0) {
     const GLubyte* renderer = glGetString(GL_RENDERER);
     if (renderer && isSoftwareRenderer(reinterpret_cast<const char*>(renderer))) {
       glfwDestroyWindow(window_);
       glfwWindowHint(GLFW_SAMPLES, 0);
-      window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
-      if (!window_) {
-        if (error) *error = "cannot create an OpenGL ES 3.0 window: " + glfwProblem();
-        return false;
-      }
-      glfwMakeContextCurrent(window_);
+      if (!create()) return false;
     }
   }
   vsync_ = o.vsync;
@@ -116,6 +115,36 @@ void DesktopWindow::requestClose() {
 }
 void DesktopWindow::poll() {
   glfwPollEvents();
+}
+double DesktopWindow::time() const {
+  return glfwGetTime();
+}
+void DesktopWindow::waitEvents(double seconds) {
+  glfwWaitEventsTimeout(seconds);
+}
+
+void DesktopWindow::watchTakeOver(bool on) {
+  watchedKey_ = false;
+  if (!window_) return;
+  glfwSetKeyCallback(window_, on ? &DesktopWindow::onKeyWatched : nullptr);
+  glfwSetInputMode(window_, GLFW_STICKY_MOUSE_BUTTONS, on ? GLFW_TRUE : GLFW_FALSE);
+}
+void DesktopWindow::onKeyWatched(GLFWwindow* w, int key, int, int action, int) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  const bool modifier = key == GLFW_KEY_LEFT_SHIFT || key == GLFW_KEY_RIGHT_SHIFT ||
+                        key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL ||
+                        key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT ||
+                        key == GLFW_KEY_LEFT_SUPER || key == GLFW_KEY_RIGHT_SUPER;
+  if (self && action == GLFW_PRESS && !modifier) self->watchedKey_ = true;
+}
+bool DesktopWindow::takeOverKeyOrClick() const {
+  return watchedKey_ || anyMouseButtonDown();
+}
+bool DesktopWindow::anyMouseButtonDown() const {
+  if (!window_) return false;
+  for (int b : {GLFW_MOUSE_BUTTON_LEFT, GLFW_MOUSE_BUTTON_RIGHT, GLFW_MOUSE_BUTTON_MIDDLE})
+    if (glfwGetMouseButton(window_, b) == GLFW_PRESS) return true;
+  return false;
 }
 void DesktopWindow::swap() {
   if (!window_) return;
@@ -193,13 +222,7 @@ void DesktopWindow::onCursor(GLFWwindow* w, double x, double y) {
 }
 
 StickView DesktopWindow::stickView() const {
-  StickView v;
-  v.visible = true;
-  v.centre = stick_.centre();
-  v.thumb = stick_.thumb();
-  v.radius = stick_.radius();
-  v.held = stick_.held();
-  return v;
+  return viewOf(stick_);
 }
 
 void DesktopWindow::collectInput(const DrawLists& last, Input& input) {

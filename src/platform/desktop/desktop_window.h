@@ -43,6 +43,10 @@ class DesktopWindow {
   bool shouldClose() const;
   void requestClose();
   void poll();
+  // Seconds of the window system's clock, and a wait that answers events meanwhile (at most
+  // `seconds`).
+  double time() const;
+  void waitEvents(double seconds);
   // Shows the frame. With vsync asked for, a frame never comes sooner than the display's refresh
   // interval, even where the driver does not wait for the display (software GL, Xvfb).
   void swap();
@@ -62,6 +66,13 @@ class DesktopWindow {
   const draw::VirtualStick& stick() const { return stick_; }
   draw::StickView stickView() const;
 
+  // The player taking over from a played script. While watched, any key but a lone modifier
+  // (switching windows does not count) is remembered, and a click between two looks still
+  // counts; takeOverKeyOrClick() tells whether either came since the watch began.
+  void watchTakeOver(bool on);
+  bool takeOverKeyOrClick() const;
+  bool anyMouseButtonDown() const;
+
  private:
   struct PointerEvent {
     enum Kind { Press, Release, Move } kind;
@@ -69,6 +80,7 @@ class DesktopWindow {
   };
   static void onMouseButton(GLFWwindow* w, int button, int action, int mods);
   static void onCursor(GLFWwindow* w, double x, double y);
+  static void onKeyWatched(GLFWwindow* w, int key, int scancode, int action, int mods);
   glm::vec2 toPixels(double x, double y) const;
 
   GLFWwindow* window_ = nullptr;  // owned: destroyed with glfwDestroyWindow
@@ -84,6 +96,7 @@ class DesktopWindow {
   bool tapPending_ = false;
   glm::vec2 tapFrom_{0.0f};
   bool escDown_ = false, startDown_ = false;
+  bool watchedKey_ = false;
 };
 
 }  // namespace tavuli::desktop

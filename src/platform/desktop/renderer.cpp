@@ -248,6 +248,10 @@ void Renderer::draw(const DrawLists& lists, const std::vector<Shape>& shapes, Gl
     glDisable(GL_CULL_FACE);
     glUseProgram(quadProgram_.get());
     drawQuads(lists.world, viewProj);
+    // Signs over everything: a body, roof or tree in front of one must not swallow it.
+    glDisable(GL_DEPTH_TEST);
+    drawQuads(lists.signs, viewProj);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
   }
 

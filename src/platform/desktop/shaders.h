@@ -118,7 +118,8 @@ void main() {
   } else if (fill == 1) {
     float ink = smoothstep(kEdge - fieldWidth, kEdge + fieldWidth, field);
     if (vParams.y > 0.0) {
-      float halo = smoothstep(kEdge - vParams.y - fieldWidth, kEdge - vParams.y + fieldWidth, field);
+      float halo = smoothstep(kEdge - vParams.y - fieldWidth, kEdge - vParams.y + fieldWidth,
+                              field);
       vec3 light = vec3(1.0, 0.98, 0.93);
       a = max(ink, halo * 0.85);
       rgb = mix(light, vColor.rgb, ink / max(a, 1e-4));

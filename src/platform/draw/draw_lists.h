@@ -82,6 +82,10 @@ struct Overlay {
   StickView stick;
   std::string notice;  // empty: none
   float noticeAlpha = 0.0f;
+  // Where the interface leaves room for the notice, in window pixels: the lowest its box may
+  // reach and its scale (0: a default place near the top).
+  float noticeFloor = 0.0f, noticeScale = 0.0f;
+  float pixelRatio = 1.0f;  // window pixels per CSS pixel (a dense phone screen draws more)
 };
 
 // A clickable (or click-blocking) interface rectangle from the last gathered frame.
@@ -98,11 +102,14 @@ struct DrawLists {
   std::vector<Instance> shadows;                   // drawn on `shadowShape` (a plane)
   int shadowShape = 0;
   std::vector<QuadVertex> world;  // camera-facing quads, depth-tested
+  std::vector<QuadVertex> signs;  // camera-facing quads over the whole world (no depth test)
   std::vector<QuadVertex> ui;     // window-space quads, drawn last in order
   std::vector<HitRect> hits;      // topmost last
   struct TextBox {
     ObjectRef object;
-    glm::vec2 lo, hi;  // window pixels covered by its glyphs, origin bottom-left
+    glm::vec2 lo, hi;            // window pixels covered by its glyphs, origin bottom-left
+    glm::vec2 frameLo, frameHi;  // the box it is drawn on (its panel or button, or the window)
+    float pixelSize = 0.0f;      // its font size in window pixels
   };
   std::vector<TextBox> texts;  // interface texts drawn, in order
   CameraView camera;

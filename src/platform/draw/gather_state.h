@@ -16,6 +16,7 @@
 
 #include "platform/animator.h"
 #include "platform/draw/draw_lists.h"
+#include "platform/looks.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui_model.h"
@@ -123,6 +124,16 @@ struct SceneGatherer::Impl {
     TextBlock block;
   };
   std::unordered_map<uint64_t, CachedText> texts;
+  // The size and columns a shrinking text was fitted to, for the text and box it was fitted in.
+  struct FittedText {
+    std::string text;
+    float size = 0, least = 0;
+    glm::vec2 box{0.0f};
+    float fitted = 0;
+    int columns = 1;
+  };
+  std::unordered_map<uint64_t, FittedText> fits;
+  TextBlock trial;
 
   struct Motion {
     glm::vec3 prev{0.0f}, curr{0.0f};
@@ -153,10 +164,26 @@ struct SceneGatherer::Impl {
   };
   std::vector<Deferred> billboards;
 
-  // The animated ancestor (if any) of the node being visited, for hands at their IK anchors.
+  // The shadows of a prop's parts, gathered while its parts are visited: one blob per part.
+  struct PartShade {
+    const PartShadowLook* look = nullptr;
+    float ground = 0.0f;
+    struct Blob {
+      glm::vec2 centre;
+      float reach;
+    };
+    std::vector<Blob> blobs;
+  };
+
+  // What the node being visited inherits: its animated ancestor (if any), for hands at their IK
+  // anchors; the shadow of the body it belongs to; the prop whose parts it is among.
   struct AnimContext {
     const Animator* animator = nullptr;
     glm::mat4 logicalToDrawn{1.0f};
+    const GameObject* body = nullptr;
+    int bodyShadow = -1;
+    PartShade* shade = nullptr;
+    int shadeDepth = 0;  // 1 for the prop's own parts
   };
 
   float random01() {

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include <stb_truetype.h>
+
+#include "platform/draw/font_check.h"
 
 namespace tavuli::draw {
 
@@ -25,12 +26,33 @@ bool GlyphAtlas::load(const std::string& fontPath, std::string* error) {
     if (error) *error = "cannot open the font file " + fontPath;
     return false;
   }
+  // Read by blocks: a read error (a folder, a failing disk) then only sets the stream's bad
+  // flag, where reading through a stream iterator throws; and no more than a font can be, so
+  // that a device that never ends is not read for ever.
+  std::vector<unsigned char> bytes;
+  char block[1 << 16];
+  while (bytes.size() <= kMaxFontBytes && (in.read(block, sizeof block) || in.gcount() > 0))
+    bytes.insert(bytes.end(), block, block + in.gcount());
+  if (in.bad()) {
+    if (error) *error = "cannot read the font file " + fontPath;
+    return false;
+  }
+  std::string why;
+  if (!loadBytes(std::move(bytes), &why)) {
+    if (error) *error = "the font " + fontPath + " cannot be used: " + why;
+    return false;
+  }
+  return true;
+}
+
+bool GlyphAtlas::loadBytes(std::vector<unsigned char> bytes, std::string* error) {
   auto font = std::make_unique<Font>();
-  font->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  font->bytes = std::move(bytes);
+  // stb_truetype trusts every offset in the file, so a damaged font is refused before it reads.
+  if (!checkFont(font->bytes.data(), font->bytes.size(), error)) return false;
   const int offset = stbtt_GetFontOffsetForIndex(font->bytes.data(), 0);
-  if (font->bytes.size() < 12 || offset < 0 ||
-      !stbtt_InitFont(&font->info, font->bytes.data(), offset)) {
-    if (error) *error = "not a TrueType or OpenType font: " + fontPath;
+  if (offset < 0 || !stbtt_InitFont(&font->info, font->bytes.data(), offset)) {
+    if (error) *error = "not a TrueType or OpenType font";
     return false;
   }
   font->scale = stbtt_ScaleForMappingEmToPixels(&font->info, kRasterEm);

@@ -40,6 +40,8 @@ class GlyphAtlas {
 
   // Loads the font file; false and a reason in `error` when it cannot be read or parsed.
   bool load(const std::string& fontPath, std::string* error);
+  // The same from the font file's bytes; a font that fails the check is refused with its reason.
+  bool loadBytes(std::vector<unsigned char> bytes, std::string* error);
   bool loaded() const { return font_ != nullptr; }
 
   // The glyph for a code point, rasterised the first time it is asked for. A full atlas or a

@@ -19,6 +19,7 @@ void DrawLists::clear() {
   for (auto& v : transparent) v.clear();
   shadows.clear();
   world.clear();
+  signs.clear();
   ui.clear();
   hits.clear();
   texts.clear();
@@ -76,6 +77,11 @@ void SceneGatherer::forgetWorld() {
 }
 
 namespace {
+
+// A part glowing this much is a light: it casts no shadow.
+constexpr float kGlowing = 0.5f;
+// A part narrower than this on the ground casts no shadow of its own.
+constexpr float kSmallestShadow = 0.08f;
 
 struct Walk3D {
   SceneGatherer& g;
@@ -214,6 +220,29 @@ struct Walk3D {
       glm::mat4 sm = glm::translate(glm::mat4(1.0f), {at.x, at.y + 0.03f, at.z}) *
                      glm::scale(glm::mat4(1.0f), {r * 2, 1, r * 2});
       out.shadows.push_back({sm, {0.16f, 0.1f, 0.05f, shade.alpha}, {0, 0, 1, 0}});
+      anim.body = &o;
+      anim.bodyShadow = int(out.shadows.size()) - 1;
+    } else if (anim.bodyShadow >= 0 && parent == anim.body &&
+               std::find(looks.shadowUnder.begin(), looks.shadowUnder.end(), o.name) !=
+                   looks.shadowUnder.end()) {
+      // The body's shadow lies where its part is drawn.
+      glm::vec4& at = out.shadows[size_t(anim.bodyShadow)].model[3];
+      at.x = drawn[3].x;
+      at.z = drawn[3].z;
+    }
+
+    SceneGatherer::Impl::PartShade shade;
+    if (anim.shade) {
+      if (++anim.shadeDepth == 1) anim.shade->blobs.push_back({{drawn[3].x, drawn[3].z}, 0.0f});
+    } else if (!p.body) {
+      for (const auto& [name, look] : looks.partShadows)
+        if (startsWith(o.name, name.c_str())) {
+          shade.look = &look;
+          shade.ground = drawn[3].y;
+          anim.shade = &shade;
+          anim.shadeDepth = 0;
+          break;
+        }
     }
 
     const bool right = !looks.rightHand.empty() && o.name == looks.rightHand;
@@ -238,16 +267,52 @@ struct Walk3D {
       s.groundMin = glm::min(s.groundMin, c - glm::vec3(half.x, p.mesh->mesh->size.y, half.z));
       s.groundMax = glm::max(s.groundMax, c + glm::vec3(half.x, 0.0f, half.z));
     }
-    if (p.mesh && p.mesh->enabled && p.mesh->mesh)
-      instance(g.shapeOf(*p.mesh->mesh),
-               drawn * glm::scale(glm::mat4(1.0f), shapeScale(*p.mesh->mesh)),
-               p.mesh->material.get());
+    if (p.mesh && p.mesh->enabled && p.mesh->mesh) {
+      const glm::mat4 model = drawn * glm::scale(glm::mat4(1.0f), shapeScale(*p.mesh->mesh));
+      instance(g.shapeOf(*p.mesh->mesh), model, p.mesh->material.get());
+      const Material* mat = p.mesh->material.get();
+      if (anim.shade && anim.shadeDepth >= 1 && !(mat && mat->emission >= kGlowing)) {
+        // The part reaches on the ground as far as its widest piece.
+        auto& blob = anim.shade->blobs.back();
+        const float half =
+            0.5f * std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
+        blob.reach = std::max(blob.reach,
+                              glm::distance(blob.centre, glm::vec2(model[3].x, model[3].z)) + half);
+      }
+    }
     if (p.camera && !out.camera.found) camera(*p.camera, logical);
     if (p.label || p.sprite) s.billboards.push_back({&o, drawn, p.label, p.sprite});
     if (p.particles && p.particles->isEmitting()) emit(o, glm::vec3(drawn[3]));
 
     for (ObjectId c : n.children)
       if (GameObject* child = o.scene().resolve(c)) visit(*child, logical, drawn, &o, anim);
+    if (shade.look) partShadows(shade);
+  }
+
+  // The prop's shadows: parts standing over one another (a roof on its walls) share one.
+  void partShadows(SceneGatherer::Impl::PartShade& shade) {
+    auto& blobs = shade.blobs;
+    size_t kept = 0;
+    for (const auto& b : blobs) {
+      if (b.reach < kSmallestShadow) continue;
+      bool merged = false;
+      for (size_t k = 0; k < kept && !merged; ++k) {
+        auto& m = blobs[k];
+        const float apart = glm::distance(m.centre, b.centre);
+        if (apart < std::max(m.reach, b.reach) * 0.6f) {
+          m.reach = std::max(m.reach, apart + b.reach);
+          merged = true;
+        }
+      }
+      if (!merged) blobs[kept++] = b;
+    }
+    for (size_t k = 0; k < kept; ++k) {
+      const float r = blobs[k].reach * shade.look->scale;
+      glm::mat4 sm = glm::translate(glm::mat4(1.0f),
+                                    {blobs[k].centre.x, shade.ground + 0.03f, blobs[k].centre.y}) *
+                     glm::scale(glm::mat4(1.0f), {r * 2, 1, r * 2});
+      out.shadows.push_back({sm, {0.16f, 0.1f, 0.05f, shade.look->alpha}, {0, 0, 1, 0}});
+    }
   }
 
   void camera(const Camera& cam, const glm::mat4& world) {
@@ -417,8 +482,10 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
 
   // camera-facing labels and sprites
   const CameraView& cam = out.camera;
-  QuadSink world(out.world);
+  QuadSink ground(out.world), over(out.signs);
   for (const auto& b : s.billboards) {
+    const bool onTop = (b.label && b.label->overScene) || (b.sprite && b.sprite->overScene);
+    QuadSink& world = onTop ? over : ground;
     glm::vec3 centre(b.world[3]);
     float scale = glm::length(glm::vec3(b.world[0]));
     glm::vec3 right = cam.right * scale, up = cam.up * scale;

@@ -65,4 +65,14 @@ Joystick combine(const VirtualStick& stick, glm::vec2 keys, glm::vec2 pad) {
   return Joystick{v.x, v.y};
 }
 
+StickView viewOf(const VirtualStick& stick) {
+  StickView v;
+  v.visible = true;
+  v.centre = stick.centre();
+  v.thumb = stick.thumb();
+  v.radius = stick.radius();
+  v.held = stick.held();
+  return v;
+}
+
 }  // namespace tavuli::draw

@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/draw/draw_lists.h"
 #include "platform/input.h"
 
 namespace tavuli::draw {
@@ -48,5 +49,7 @@ glm::vec2 keyAxes(const KeyState& k);
 glm::vec2 gamepadAxes(float x, float y);
 // The stick when held, else the keys when pressed, else the gamepad.
 Joystick combine(const VirtualStick& stick, glm::vec2 keys, glm::vec2 pad);
+// The stick as the front ends draw it.
+StickView viewOf(const VirtualStick& stick);
 
 }  // namespace tavuli::draw

@@ -43,7 +43,8 @@ EM_JS(char*, tavuli_storage_set, (const char* key, const char* value), {
 // clang-format off
 EM_JS(void, tavuli_storage_persist, (), {
   try {
-    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
+    if (navigator.storage && navigator.storage.persist)
+      navigator.storage.persist().catch(function() {});
   } catch (e) {
   }
 });

@@ -192,13 +192,7 @@ void WebCanvas::releaseAll() {
 }
 
 draw::StickView WebCanvas::stickView() const {
-  draw::StickView v;
-  v.visible = true;
-  v.centre = stick_.centre();
-  v.thumb = stick_.thumb();
-  v.radius = stick_.radius();
-  v.held = stick_.held();
-  return v;
+  return draw::viewOf(stick_);
 }
 
 void WebCanvas::collectInput(const draw::DrawLists& last, Input& input) {

@@ -11,9 +11,6 @@
 namespace tavuli::web {
 namespace {
 
-// How long a notice stays up, in seconds of game time.
-constexpr double kNoticeSeconds = 4.0;
-
 WebServices* gServices = nullptr;  // the one the page answers to
 
 // clang-format off
@@ -44,14 +41,16 @@ EM_JS(void, tavuli_share, (const char* textPtr, const unsigned char* png, int pn
   };
   var files = [];
   try {
-    if (pngSize > 0) files = [new File([HEAPU8.slice(png, png + pngSize)], "tavuli.png", {type: "image/png"})];
+    if (pngSize > 0)
+      files = [new File([HEAPU8.slice(png, png + pngSize)], "tavuli.png", {type: "image/png"})];
   } catch (e) {
     files = [];
   }
   var data = {text: text, files: files};
   var canShareFiles = false;
   try {
-    canShareFiles = files.length > 0 && !!navigator.share && !!navigator.canShare && navigator.canShare(data);
+    canShareFiles = files.length > 0 && !!navigator.share && !!navigator.canShare &&
+                    navigator.canShare(data);
   } catch (e) {
   }
   if (!canShareFiles) {
@@ -65,11 +64,34 @@ EM_JS(void, tavuli_share, (const char* textPtr, const unsigned char* png, int pn
 });
 // clang-format on
 
+// Fullscreen where the page may have it. A request is answered later (and refused without a
+// recent tap, or on an iPhone); tavuli_fullscreen_settled says when, so the setting reads true.
+// clang-format off
+EM_JS(int, tavuli_can_fullscreen, (), {
+  return document.fullscreenEnabled && document.documentElement.requestFullscreen ? 1 : 0;
+});
+EM_JS(int, tavuli_is_fullscreen, (), {
+  return document.fullscreenElement ? 1 : 0;
+});
+EM_JS(void, tavuli_set_fullscreen, (int on), {
+  var settled = function() { Module["_tavuli_fullscreen_settled"](); };
+  try {
+    var asked = on ? document.documentElement.requestFullscreen({navigationUI: "hide"})
+                   : document.exitFullscreen();
+    if (asked && asked.then) asked.then(settled, settled);
+    else settled();
+  } catch (e) {
+    settled();
+  }
+});
+// clang-format on
+
 // clang-format off
 EM_JS(int, tavuli_is_iphone, (), {
   var ua = navigator.userAgent || "";
   // iPadOS presents itself as a Mac, but a Mac has no touch screen.
-  return /iPhone|iPad|iPod/.test(ua) || (/Macintosh/.test(ua) && navigator.maxTouchPoints > 1) ? 1 : 0;
+  var touchMac = /Macintosh/.test(ua) && navigator.maxTouchPoints > 1;
+  return /iPhone|iPad|iPod/.test(ua) || touchMac ? 1 : 0;
 });
 // clang-format on
 
@@ -82,7 +104,8 @@ std::optional<std::vector<unsigned char>> readAll(const std::string& path) {
 
 }  // namespace
 
-WebServices::WebServices(std::string dataDir, Log& log) : dataDir_(std::move(dataDir)), log_(log) {
+WebServices::WebServices(std::string dataDir, Log& log)
+    : ScreenServices(std::move(dataDir)), log_(log) {
   gServices = this;
 }
 
@@ -96,21 +119,6 @@ bool WebServices::openURL(const std::string& url) {
     return false;
   }
   return tavuli_open_tab(url.c_str()) != 0;
-}
-
-std::string WebServices::resolve(const std::string& path) const {
-  if (path.empty() || path[0] == '/') return path;
-  return dataDir_ + "/" + path;
-}
-
-void WebServices::captureScreenshot(const std::string& path) {
-  screenshot_ = resolve(path);
-}
-
-std::optional<std::string> WebServices::takeScreenshotRequest() {
-  auto r = screenshot_;
-  screenshot_.reset();
-  return r;
 }
 
 void WebServices::share(const std::string& text, const std::string& url,
@@ -133,13 +141,21 @@ void WebServices::shareEnded(ShareEnd end) {
   }
 }
 
-void WebServices::showNotice(const std::string& text) {
-  notice_ = text;
-  noticeUntil_ = now_ + kNoticeSeconds;
-}
-
 bool WebServices::isIPhone() const {
   return tavuli_is_iphone() != 0;
+}
+
+bool WebServices::canFullscreen() const {
+  return tavuli_can_fullscreen() != 0;
+}
+
+bool WebServices::fullscreen() const {
+  return asked_ ? *asked_ : tavuli_is_fullscreen() != 0;
+}
+
+void WebServices::setFullscreen(bool on) {
+  asked_ = on;
+  tavuli_set_fullscreen(on ? 1 : 0);
 }
 
 bool WebServices::fileExists(const std::string& path) const {
@@ -156,4 +172,8 @@ void WebServices::deleteFile(const std::string& path) {
 extern "C" EMSCRIPTEN_KEEPALIVE void tavuli_share_ended(int code) {
   if (tavuli::web::gServices && code >= 0 && code <= 3)
     tavuli::web::gServices->shareEnded(tavuli::web::WebServices::ShareEnd(code));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tavuli_fullscreen_settled() {
+  if (tavuli::web::gServices) tavuli::web::gServices->fullscreenSettled();
 }

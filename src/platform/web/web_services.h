@@ -19,32 +19,24 @@ class WebServices : public ScreenServices {
   WebServices& operator=(const WebServices&) = delete;
 
   bool openURL(const std::string& url) override;
-  void captureScreenshot(const std::string& path) override;
   void share(const std::string& text, const std::string& url,
              const std::string& imagePath) override;
   bool isIPhone() const override;
-  std::string appDataPath() const override { return dataDir_; }
   bool fileExists(const std::string& path) const override;
   void deleteFile(const std::string& path) override;
+  bool canFullscreen() const override;
+  bool fullscreen() const override;
+  void setFullscreen(bool on) override;
+  // The page has answered the last fullscreen request, granted or not.
+  void fullscreenSettled() { asked_.reset(); }
 
-  std::optional<std::string> takeScreenshotRequest() override;
-  const std::string& notice() const override { return notice_; }
-  double noticeUntil() const override { return noticeUntil_; }
-  void setNoticeClock(double now) override { now_ = now; }
-
-  // Shows a notice for a few seconds (the page's own news: a damaged save, a finished share).
-  void showNotice(const std::string& text);
   // How the share sheet or the clipboard answered (called from the page).
   enum class ShareEnd { Shared = 0, Copied = 1, Failed = 2, Cancelled = 3 };
   void shareEnded(ShareEnd end);
 
  private:
-  std::string resolve(const std::string& path) const;
-  std::string dataDir_;
   Log& log_;
-  std::optional<std::string> screenshot_;
-  std::string notice_;
-  double noticeUntil_ = 0.0, now_ = 0.0;
+  std::optional<bool> asked_;  // a fullscreen request still unanswered
 };
 
 }  // namespace tavuli::web

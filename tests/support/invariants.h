@@ -1,6 +1,16 @@
-#include "units/invariants.h"
+// The world's consistency in play, as a list of what is broken (empty when all holds):
+// - base links: a tile that names a unit as its based unit is that unit's base tile, the unit is
+//   alive, and no tile names the controlled unit;
+// - registries: every live unit is in exactly one registry, the one of its kind, once; registries
+//   hold only live units of their kind; the controlled unit is live;
+// - cold land: the cold-tile list holds exactly the "60" tiles at stages 1 to 3, each once.
+// The rule tests, the walkthrough tests and the restore fuzzer run it after every step; the
+// game itself never does.
+#pragma once
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "gamestate/manager.h"
 #include "gamestate/vocabulary.h"
@@ -11,20 +21,20 @@
 
 namespace tavuli {
 
-namespace {
+namespace invariants {
 
 using Registry = Manager::KindRegistry;
 
-std::string tileName(const Hex& tile) {
+inline std::string tileName(const Hex& tile) {
   return "tile " + tile.gameObject().name;
 }
 
-std::string unitName(const Unit& unit) {
+inline std::string unitName(const Unit& unit) {
   const glm::vec3 p = unit.gameObject().position();
   return unit.kind() + " at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
 }
 
-bool isTemplate(const Manager& m, const Unit& u) {
+inline bool isTemplate(const Manager& m, const Unit& u) {
   const Map* map = m.Map.get();
   if (!map) return false;
   const Ref<Unit> me(&u);
@@ -32,13 +42,13 @@ bool isTemplate(const Manager& m, const Unit& u) {
          me == map->Unitマンモス || me == map->Unit天候;
 }
 
-size_t countIn(const std::vector<Ref<Unit>>& list, const Ref<Unit>& u) {
+inline size_t countIn(const std::vector<Ref<Unit>>& list, const Ref<Unit>& u) {
   return size_t(std::count(list.begin(), list.end(), u));
 }
 
 // A "60" tile at stage 1 to 3 must be in the cold-tile list.
-void checkColdTile(const Manager& m, const Ref<Hex>& ref, const Hex& tile,
-                   std::vector<std::string>& out) {
+inline void checkColdTile(const Manager& m, const Ref<Hex>& ref, const Hex& tile,
+                          std::vector<std::string>& out) {
   if (tile.stringMapNum != vocab::kCode寒冷地 || tile.int段階 < 1 || tile.int段階 > 3) return;
   const std::vector<Ref<Hex>>& cold = m.slotHexList寒冷地;
   if (std::find(cold.begin(), cold.end(), ref) == cold.end())
@@ -47,7 +57,7 @@ void checkColdTile(const Manager& m, const Ref<Hex>& ref, const Hex& tile,
 }
 
 // One pass over the tiles: base links, and cold land in the cold-tile list.
-void checkTiles(const Manager& m, std::vector<std::string>& out) {
+inline void checkTiles(const Manager& m, std::vector<std::string>& out) {
   for (const Ref<Hex>& ref : m.SlotHexList) {
     // Most tiles name no one: read the based unit only where a link is stored.
     const Hex* tile = ref.get();
@@ -66,7 +76,7 @@ void checkTiles(const Manager& m, std::vector<std::string>& out) {
   }
 }
 
-void checkRegistries(const Manager& m, std::vector<std::string>& out) {
+inline void checkRegistries(const Manager& m, std::vector<std::string>& out) {
   for (const Registry& reg : Manager::kRegistries) {
     const std::vector<Ref<Unit>>& list = m.*(reg.units);
     for (size_t i = 0; i < list.size(); ++i) {
@@ -110,7 +120,7 @@ void checkRegistries(const Manager& m, std::vector<std::string>& out) {
   }
 }
 
-void checkColdList(const Manager& m, std::vector<std::string>& out) {
+inline void checkColdList(const Manager& m, std::vector<std::string>& out) {
   const std::vector<Ref<Hex>>& cold = m.slotHexList寒冷地;
   for (size_t i = 0; i < cold.size(); ++i) {
     const Hex* tile = cold[i].get();
@@ -127,9 +137,10 @@ void checkColdList(const Manager& m, std::vector<std::string>& out) {
   }
 }
 
-}  // namespace
+}  // namespace invariants
 
-std::vector<std::string> CheckInvariants(const Manager& manager) {
+inline std::vector<std::string> CheckInvariants(const Manager& manager) {
+  using namespace invariants;
   std::vector<std::string> out;
   checkTiles(manager, out);
   checkRegistries(manager, out);

@@ -1,0 +1,339 @@
+// The shipped interface laid out for windows of every shape, from a small landscape window to a
+// phone held upright, at each of the player's three sizes: in every state (playing with a
+// message and an achievement, and the menu's boxes) no text or button runs off the window or
+// out of its box, none lies over another, no text is under the readable size, and the
+// achievement box keeps off the controlled unit.
+#if TAVULI_HAVE_DESKTOP
+
+#include "ui/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <gtest/gtest.h>
+
+#include "app/core/game.h"
+#include "gamestate/manager.h"
+#include "map/hex.h"
+#include "platform/draw/draw_lists.h"
+#include "platform/draw/glyph_atlas.h"
+#include "platform/services.h"
+#include "platform/ui_model.h"
+#include "ui/game_outside.h"
+#include "ui/settings.h"
+#include "ui/ui.h"
+#include "units/unit.h"
+
+namespace tavuli {
+namespace {
+
+using draw::DrawLists;
+using draw::GlyphAtlas;
+using draw::SceneGatherer;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kSlide = 0.6;  // the menu's boxes slide in half a second
+
+struct Shape {
+  const char* name;
+  glm::vec2 css;  // the window's size in CSS pixels
+  float devicePixelRatio;
+  bool browser;  // a page, which offers neither fullscreen from the menu nor quitting
+};
+
+const Shape kShapes[] = {
+    {"small_640x360", {640, 360}, 1.0f, false},     {"hd_1280x720", {1280, 720}, 1.0f, false},
+    {"fhd_1920x1080", {1920, 1080}, 1.0f, false},   {"portrait_720x1280", {720, 1280}, 1.0f, false},
+    {"phone_390x844_dpr3", {390, 844}, 3.0f, true},
+};
+
+struct Case {
+  Shape shape;
+  int uiSize;  // the player's interface size, 0..2
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.shape.name << " size " << c.uiSize;
+}
+
+struct Box {
+  glm::vec2 lo, hi;
+  std::string name;
+};
+
+bool overlap(const Box& a, const Box& b, float slack) {
+  return a.lo.x + slack < b.hi.x && b.lo.x + slack < a.hi.x && a.lo.y + slack < b.hi.y &&
+         b.lo.y + slack < a.hi.y;
+}
+
+bool inside(const Box& a, const Box& outer, float slack) {
+  return a.lo.x >= outer.lo.x - slack && a.lo.y >= outer.lo.y - slack &&
+         a.hi.x <= outer.hi.x + slack && a.hi.y <= outer.hi.y + slack;
+}
+
+std::string show(const Box& b) {
+  std::ostringstream s;
+  s << b.name << " [" << b.lo.x << "," << b.lo.y << " .. " << b.hi.x << "," << b.hi.y << "]";
+  return s.str();
+}
+
+// A clickable rectangle of the last frame in window pixels.
+Box buttonBox(const draw::HitRect& h) {
+  const glm::mat3 toWindow = glm::inverse(h.toLocal);
+  Box b{glm::vec2(1e9f), glm::vec2(-1e9f), h.object ? h.object->name : std::string()};
+  for (glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+    const glm::vec3 p = toWindow * glm::vec3(c * h.halfSize, 1.0f);
+    b.lo = glm::min(b.lo, glm::vec2(p));
+    b.hi = glm::max(b.hi, glm::vec2(p));
+  }
+  return b;
+}
+
+// One game played as a front end plays it, in a window of one shape.
+class Window {
+ public:
+  // `uiSize`: the player's interface size as the settings kept it.
+  Window(const Shape& shape, int uiSize) : shape_(shape) {
+    const std::string font = GlyphAtlas::findDefaultFont();
+    EXPECT_FALSE(font.empty()) << "no Japanese font to lay the texts out with";
+    EXPECT_TRUE(atlas_.load(font, nullptr));
+    GameOptions o;
+    o.resourcesDir = TAVULI_SOURCE_RESOURCES;
+    auto prefs = std::make_unique<MemoryPrefStore>();
+    prefs->SetInt(Settings::kKeyUiSize, uiSize);
+    o.prefs = std::move(prefs);
+    auto services = std::make_unique<FakeServices>();
+    services->hasWindow = !shape.browser;
+    o.services = std::move(services);
+    o.dataDir = ::testing::TempDir() + "tavuli-layout";
+    std::string error;
+    game_ = Game::start(std::move(o), error);
+    EXPECT_TRUE(game_) << error;
+    const GameOutside* outside = game_ ? GameOutsideOf(game_->manager()) : nullptr;
+    ui_ = outside ? outside->Ui.get() : nullptr;
+    EXPECT_NE(ui_, nullptr);
+    gatherer_ = std::make_unique<SceneGatherer>(atlas_);
+  }
+
+  bool ready() const { return ui_ != nullptr; }
+  Ui& ui() { return *ui_; }
+  const DrawLists& lists() const { return lists_; }
+
+  // The page caps the framebuffer's ratio at 2.
+  float ratio() const { return std::min(shape_.devicePixelRatio, 2.0f); }
+  glm::vec2 pixels() const { return glm::round(shape_.css * ratio()); }
+
+  // Frames as a front end plays them (the layout for the window, then the game's frame), and the
+  // picture of the last.
+  void play(double seconds) {
+    for (double t = 0; t < seconds; t += kFrame) {
+      fitInterface(*ui_, pixels(), ratio());
+      game_->frame(kFrame);
+    }
+    fitInterface(*ui_, pixels(), ratio());
+    draw::Overlay overlay;
+    overlay.stick.visible = false;
+    overlay.pixelRatio = ratio();
+    gatherer_->gather(game_->engine(), pixels(), 0.0f, float(kFrame), overlay, lists_);
+  }
+
+  void press(const char* name, double wait = kSlide) {
+    ASSERT_TRUE(game_->engine().press(name)) << name << " is not a button on show";
+    play(wait);
+  }
+
+  // The controlled unit on the window: the rectangle from its feet to a little over its head,
+  // and the sign of what it carries, over that.
+  Box unitOnScreen() const {
+    const Unit* unit = game_->manager()->slotUnit選択.get();
+    Box b{glm::vec2(1e9f), glm::vec2(-1e9f), "the controlled unit"};
+    if (!unit) return b;
+    const glm::mat4 viewProjection = lists_.camera.projection * lists_.camera.view;
+    auto add = [&](glm::vec3 at, float half, float up) {
+      for (float y : {0.0f, up}) {
+        for (float side : {-half, half}) {
+          const glm::vec4 clip =
+              viewProjection * glm::vec4(at + lists_.camera.right * side + glm::vec3(0, y, 0), 1);
+          const glm::vec2 p = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * lists_.viewport;
+          b.lo = glm::min(b.lo, p);
+          b.hi = glm::max(b.hi, p);
+        }
+      }
+    };
+    add(unit->gameObject().position(), 0.4f, 1.2f);
+    if (const GameObject* sign = unit->SlotSign一時所有物.get())
+      add(sign->position() - glm::vec3(0, 0.3f, 0), 0.3f, 0.6f);
+    return b;
+  }
+
+  Unit* controlled() const { return game_->manager()->slotUnit選択.get(); }
+
+  // The font size, in CSS pixels, of a text drawn in the last frame (0: not drawn).
+  float cssSizeOf(const ObjectRef& text) const {
+    for (const DrawLists::TextBox& t : lists_.texts)
+      if (t.object == text) return t.pixelSize / ratio();
+    return 0.0f;
+  }
+
+ private:
+  Shape shape_;
+  GlyphAtlas atlas_;
+  std::unique_ptr<Game> game_;
+  Ui* ui_ = nullptr;
+  std::unique_ptr<SceneGatherer> gatherer_;
+  DrawLists lists_;
+};
+
+// Whether `o` is `root` or lies under it.
+bool within(const ObjectRef& o, const GameObject* root) {
+  for (ObjectRef at = o; at; at = at->parent())
+    if (at.get() == root) return true;
+  return false;
+}
+
+// Everything the last frame shows must fit and read; `shown` must be among what it shows. With a
+// `modal` box open, only what lies on it counts: it covers the rest.
+void checkFrame(const Window& w, const std::string& state, std::initializer_list<const char*> shown,
+                const GameObject* modal = nullptr) {
+  SCOPED_TRACE(state);
+  const DrawLists& lists = w.lists();
+  const Box window{{0, 0}, w.pixels(), "window"};
+  const float least = kReadablePixels * w.ratio() - 0.01f;
+  // Boxes that slid away lie wholly off the window and are not seen.
+  std::vector<Box> texts, frames;
+  for (const DrawLists::TextBox& t : lists.texts) {
+    const Box b{t.lo, t.hi, t.object ? t.object->name : std::string()};
+    if (!overlap(b, window, 0.0f) || (modal && !within(t.object, modal))) continue;
+    EXPECT_GE(t.pixelSize, least) << show(b) << " is too small to read";
+    EXPECT_TRUE(inside(b, window, 0.5f)) << show(b) << " runs off the window";
+    // glyph quads carry a little room for their soft edges
+    const float slack = 0.25f * t.pixelSize;
+    const Box frame{t.frameLo, t.frameHi, "its box"};
+    EXPECT_TRUE(inside(b, frame, slack)) << show(b) << " runs out of " << show(frame);
+    texts.push_back(b);
+    frames.push_back(frame);
+  }
+  for (const char* name : shown)
+    EXPECT_TRUE(
+        std::any_of(texts.begin(), texts.end(), [&](const Box& b) { return b.name == name; }))
+        << name << " is not on the window";
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = i + 1; j < texts.size(); ++j)
+      EXPECT_FALSE(overlap(texts[i], texts[j], 2.0f))
+          << show(texts[i]) << " lies over " << show(texts[j]);
+
+  // Buttons and the panels that take clicks: they lie side by side or one wholly on another.
+  std::vector<Box> buttons;
+  for (const draw::HitRect& h : lists.hits) {
+    Box b = buttonBox(h);
+    if (!h.button) b.name = "a panel";
+    if (overlap(b, window, 0.0f) && (!modal || within(h.object, modal))) buttons.push_back(b);
+  }
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    EXPECT_TRUE(inside(buttons[i], window, 0.5f)) << show(buttons[i]) << " runs off the window";
+    for (size_t j = i + 1; j < buttons.size(); ++j) {
+      // a button on a clickable box lies inside it; any other meeting is a fault
+      if (inside(buttons[i], buttons[j], 0.5f) || inside(buttons[j], buttons[i], 0.5f)) continue;
+      EXPECT_FALSE(overlap(buttons[i], buttons[j], 0.5f))
+          << show(buttons[i]) << " lies over " << show(buttons[j]);
+    }
+    // a text meets a button only as its label, or on a box inside it
+    for (size_t t = 0; t < texts.size(); ++t) {
+      if (inside(frames[t], buttons[i], 0.5f)) continue;
+      EXPECT_FALSE(overlap(texts[t], buttons[i], 2.0f))
+          << show(texts[t]) << " lies under " << show(buttons[i]);
+    }
+  }
+}
+
+class LayoutTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
+  Window w(GetParam().shape, GetParam().uiSize);
+  ASSERT_TRUE(w.ready());
+  Ui& ui = w.ui();
+
+  w.play(2.5);  // the achievement box slides in at start
+  ASSERT_TRUE(w.lists().camera.found);
+  checkFrame(w, "playing", {"TextMission", "TextMissionDis", "TextAchievement"});
+  // A finished mission's headline is the achievement's longest, with its rate under it, and a
+  // change of weather the longest message; the tile offers a switch of control.
+  ui.CheckMission("岬");
+  ui.SetMessage("天候変化", Ref<Unit>(w.controlled()));
+  Hex* tile = w.controlled()->SlotHexEnter.get();
+  ASSERT_NE(tile, nullptr);
+  tile->SlotUnit拠点済 = Ref<Unit>(w.controlled());
+  ui.BtmSwich表示();
+  w.play(1.2);
+  checkFrame(w, "a mission done",
+             {"TextAchievement", "TextAchievement達成率", "TextMessage", "TextBtmSwich"});
+  const Box unit = w.unitOnScreen();
+  ASSERT_LT(unit.lo.x, unit.hi.x);
+  bool boxSeen = false;
+  for (const draw::HitRect& h : w.lists().hits) {
+    if (!h.button || h.object != ui.BoxAchievement.object()) continue;
+    boxSeen = true;
+    EXPECT_FALSE(overlap(buttonBox(h), unit, 0.0f))
+        << show(buttonBox(h)) << " covers " << show(unit);
+  }
+  EXPECT_TRUE(boxSeen) << "the achievement box did not come in";
+
+  w.press("Btmメニュー");
+  checkFrame(w, "the guide", {"Text操作説明", "TextBtm動画ダッシュ"});
+  w.press("Btmアイテム");
+  checkFrame(w, "the items", {"Textアイテム"});
+  w.press("Btm設定");
+  checkFrame(w, "the settings", {"Text音量", "Text消音", "TextBtm新しいゲーム"});
+  w.press("Btm新しいゲーム", 0.0);
+  checkFrame(w, "the new game's confirmation", {"Text確認", "TextBtm新しいゲーム確定"},
+             ui.Canvasメニュー->findChild("BOX_設定/Box確認").get());
+}
+
+std::vector<Case> allCases() {
+  std::vector<Case> cases;
+  for (const Shape& s : kShapes)
+    for (int size = 0; size < Settings::kUiSizes; ++size) cases.push_back({s, size});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(allCases()),
+                         [](const auto& info) {
+                           return std::string(info.param.shape.name) + "_size" +
+                                  std::to_string(info.param.uiSize);
+                         });
+
+// The size buttons reach the picture at once: each step draws the goal larger than the last,
+// except on a window too small for a larger interface, which keeps the largest that fits.
+TEST(LayoutSizeTest, TheSizeButtonsScaleTheInterface) {
+  for (const Shape& s : kShapes) {
+    SCOPED_TRACE(s.name);
+    Window w(s, 1);
+    ASSERT_TRUE(w.ready());
+    w.play(0.1);
+    float last = 0.0f;
+    for (const char* step : {"Btm文字小", "Btm文字中", "Btm文字大"}) {
+      w.press("Btmメニュー", 0.0);
+      w.press("Btm設定", 0.0);
+      w.press(step, 0.0);
+      w.press("Btmメニュー閉じる", 0.0);
+      const float goal = w.cssSizeOf(w.ui().TextMission.object());
+      ASSERT_GT(goal, 0.0f) << "the goal is not drawn after " << step;
+      if (std::min(s.css.x, s.css.y) >= 700.0f)
+        EXPECT_GT(goal, last * 1.1f) << step;
+      else
+        EXPECT_GE(goal, last * 0.999f) << step;
+      last = goal;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavuli
+
+#endif
