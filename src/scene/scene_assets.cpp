@@ -32,21 +32,7 @@ void eachEntry(BuildContext& ctx, const SceneFragment& f, const char* key, Fn fn
     ctx.errors.add(f.file + ": " + key, "expected an object of named entries, found " + brief(*it));
     return;
   }
-  for (auto e = it->begin(); e != it->end(); ++e) {
-    const std::string where = f.file + ": " + key + " " + inQuotes(e.key());
-    auto [prev, fresh] = ctx.declaredIn.emplace(std::string(key) + "/" + e.key(), f.file);
-    if (!fresh) {
-      ctx.errors.add(where, "already declared in " + prev->second);
-      continue;
-    }
-    if (!e->is_object()) {
-      ctx.errors.add(where, "expected an object, found " + brief(*e));
-      continue;
-    }
-    JsonEntry entry(*e, where, ctx.errors);
-    fn(e.key(), entry);
-    entry.finish();
-  }
+  eachNamedEntry(ctx, *it, f.file + ": " + key, key, f.file, fn);
 }
 
 void buildMeshes(BuildContext& ctx, const SceneFragment& f) {

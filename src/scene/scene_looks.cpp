@@ -112,17 +112,7 @@ void buildLooks(BuildContext& ctx, const SceneFragment& f) {
       top.fail(key, "expected an object of named entries, found " + brief(*t));
       return;
     }
-    for (auto e = t->begin(); e != t->end(); ++e) {
-      const std::string where = at + " " + key + " " + inQuotes(e.key());
-      if (!once(std::string(key) + "/" + e.key(), where)) continue;
-      if (!e->is_object()) {
-        ctx.errors.add(where, "expected an object, found " + brief(*e));
-        continue;
-      }
-      JsonEntry entry(*e, where, ctx.errors);
-      read(e.key(), entry);
-      entry.finish();
-    }
+    eachNamedEntry(ctx, *t, at + " " + key, std::string("looks/") + key, f.file, read);
   };
   // One object entry.
   const auto single = [&](const char* key, auto read) {
