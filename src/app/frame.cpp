@@ -1,6 +1,6 @@
 #include "app/frame.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "gamestate/tables.h"
 #include "platform/render.h"
@@ -57,13 +57,13 @@ bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
     std::string e = presenter_.takeError();
     if (!e.empty() && glError_.empty()) {
       glError_ = e;
-      std::cerr << "tavuli: GL error while drawing: " << e << "\n";
+      std::fprintf(stderr, "tavuli: GL error while drawing: %s\n", e.c_str());
     }
   }
   if (auto shot = services_.takeScreenshotRequest()) {
     std::string error;
     if (!presenter_.screenshot(size, *shot, &error))
-      std::cerr << "tavuli: screenshot: " << error << "\n";
+      std::fprintf(stderr, "tavuli: screenshot: %s\n", error.c_str());
   }
   return true;
 }

@@ -1,9 +1,9 @@
 #include "platform/resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "platform/whole_file.h"
 
 #ifndef TAVULI_SOURCE_RESOURCES
 #define TAVULI_SOURCE_RESOURCES "resources"
@@ -21,12 +21,9 @@ namespace {
 std::optional<std::string> readFile(const fs::path& p) {
   std::error_code ec;
   if (!fs::is_regular_file(p, ec)) return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  WholeFile file = readWholeFile(p.string());
+  if (file.end != WholeFile::End::Read) return std::nullopt;
+  return std::move(file.bytes);
 }
 
 bool isDir(const fs::path& p) {

@@ -1,12 +1,12 @@
 #include "platform/sync_prefs.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "platform/file_io.h"
 #include "platform/log.h"
+#include "platform/whole_file.h"
 
 namespace tavuli {
 
@@ -90,11 +90,9 @@ void SyncPrefStore::flush() {
 bool FileMedium::read(std::optional<std::string>& text) {
   std::error_code ec;
   if (!fs::exists(path_, ec)) return !ec;
-  std::ifstream in(path_, std::ios::binary);
-  if (!in.is_open()) return false;
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  text = std::move(all);
+  WholeFile file = readWholeFile(path_);
+  if (file.end != WholeFile::End::Read) return false;
+  text = std::move(file.bytes);
   return true;
 }
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include <stb_truetype.h>
 
 #include "platform/draw/font_check.h"
+#include "platform/whole_file.h"
 
 namespace tavuli::draw {
 
@@ -21,24 +21,19 @@ GlyphAtlas::GlyphAtlas() : pixels_(size_t(kSize) * kSize, 0) {}
 GlyphAtlas::~GlyphAtlas() = default;
 
 bool GlyphAtlas::load(const std::string& fontPath, std::string* error) {
-  std::ifstream in(fontPath, std::ios::binary);
-  if (!in) {
+  // No more than a font can be, so that a device that never ends is not read for ever (the
+  // check refuses what is past the largest font).
+  const WholeFile file = readWholeFile(fontPath, kMaxFontBytes);
+  if (file.end == WholeFile::End::CannotOpen) {
     if (error) *error = "cannot open the font file " + fontPath;
     return false;
   }
-  // Read by blocks: a read error (a folder, a failing disk) then only sets the stream's bad
-  // flag, where reading through a stream iterator throws; and no more than a font can be, so
-  // that a device that never ends is not read for ever.
-  std::vector<unsigned char> bytes;
-  char block[1 << 16];
-  while (bytes.size() <= kMaxFontBytes && (in.read(block, sizeof block) || in.gcount() > 0))
-    bytes.insert(bytes.end(), block, block + in.gcount());
-  if (in.bad()) {
+  if (file.end == WholeFile::End::CannotRead) {
     if (error) *error = "cannot read the font file " + fontPath;
     return false;
   }
   std::string why;
-  if (!loadBytes(std::move(bytes), &why)) {
+  if (!loadBytes(std::vector<unsigned char>(file.bytes.begin(), file.bytes.end()), &why)) {
     if (error) *error = "the font " + fontPath + " cannot be used: " + why;
     return false;
   }

@@ -1,12 +1,13 @@
 #include "platform/web/web_services.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
 #include <emscripten.h>
 #include <sys/stat.h>
+
+#include "platform/whole_file.h"
 
 namespace tavuli::web {
 namespace {
@@ -96,10 +97,9 @@ EM_JS(int, tavuli_is_iphone, (), {
 // clang-format on
 
 std::optional<std::vector<unsigned char>> readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+  const WholeFile file = readWholeFile(path);
+  if (file.end != WholeFile::End::Read) return std::nullopt;
+  return std::vector<unsigned char>(file.bytes.begin(), file.bytes.end());
 }
 
 }  // namespace
