@@ -10,9 +10,10 @@ bool parseFragment(const std::string& file, const std::string& text, SceneFragme
   try {
     out.file = file;
     out.doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // nlohmann's message names line and column: "[json.exception.parse_error.101] parse error at
-    // line 3, column 5: ..."; the part after the tag is what a person needs.
+  } catch (const Json::exception& e) {
+    // A syntax error, or a number too large for a double (out_of_range). nlohmann's message
+    // names line and column: "[json.exception.parse_error.101] parse error at line 3, column
+    // 5: ..."; the part after the tag is what a person needs.
     std::string what = e.what();
     auto tag = what.find("] ");
     errors.push_back(

@@ -440,11 +440,15 @@ TEST(SceneFragments, RootAndIncludesAreReadInOrder) {
 
 TEST(SceneFragments, UnreadableAndBrokenFilesAreNamed) {
   MemoryResources res;
-  res.texts["scene.json"] = R"({"include": ["scene/gone.json", "scene/bad.json", 7]})";
+  res.texts["scene.json"] =
+      R"({"include": ["scene/gone.json", "scene/bad.json", 7, "scene/huge.json"]})";
   res.texts["scene/bad.json"] = "{\n  \"objects\": [,]\n}";
+  res.texts["scene/huge.json"] = R"({"settings": {"far": 1e999}})";  // past any double
   std::vector<std::string> errors;
   loadSceneFragments(res, "scene.json", errors);
-  ASSERT_EQ(errors.size(), 3u);
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_EQ(errors[3].rfind("scene/huge.json: not valid JSON: number overflow", 0), 0u)
+      << errors[3];
   EXPECT_EQ(errors[0], "scene.json: include[2]: expected a file name, found 7");
   EXPECT_EQ(errors[1], "scene.json: include \"scene/gone.json\": cannot read scene/gone.json");
   EXPECT_EQ(errors[2].rfind("scene/bad.json: not valid JSON: parse error at line 2", 0), 0u)
