@@ -83,11 +83,15 @@ void Manager::BeginGame() {
   if (Map) Map->Map配置(saved);
 
   // A first run puts a herbivore on the origin. A saved game from which no controlled unit came
-  // back starts its play the same way, keeping the counters and stages it could read.
+  // back starts its play the same way, keeping the counters and stages it could read. One whose
+  // controlled unit came back keeps playing it even without its stages: a herbivore taking over
+  // would leave that unit with no base, and the next save would lose it.
   const bool firstRun = !saved.any();
   if (!firstRun && !slotUnit選択)
     eng.log.warn("saved game restored no controlled unit; a herbivore starts on the origin tile");
-  if ((firstRun || !slotUnit選択) && Map) {
+  if (firstRun && slotUnit選択)
+    eng.log.warn("saved game has units but no stages; every tile starts bare");
+  if (!slotUnit選択 && Map) {
     const Ref<Hex> origin = startTile(*this, eng.log);
     if (origin) {
       if (out) out->cameraJump(origin->gameObject().position());

@@ -204,6 +204,18 @@ TEST(Restore, NoControlledUnitBackMeansAHerbivoreOnTheOriginKeepingProgress) {
   }
 }
 
+TEST(Restore, AControlledUnitBackWithoutStagesStaysUnderControl) {
+  StoredValues st;
+  st.game(stagesWith({}), {{"人類", 3, 2, "00"}, {"天候", -40, 30, "00"}}, 1)
+      .without(save_keys::kStages);
+  GameWorld w(st.values(), kTables);
+  w.start();
+  ASSERT_TRUE(w.manager->slotUnit選択);
+  EXPECT_EQ(w.manager->slotUnit選択->kind(), "天候");
+  EXPECT_TRUE(w.manager->slotUnitList草食動物.empty()) << "no herbivore takes over";
+  EXPECT_EQ(w.manager->slotUnitList人類.size(), 1u);
+}
+
 // Restoring a damaged save, playing a second and saving, then doing the same from that save must
 // give the same world: what the first restore makes of the damage is what the game keeps.
 TEST(Restore, ADamagedSaveSettlesAtItsFirstRestore) {
@@ -218,6 +230,7 @@ TEST(Restore, ADamagedSaveSettlesAtItsFirstRestore) {
     int selected;
     std::vector<int> stages = stagesWith({});
     const char* missions = "1";
+    bool stagesLost = false;
   } cases[] = {
       {"index past the end", {{"人類", 3, 2, "00"}}, 7},
       {"negative index", {{"人類", 3, 2, "00"}}, -3},
@@ -242,6 +255,12 @@ TEST(Restore, ADamagedSaveSettlesAtItsFirstRestore) {
       {"controlled between tiles", {{"人類", 3, 2, "00"}, {"草食動物", -69, 56, "00"}}, 1},
       {"short stages", {{"草食動物", -40, 30, "00"}}, 0, stagesWith({{1, 3}}, 5)},
       {"mission digits", {{"草食動物", -40, 30, "00"}}, 0, stagesWith({}), "19x"},
+      {"units but no stages",
+       {{"人類", 3, 2, "00"}, {"天候", -40, 30, "00"}},
+       1,
+       stagesWith({}),
+       "1",
+       true},
   };
   auto playAndSave = [&](const std::map<std::string, PrefValue>& stored) {
     GameWorld w(stored, tables);
@@ -253,6 +272,7 @@ TEST(Restore, ADamagedSaveSettlesAtItsFirstRestore) {
   for (const Case& c : cases) {
     StoredValues st;
     st.game(c.stages, c.units, c.selected).text(save_keys::kMissions, c.missions);
+    if (c.stagesLost) st.without(save_keys::kStages);
     const auto first = playAndSave(st.values());
     EXPECT_EQ(playAndSave(first), first) << c.what;
   }

@@ -70,6 +70,10 @@ struct StoredValues {
     store.SetInt(key, v);
     return *this;
   }
+  StoredValues& without(const std::string& key) {
+    store.DeleteKey(key);
+    return *this;
+  }
   // A saved game: stages of all 400 tiles, and units as (name, X, Z, change).
   struct UnitRecord {
     std::string name;
