@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
   std::string line;
   while (std::getline(lines, line) && args.size() < 12) {
+    // No argument can hold a NUL; one would also hide a "--script" from the checks below.
+    if (line.find('\0') != std::string::npos) return 0;
     // Paths would reach the real file system: only the script on standard input is tried.
     if (line.find("data-dir") != std::string::npos) return 0;
     if (args.back() == "--script" && line != "-") return 0;

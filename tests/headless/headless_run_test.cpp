@@ -63,6 +63,7 @@ TEST_F(HeadlessTest, BadFlagsAreRefusedWithAMessage) {
       {{"--max-seconds"}, "--max-seconds"},
       {{"--script", "/nonexistent/run.txt"}, "cannot read the script /nonexistent/run.txt"},
       {{"--script", "/"}, "the script / is a folder, not a file"},
+      {{"--script", std::string(300, 'x')}, "cannot read the script xxx"},  // name too long
       {{"--max-seconds", "nan"}, "--max-seconds: expected a number greater than 0, not nan"},
       {{"--max-seconds", "inf"}, "--max-seconds"},
       {{"--seed", "18446744073709551616"}, "--seed: expected a whole number from 0 to"},

@@ -48,7 +48,7 @@ std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
 
   std::error_code ec;
   std::filesystem::create_directories(game->dataDir_, ec);
-  if (ec || !std::filesystem::is_directory(game->dataDir_)) {
+  if (ec || !std::filesystem::is_directory(game->dataDir_, ec)) {
     error = "cannot use the data folder " + game->dataDir_ + (ec ? ": " + ec.message() : "");
     return nullptr;
   }

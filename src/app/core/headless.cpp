@@ -90,7 +90,9 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   // Read the script file before starting, so a wrong path costs nothing.
   std::ifstream file;
   if (!script.empty() && script != "-") {
-    if (std::filesystem::is_directory(script)) {
+    // Without an error code a name the system refuses (one too long) would throw.
+    std::error_code ec;
+    if (std::filesystem::is_directory(script, ec)) {
       err << "tavuli-headless: the script " << script << " is a folder, not a file\n";
       return 1;
     }
