@@ -211,14 +211,16 @@ void PhysicsWorld::rebuildStatics() {
 
 void PhysicsWorld::refreshBodies() {
   const auto& ids = scene_.bodies();
-  bool same = ids.size() == bodies_.size();
-  for (size_t i = 0; same && i < ids.size(); ++i) same = ids[i] == bodies_[i].id;
-  if (same) return;
+  // Ids are two plain integers: one memcmp says the list is as it was.
+  if (ids.size() == bodyIds_.size() &&
+      (ids.empty() || std::memcmp(ids.data(), bodyIds_.data(), ids.size() * sizeof(ObjectId)) == 0))
+    return;
+  bodyIds_.assign(ids.begin(), ids.end());
   bodies_.clear();
   for (ObjectId id : ids) {
     GameObject* g = scene_.resolve(id);
     Rigidbody* rb = g ? g->get<Rigidbody>() : nullptr;
-    bodies_.push_back({id, rb});
+    bodies_.push_back({id, rb, {}});
   }
 }
 
@@ -353,7 +355,7 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     rb.hasTarget_ = false;
     rb.lastTriggerEpoch_ = 0;
     rb.nearStamp_ = {};
-    rb.atRest_ = false;
+    e.rest.wake();
     return;
   }
   if (rb.layerId_ < 0 || !sameText(rb.layerName_, g->layer)) {
@@ -361,11 +363,8 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     rb.layerId_ = layerId(g->layer);
   }
   const glm::vec3 before = g->position();
-  if (rb.atRest_ && !rb.hasTarget_ && rb.velocity.x == 0.0f && rb.velocity.z == 0.0f &&
-      before == rb.restAt_ && rb.restRadii_[0] == rb.solidRadius &&
-      rb.restRadii_[1] == rb.triggerRadius && rb.restStamp_ == stampFor(rb))
-    return;
-  rb.atRest_ = false;
+  if (e.rest.holds(rb, rb.hasTarget_, before, stampFor(rb))) return;
+  e.rest.wake();
   glm::vec2 p = xz(before);
   const bool still = !rb.hasTarget_ && rb.velocity.x == 0.0f && rb.velocity.z == 0.0f;
   if (rb.hasTarget_) {
@@ -431,13 +430,7 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   if (moved)
     nearby(rb, *g, p);  // a long push-out (a wedged body): make sure the list still covers it
   const bool unmoved = still && !called && p.x == before.x && p.y == before.z;
-  auto settle = [&] {
-    rb.atRest_ = true;
-    rb.restAt_ = before;
-    rb.restStamp_ = stampFor(rb);
-    rb.restRadii_[0] = rb.solidRadius;
-    rb.restRadii_[1] = rb.triggerRadius;
-  };
+  auto settle = [&] { e.rest.settle(rb, before, stampFor(rb)); };
   const float tr = rb.triggerRadius;
   if (rb.lastTriggerEpoch_ == staticsEpoch_ && tr == rb.lastTriggerRadius_ &&
       glm::length(p - rb.lastTriggerPos_) < rb.triggerClear_) {
@@ -485,14 +478,27 @@ void PhysicsWorld::step(double dt) {
     blockCache_.assign(size_t(kLayerCacheSize) * kLayerCacheSize, 0);
   }
   refreshBodies();
-  // Bodies added by handlers during this step wait for the next one.
+  // Bodies added by handlers during this step wait for the next one (bodies_ is rebuilt only
+  // above, so its entries stay put through the walk).
   const size_t n = bodies_.size();
   for (size_t i = 0; i < n; ++i) {
-    BodyEntry e = bodies_[i];
+    BodyEntry& e = bodies_[i];
+    const GameObject* g = scene_.resolve(e.id);
+    if (!g || !e.body || restsAsRoot(e, *g)) continue;
     stepBody(e, float(dt));
     // A handler that changed the colliders (a tile built or destroyed) is seen by the next body.
     if (seenColliders_ != scene_.collidersVersion()) rebuildStatics();
   }
+}
+
+bool PhysicsWorld::restsAsRoot(const BodyEntry& e, const GameObject& g) const {
+  // The game's units sit at the root, where being active and the world position are the
+  // object's own: a standing unit is passed over here without stepBody's walks up the parents.
+  // Anything else, or a layer renamed since its id was taken, goes the full way.
+  const Rigidbody& rb = *e.body;
+  return e.rest.resting() && !g.node().parent && g.activeSelf() && rb.layerId_ >= 0 &&
+         sameText(rb.layerName_, g.layer) &&
+         e.rest.holds(rb, rb.hasTarget_, g.node().localPosition, stampFor(rb));
 }
 
 std::vector<ObjectRef> PhysicsWorld::collidersAt(glm::vec2 p, bool triggers) const {

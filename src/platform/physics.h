@@ -85,13 +85,35 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   glm::vec2 nearAnchor_{0.0f};
   float nearReach_ = 0.0f;
   PhysicsStamp nearStamp_;
-  // A step that moved nothing and reported nothing leaves the body at rest at `restAt_`: while
-  // it is not pushed, nothing else moves it and `restStamp_` stays current, the next step would
-  // do the same and is skipped.
-  bool atRest_ = false;
-  glm::vec3 restAt_{0.0f};
-  PhysicsStamp restStamp_;
-  float restRadii_[2] = {0.0f, 0.0f};
+};
+
+// A body whose last step moved nothing and reported nothing is at rest: while everything that
+// step read is as it was, the next would do the same and is skipped. Kept in the world's dense
+// list of bodies, so that checking sixty standing units reads little memory.
+class RestWatch {
+ public:
+  void settle(const Rigidbody& rb, const glm::vec3& at, const PhysicsStamp& stamp) {
+    resting_ = true;
+    at_ = at;
+    radii_[0] = rb.solidRadius;
+    radii_[1] = rb.triggerRadius;
+    stamp_ = stamp;
+  }
+  void wake() { resting_ = false; }
+  bool resting() const { return resting_; }
+  // Whether the body at `at`, with the world as `stamp` says, is still where it settled:
+  // unpushed, not sent anywhere, the same size and against the same statics and layers.
+  bool holds(const Rigidbody& rb, bool hasTarget, const glm::vec3& at,
+             const PhysicsStamp& stamp) const {
+    return resting_ && !hasTarget && rb.velocity.x == 0.0f && rb.velocity.z == 0.0f && at == at_ &&
+           radii_[0] == rb.solidRadius && radii_[1] == rb.triggerRadius && stamp_ == stamp;
+  }
+
+ private:
+  bool resting_ = false;
+  glm::vec3 at_{0.0f};
+  float radii_[2] = {0.0f, 0.0f};
+  PhysicsStamp stamp_;
 };
 
 // A static convex hexagon (any convex polygon of six corners) in the object's local x, z.
@@ -170,6 +192,7 @@ class PhysicsWorld {
   struct BodyEntry {
     ObjectId id;
     Rigidbody* body;
+    RestWatch rest;  // starts awake: a list built again costs each body one full step
   };
   std::vector<Static> statics_;
   // Two grids, [0] solids and [1] triggers: per cell, a range of cellItems_ (CSR layout).
@@ -187,6 +210,7 @@ class PhysicsWorld {
   std::vector<uint32_t> candidates_;
   std::vector<ObjectId> oldSet_, newSet_;
   std::vector<BodyEntry> bodies_;
+  std::vector<ObjectId> bodyIds_;  // the scene's list bodies_ was made from
   // Layer names seen so far, and whether a pair blocks (0 unknown, 1 passes, 2 blocks).
   std::vector<std::string> layerNames_;
   std::vector<uint8_t> blockCache_;
@@ -199,6 +223,7 @@ class PhysicsWorld {
   void query(glm::vec2 c, float r, bool trigger);
   void nearby(Rigidbody& rb, const GameObject& bodyObject, glm::vec2 p);
   PhysicsStamp stampFor(const Rigidbody& rb) const;
+  bool restsAsRoot(const BodyEntry& e, const GameObject& g) const;
   void dispatch(ObjectId bodyId, ObjectId otherId, int what);
   void stepBody(BodyEntry& e, float dt);
 };
