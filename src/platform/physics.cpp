@@ -139,6 +139,21 @@ bool sameText(const std::string& a, const std::string& b) {
   return true;
 }
 
+// The game's units sit at the root, where an object's own flag and position are its world ones:
+// these skip the walks up the parents for them. `g` is resolved, so not destroyed.
+bool shown(const GameObject& g) {
+  return g.node().parent ? g.activeInHierarchy() : g.activeSelf();
+}
+glm::vec3 worldPosition(const GameObject& g) {
+  return g.node().parent ? g.position() : g.node().localPosition;
+}
+void place(GameObject& g, const glm::vec3& p) {
+  if (g.node().parent)
+    g.setPosition(p);
+  else
+    g.node().localPosition = p;
+}
+
 bool contains(const std::vector<ObjectId>& v, ObjectId id) {
   return std::find(v.begin(), v.end(), id) != v.end();
 }
@@ -348,7 +363,7 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   GameObject* g = scene_.resolve(e.id);
   if (!g || !e.body) return;
   Rigidbody& rb = *e.body;
-  if (!g->activeInHierarchy()) {
+  if (!shown(*g)) {
     // Put away: when it is shown again its contacts begin afresh.
     rb.triggers_.clear();
     rb.solids_.clear();
@@ -362,7 +377,7 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     rb.layerName_ = g->layer;
     rb.layerId_ = layerId(g->layer);
   }
-  const glm::vec3 before = g->position();
+  const glm::vec3 before = worldPosition(*g);
   if (e.rest.holds(rb, rb.hasTarget_, before, stampFor(rb))) return;
   e.rest.wake();
   glm::vec2 p = xz(before);
@@ -411,7 +426,7 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
         newSet_.push_back(s.obj);
     }
   }
-  if (p.x != before.x || p.y != before.z) g->setPosition({p.x, before.y, p.y});
+  if (p.x != before.x || p.y != before.z) place(*g, {p.x, before.y, p.y});
   rb.solids_.assign(newSet_.begin(), newSet_.end());
   bool called = false;
   for (ObjectId id : newSet_)

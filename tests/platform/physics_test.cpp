@@ -38,6 +38,22 @@ TEST_F(PhysicsTest, WalkingAcrossARowEntersAndLeavesEachTileInTurn) {
   EXPECT_NEAR(u->position().x, tileCentre(5, 0).x, 1e-3f);
 }
 
+TEST_F(PhysicsTest, AUnitUnderAShiftedFolderWalksInWorldPlaces) {
+  for (int c = 0; c < 6; ++c) addTile(s, c, 0, "pass");
+  ObjectRef folder = s.create("Folder");
+  folder->setPosition({4, 0, 1});  // a tile to the right: local and world places differ
+  ObjectRef u = addUnit(s, tileCentre(0, 0), "人類", &lines);
+  u->setParent(folder, true);
+  u->get<Rigidbody>()->velocity = {5, 0, 0};
+  steps(200);
+  const std::vector<std::string> expected = {"begin 0,0", "end 0,0", "begin 1,0", "end 1,0",
+                                             "begin 2,0", "end 2,0", "begin 3,0", "end 3,0",
+                                             "begin 4,0", "end 4,0", "begin 5,0"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_NEAR(u->position().x, tileCentre(5, 0).x, 1e-3f);
+  EXPECT_NEAR(u->node().localPosition.x, tileCentre(5, 0).x - 4.0f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, ControlledUnitMovesToItsTargetAcrossTheZigzagRows) {
   addTile(s, 0, 0, "pass");
   addTile(s, 0, 1, "pass");  // the odd row sits half a tile to the right, 3 below
