@@ -462,13 +462,15 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   float clear = rb.nearReach_ -
                 std::max(std::abs(p.x - rb.nearAnchor_.x), std::abs(p.y - rb.nearAnchor_.y)) - tr;
   for (const Rigidbody::NearStatic& ns : rb.nearTriggers_) {
-    if (ns.separation - fromAnchor >= tr) {
-      clear = std::min(clear, ns.separation - fromAnchor - tr);  // sorted: the rest are further
-      break;
-    }
+    // The separation changes no faster than the body moves; sorted, the rest are further.
+    const float atLeast = ns.separation - fromAnchor;
+    if (atLeast >= tr && atLeast - tr >= clear) break;
     const uint32_t i = ns.index;
     const float sep = maxSeparation(statics_[i], p);
     clear = std::min(clear, std::abs(sep) - tr);
+    // Too far to touch, measured for the clearance only: the bound from the anchor loosens as
+    // the body walks from it, and a body far out would test its triggers every step.
+    if (atLeast >= tr) continue;
     glm::vec2 push;
     if (sep < tr && penetration(statics_[i], p, tr, 0.0f, push) &&
         !contains(newSet_, statics_[i].obj))
