@@ -160,6 +160,15 @@ bool contains(const std::vector<ObjectId>& v, ObjectId id) {
 
 }  // namespace
 
+bool TriggerClearance::holds(glm::vec2 p, float triggerRadius, uint64_t staticsEpoch) const {
+  return epoch == staticsEpoch && triggerRadius == radius && glm::length(p - at) < clear;
+}
+
+bool NearStatics::covers(glm::vec2 p, float need, float wantReach, const PhysicsStamp& now) const {
+  const glm::vec2 d = glm::abs(p - anchor);
+  return stamp == now && reach == wantReach && std::max(d.x, d.y) + need <= reach;
+}
+
 glm::vec3 Rigidbody::position() const {
   return gameObject().position();
 }
@@ -309,37 +318,35 @@ PhysicsStamp PhysicsWorld::stampFor(const Rigidbody& rb) const {
 void PhysicsWorld::nearby(Rigidbody& rb, const GameObject& bodyObject, glm::vec2 p) {
   // The push-outs move the body by up to kQueryMargin before its triggers are tested.
   const float need = std::max(rb.solidRadius, rb.triggerRadius) + 2 * kQueryMargin;
-  const glm::vec2 d = glm::abs(p - rb.nearAnchor_);
   const PhysicsStamp stamp = stampFor(rb);
-  if (rb.nearStamp_ == stamp && rb.nearReach_ == need + kNearReach &&
-      std::max(d.x, d.y) + need <= rb.nearReach_)
-    return;
-  if (rb.nearSolids_.capacity() == 0) {
+  NearStatics& near = rb.near_;
+  if (near.covers(p, need, need + kNearReach, stamp)) return;
+  if (near.solids.capacity() == 0) {
     // Room for a crowded corner, so that walking on never needs more.
-    rb.nearSolids_.reserve(32);
-    rb.nearTriggers_.reserve(32);
+    near.solids.reserve(32);
+    near.triggers.reserve(32);
     rb.triggers_.reserve(8);
     rb.solids_.reserve(8);
   }
-  rb.nearAnchor_ = p;
-  rb.nearReach_ = need + kNearReach;
-  rb.nearStamp_ = stamp;
-  rb.lastTriggerEpoch_ = 0;  // the clearance was measured against the old list
-  auto gather = [&](std::vector<Rigidbody::NearStatic>& list, bool trigger) {
-    query(p, rb.nearReach_, trigger);
+  near.anchor = p;
+  near.reach = need + kNearReach;
+  near.stamp = stamp;
+  rb.clearance_.forget();  // it was measured against the old list
+  auto gather = [&](std::vector<NearStatics::Entry>& list, bool trigger) {
+    query(p, near.reach, trigger);
     list.clear();
     for (uint32_t i : candidates_) {
       // Most tiles let a unit pass: only the ones that stop it are kept.
       if (!trigger && !blocked(rb, bodyObject, statics_[i])) continue;
-      const Rigidbody::NearStatic n{maxSeparation(statics_[i], p), i};
+      const NearStatics::Entry n{maxSeparation(statics_[i], p), i};
       // Insertion keeps the short list sorted without touching the heap.
       list.push_back(n);
       for (size_t k = list.size() - 1; k > 0 && list[k - 1].separation > n.separation; --k)
         std::swap(list[k], list[k - 1]);
     }
   };
-  gather(rb.nearSolids_, false);
-  gather(rb.nearTriggers_, true);
+  gather(near.solids, false);
+  gather(near.triggers, true);
 }
 
 void PhysicsWorld::dispatch(ObjectId bodyId, ObjectId otherId, int what) {
@@ -368,8 +375,8 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     rb.triggers_.clear();
     rb.solids_.clear();
     rb.hasTarget_ = false;
-    rb.lastTriggerEpoch_ = 0;
-    rb.nearStamp_ = {};
+    rb.clearance_.forget();
+    rb.near_.forget();
     e.rest.wake();
     return;
   }
@@ -399,8 +406,8 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     candidates_.clear();
     // The separation from a point changes no faster than the point moves: a static that was
     // further from the anchor than the body's reach plus its way since cannot be touched now.
-    const float reach = r + kQueryMargin + glm::length(p - rb.nearAnchor_);
-    for (const Rigidbody::NearStatic& ns : rb.nearSolids_) {
+    const float reach = r + kQueryMargin + glm::length(p - rb.near_.anchor);
+    for (const NearStatics::Entry& ns : rb.near_.solids) {
       if (ns.separation >= reach) break;
       const uint32_t i = ns.index;
       if (maxSeparation(statics_[i], p) < r + kQueryMargin) candidates_.push_back(i);
@@ -447,21 +454,18 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   const bool unmoved = still && !called && p.x == before.x && p.y == before.z;
   auto settle = [&] { e.rest.settle(rb, before, stampFor(rb)); };
   const float tr = rb.triggerRadius;
-  if (rb.lastTriggerEpoch_ == staticsEpoch_ && tr == rb.lastTriggerRadius_ &&
-      glm::length(p - rb.lastTriggerPos_) < rb.triggerClear_) {
+  if (rb.clearance_.holds(p, tr, staticsEpoch_)) {
     if (unmoved) settle();
     return;
   }
-  rb.lastTriggerPos_ = p;
-  rb.lastTriggerEpoch_ = staticsEpoch_;
-  rb.lastTriggerRadius_ = tr;
+  const NearStatics& near = rb.near_;
   oldSet_.assign(rb.triggers_.begin(), rb.triggers_.end());
   newSet_.clear();
-  const float fromAnchor = glm::length(p - rb.nearAnchor_);
+  const float fromAnchor = glm::length(p - near.anchor);
   // Beyond the list everything is at least this far (the list covers the body's reach).
-  float clear = rb.nearReach_ -
-                std::max(std::abs(p.x - rb.nearAnchor_.x), std::abs(p.y - rb.nearAnchor_.y)) - tr;
-  for (const Rigidbody::NearStatic& ns : rb.nearTriggers_) {
+  float clear =
+      near.reach - std::max(std::abs(p.x - near.anchor.x), std::abs(p.y - near.anchor.y)) - tr;
+  for (const NearStatics::Entry& ns : near.triggers) {
     // The separation changes no faster than the body moves; sorted, the rest are further.
     const float atLeast = ns.separation - fromAnchor;
     if (atLeast >= tr && atLeast - tr >= clear) break;
@@ -476,7 +480,7 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
         !contains(newSet_, statics_[i].obj))
       newSet_.push_back(statics_[i].obj);
   }
-  rb.triggerClear_ = clear;
+  rb.clearance_ = {p, tr, clear, staticsEpoch_};
   rb.triggers_.assign(newSet_.begin(), newSet_.end());
   if (unmoved && oldSet_ == newSet_) {
     settle();

@@ -33,6 +33,36 @@ struct PhysicsStamp {
   }
 };
 
+// Where a body's triggers were last tested, and how far it may go from there before one can
+// begin or end. Good while the statics are the same rebuild (`epoch`) and its trigger radius.
+struct TriggerClearance {
+  glm::vec2 at{0.0f};
+  float radius = 0.0f;
+  float clear = 0.0f;
+  uint64_t epoch = 0;  // 0: never tested
+  bool holds(glm::vec2 p, float triggerRadius, uint64_t staticsEpoch) const;
+  void forget() { epoch = 0; }
+};
+
+// The statics around `anchor` that a body may reach before it has gone `reach` from there: the
+// solids that block its layer and the triggers, good while `stamp` is current. Each keeps its
+// separation from the anchor; the lists are sorted by it, so a step reads only the few a body
+// can reach from where it is now.
+struct NearStatics {
+  struct Entry {
+    float separation;
+    uint32_t index;
+  };
+  glm::vec2 anchor{0.0f};
+  float reach = 0.0f;
+  PhysicsStamp stamp;
+  std::vector<Entry> solids, triggers;
+  // Whether a body at `p`, needing `need` around it, with `wantReach` and the world as `now`,
+  // still finds all it can touch here.
+  bool covers(glm::vec2 p, float need, float wantReach, const PhysicsStamp& now) const;
+  void forget() { stamp = {}; }
+};
+
 // A moving body. The controlled unit is moved to a position (MovePosition), others by a velocity.
 class Rigidbody : public ComponentOf<Rigidbody> {
  public:
@@ -62,29 +92,15 @@ class Rigidbody : public ComponentOf<Rigidbody> {
 
  private:
   friend class PhysicsWorld;
+  // In the order a walking body's step reads them, so that it touches few cache lines.
   glm::vec3 target_{0.0f};
   bool hasTarget_ = false;
-  std::vector<ObjectId> triggers_;  // trigger colliders currently touched
+  int layerId_ = -1;
+  TriggerClearance clearance_;
+  NearStatics near_;
   std::vector<ObjectId> solids_;    // blocked solids currently touched
   std::string layerName_;           // the object's layer when layerId_ was looked up
-  int layerId_ = -1;
-  // Where the triggers were last looked up, against which statics: unchanged, nothing to do.
-  glm::vec2 lastTriggerPos_{0.0f};
-  float lastTriggerRadius_ = 0.0f;
-  float triggerClear_ = 0.0f;  // how far it may go from there before a trigger can begin or end
-  uint64_t lastTriggerEpoch_ = 0;
-  // The statics around `nearAnchor_`: the solids that block this body's layer and the triggers,
-  // looked up again only when the body has gone further than the margin they were gathered with,
-  // or `nearStamp_` is no longer current. Each keeps its separation from the anchor; the lists
-  // are sorted by it, so a step reads only the few a body can reach from where it is now.
-  struct NearStatic {
-    float separation;
-    uint32_t index;
-  };
-  std::vector<NearStatic> nearSolids_, nearTriggers_;
-  glm::vec2 nearAnchor_{0.0f};
-  float nearReach_ = 0.0f;
-  PhysicsStamp nearStamp_;
+  std::vector<ObjectId> triggers_;  // trigger colliders currently touched
 };
 
 // A body whose last step moved nothing and reported nothing is at rest: while everything that
