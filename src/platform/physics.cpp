@@ -366,9 +366,7 @@ void PhysicsWorld::dispatch(ObjectId bodyId, ObjectId otherId, int what) {
   }
 }
 
-void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
-  GameObject* g = scene_.resolve(e.id);
-  if (!g || !e.body) return;
+void PhysicsWorld::stepBody(BodyEntry& e, GameObject* g, float dt) {
   Rigidbody& rb = *e.body;
   if (!shown(*g)) {
     // Put away: when it is shown again its contacts begin afresh.
@@ -397,7 +395,6 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   }
 
   // Solids: push out along the shallowest way, so the motion along a wall survives (sliding).
-  oldSet_.assign(rb.solids_.begin(), rb.solids_.end());
   newSet_.clear();
   const float r = rb.solidRadius;
   nearby(rb, *g, p);
@@ -434,13 +431,16 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     }
   }
   if (p.x != before.x || p.y != before.z) place(*g, {p.x, before.y, p.y});
-  rb.solids_.assign(newSet_.begin(), newSet_.end());
   bool called = false;
-  for (ObjectId id : newSet_)
-    if (!contains(oldSet_, id)) {
-      dispatch(e.id, id, kBump);
-      called = true;
-    }
+  if (newSet_ != rb.solids_) {  // mostly both empty: nothing to copy
+    oldSet_.assign(rb.solids_.begin(), rb.solids_.end());
+    rb.solids_.assign(newSet_.begin(), newSet_.end());
+    for (ObjectId id : newSet_)
+      if (!contains(oldSet_, id)) {
+        dispatch(e.id, id, kBump);
+        called = true;
+      }
+  }
 
   // Triggers: ends first, then begins, so a unit crossing a border leaves one tile, then enters.
   if (called) {
@@ -459,7 +459,6 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     return;
   }
   const NearStatics& near = rb.near_;
-  oldSet_.assign(rb.triggers_.begin(), rb.triggers_.end());
   newSet_.clear();
   const float fromAnchor = glm::length(p - near.anchor);
   // Beyond the list everything is at least this far (the list covers the body's reach).
@@ -481,11 +480,12 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
       newSet_.push_back(statics_[i].obj);
   }
   rb.clearance_ = {p, tr, clear, staticsEpoch_};
-  rb.triggers_.assign(newSet_.begin(), newSet_.end());
-  if (unmoved && oldSet_ == newSet_) {
-    settle();
+  if (newSet_ == rb.triggers_) {  // in the same tile as the last test: nothing begins or ends
+    if (unmoved) settle();
     return;
   }
+  oldSet_.assign(rb.triggers_.begin(), rb.triggers_.end());
+  rb.triggers_.assign(newSet_.begin(), newSet_.end());
   for (ObjectId id : oldSet_)
     if (!contains(newSet_, id)) dispatch(e.id, id, kEnd);
   for (ObjectId id : newSet_)
@@ -504,9 +504,9 @@ void PhysicsWorld::step(double dt) {
   const size_t n = bodies_.size();
   for (size_t i = 0; i < n; ++i) {
     BodyEntry& e = bodies_[i];
-    const GameObject* g = scene_.resolve(e.id);
+    GameObject* g = scene_.resolve(e.id);
     if (!g || !e.body || restsAsRoot(e, *g)) continue;
-    stepBody(e, float(dt));
+    stepBody(e, g, float(dt));
     // A handler that changed the colliders (a tile built or destroyed) is seen by the next body.
     if (seenColliders_ != scene_.collidersVersion()) rebuildStatics();
   }

@@ -241,7 +241,8 @@ class PhysicsWorld {
   PhysicsStamp stampFor(const Rigidbody& rb) const;
   bool restsAsRoot(const BodyEntry& e, const GameObject& g) const;
   void dispatch(ObjectId bodyId, ObjectId otherId, int what);
-  void stepBody(BodyEntry& e, float dt);
+  // `g` is the body's object, resolved.
+  void stepBody(BodyEntry& e, GameObject* g, float dt);
 };
 
 }  // namespace tavuli
