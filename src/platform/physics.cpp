@@ -139,11 +139,35 @@ bool sameText(const std::string& a, const std::string& b) {
   return true;
 }
 
+// The game's units sit at the root, where an object's own flag and position are its world ones:
+// these skip the walks up the parents for them. `g` is resolved, so not destroyed.
+bool shown(const GameObject& g) {
+  return g.node().parent ? g.activeInHierarchy() : g.activeSelf();
+}
+glm::vec3 worldPosition(const GameObject& g) {
+  return g.node().parent ? g.position() : g.node().localPosition;
+}
+void place(GameObject& g, const glm::vec3& p) {
+  if (g.node().parent)
+    g.setPosition(p);
+  else
+    g.node().localPosition = p;
+}
+
 bool contains(const std::vector<ObjectId>& v, ObjectId id) {
   return std::find(v.begin(), v.end(), id) != v.end();
 }
 
 }  // namespace
+
+bool TriggerClearance::holds(glm::vec2 p, float triggerRadius, uint64_t staticsEpoch) const {
+  return epoch == staticsEpoch && triggerRadius == radius && glm::length(p - at) < clear;
+}
+
+bool NearStatics::covers(glm::vec2 p, float need, float wantReach, const PhysicsStamp& now) const {
+  const glm::vec2 d = glm::abs(p - anchor);
+  return stamp == now && reach == wantReach && std::max(d.x, d.y) + need <= reach;
+}
 
 glm::vec3 Rigidbody::position() const {
   return gameObject().position();
@@ -211,14 +235,16 @@ void PhysicsWorld::rebuildStatics() {
 
 void PhysicsWorld::refreshBodies() {
   const auto& ids = scene_.bodies();
-  bool same = ids.size() == bodies_.size();
-  for (size_t i = 0; same && i < ids.size(); ++i) same = ids[i] == bodies_[i].id;
-  if (same) return;
+  // Ids are two plain integers: one memcmp says the list is as it was.
+  if (ids.size() == bodyIds_.size() &&
+      (ids.empty() || std::memcmp(ids.data(), bodyIds_.data(), ids.size() * sizeof(ObjectId)) == 0))
+    return;
+  bodyIds_.assign(ids.begin(), ids.end());
   bodies_.clear();
   for (ObjectId id : ids) {
     GameObject* g = scene_.resolve(id);
     Rigidbody* rb = g ? g->get<Rigidbody>() : nullptr;
-    bodies_.push_back({id, rb});
+    bodies_.push_back({id, rb, {}});
   }
 }
 
@@ -292,37 +318,35 @@ PhysicsStamp PhysicsWorld::stampFor(const Rigidbody& rb) const {
 void PhysicsWorld::nearby(Rigidbody& rb, const GameObject& bodyObject, glm::vec2 p) {
   // The push-outs move the body by up to kQueryMargin before its triggers are tested.
   const float need = std::max(rb.solidRadius, rb.triggerRadius) + 2 * kQueryMargin;
-  const glm::vec2 d = glm::abs(p - rb.nearAnchor_);
   const PhysicsStamp stamp = stampFor(rb);
-  if (rb.nearStamp_ == stamp && rb.nearReach_ == need + kNearReach &&
-      std::max(d.x, d.y) + need <= rb.nearReach_)
-    return;
-  if (rb.nearSolids_.capacity() == 0) {
+  NearStatics& near = rb.near_;
+  if (near.covers(p, need, need + kNearReach, stamp)) return;
+  if (near.solids.capacity() == 0) {
     // Room for a crowded corner, so that walking on never needs more.
-    rb.nearSolids_.reserve(32);
-    rb.nearTriggers_.reserve(32);
+    near.solids.reserve(32);
+    near.triggers.reserve(32);
     rb.triggers_.reserve(8);
     rb.solids_.reserve(8);
   }
-  rb.nearAnchor_ = p;
-  rb.nearReach_ = need + kNearReach;
-  rb.nearStamp_ = stamp;
-  rb.lastTriggerEpoch_ = 0;  // the clearance was measured against the old list
-  auto gather = [&](std::vector<Rigidbody::NearStatic>& list, bool trigger) {
-    query(p, rb.nearReach_, trigger);
+  near.anchor = p;
+  near.reach = need + kNearReach;
+  near.stamp = stamp;
+  rb.clearance_.forget();  // it was measured against the old list
+  auto gather = [&](std::vector<NearStatics::Entry>& list, bool trigger) {
+    query(p, near.reach, trigger);
     list.clear();
     for (uint32_t i : candidates_) {
       // Most tiles let a unit pass: only the ones that stop it are kept.
       if (!trigger && !blocked(rb, bodyObject, statics_[i])) continue;
-      const Rigidbody::NearStatic n{maxSeparation(statics_[i], p), i};
+      const NearStatics::Entry n{maxSeparation(statics_[i], p), i};
       // Insertion keeps the short list sorted without touching the heap.
       list.push_back(n);
       for (size_t k = list.size() - 1; k > 0 && list[k - 1].separation > n.separation; --k)
         std::swap(list[k], list[k - 1]);
     }
   };
-  gather(rb.nearSolids_, false);
-  gather(rb.nearTriggers_, true);
+  gather(near.solids, false);
+  gather(near.triggers, true);
 }
 
 void PhysicsWorld::dispatch(ObjectId bodyId, ObjectId otherId, int what) {
@@ -342,30 +366,25 @@ void PhysicsWorld::dispatch(ObjectId bodyId, ObjectId otherId, int what) {
   }
 }
 
-void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
-  GameObject* g = scene_.resolve(e.id);
-  if (!g || !e.body) return;
+void PhysicsWorld::stepBody(BodyEntry& e, GameObject* g, float dt) {
   Rigidbody& rb = *e.body;
-  if (!g->activeInHierarchy()) {
+  if (!shown(*g)) {
     // Put away: when it is shown again its contacts begin afresh.
     rb.triggers_.clear();
     rb.solids_.clear();
     rb.hasTarget_ = false;
-    rb.lastTriggerEpoch_ = 0;
-    rb.nearStamp_ = {};
-    rb.atRest_ = false;
+    rb.clearance_.forget();
+    rb.near_.forget();
+    e.rest.wake();
     return;
   }
   if (rb.layerId_ < 0 || !sameText(rb.layerName_, g->layer)) {
     rb.layerName_ = g->layer;
     rb.layerId_ = layerId(g->layer);
   }
-  const glm::vec3 before = g->position();
-  if (rb.atRest_ && !rb.hasTarget_ && rb.velocity.x == 0.0f && rb.velocity.z == 0.0f &&
-      before == rb.restAt_ && rb.restRadii_[0] == rb.solidRadius &&
-      rb.restRadii_[1] == rb.triggerRadius && rb.restStamp_ == stampFor(rb))
-    return;
-  rb.atRest_ = false;
+  const glm::vec3 before = worldPosition(*g);
+  if (e.rest.holds(rb, rb.hasTarget_, before, stampFor(rb))) return;
+  e.rest.wake();
   glm::vec2 p = xz(before);
   const bool still = !rb.hasTarget_ && rb.velocity.x == 0.0f && rb.velocity.z == 0.0f;
   if (rb.hasTarget_) {
@@ -376,7 +395,6 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   }
 
   // Solids: push out along the shallowest way, so the motion along a wall survives (sliding).
-  oldSet_.assign(rb.solids_.begin(), rb.solids_.end());
   newSet_.clear();
   const float r = rb.solidRadius;
   nearby(rb, *g, p);
@@ -385,8 +403,8 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
     candidates_.clear();
     // The separation from a point changes no faster than the point moves: a static that was
     // further from the anchor than the body's reach plus its way since cannot be touched now.
-    const float reach = r + kQueryMargin + glm::length(p - rb.nearAnchor_);
-    for (const Rigidbody::NearStatic& ns : rb.nearSolids_) {
+    const float reach = r + kQueryMargin + glm::length(p - rb.near_.anchor);
+    for (const NearStatics::Entry& ns : rb.near_.solids) {
       if (ns.separation >= reach) break;
       const uint32_t i = ns.index;
       if (maxSeparation(statics_[i], p) < r + kQueryMargin) candidates_.push_back(i);
@@ -412,14 +430,17 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
         newSet_.push_back(s.obj);
     }
   }
-  if (p.x != before.x || p.y != before.z) g->setPosition({p.x, before.y, p.y});
-  rb.solids_.assign(newSet_.begin(), newSet_.end());
+  if (p.x != before.x || p.y != before.z) place(*g, {p.x, before.y, p.y});
   bool called = false;
-  for (ObjectId id : newSet_)
-    if (!contains(oldSet_, id)) {
-      dispatch(e.id, id, kBump);
-      called = true;
-    }
+  if (newSet_ != rb.solids_) {  // mostly both empty: nothing to copy
+    oldSet_.assign(rb.solids_.begin(), rb.solids_.end());
+    rb.solids_.assign(newSet_.begin(), newSet_.end());
+    for (ObjectId id : newSet_)
+      if (!contains(oldSet_, id)) {
+        dispatch(e.id, id, kBump);
+        called = true;
+      }
+  }
 
   // Triggers: ends first, then begins, so a unit crossing a border leaves one tile, then enters.
   if (called) {
@@ -431,47 +452,40 @@ void PhysicsWorld::stepBody(BodyEntry& e, float dt) {
   if (moved)
     nearby(rb, *g, p);  // a long push-out (a wedged body): make sure the list still covers it
   const bool unmoved = still && !called && p.x == before.x && p.y == before.z;
-  auto settle = [&] {
-    rb.atRest_ = true;
-    rb.restAt_ = before;
-    rb.restStamp_ = stampFor(rb);
-    rb.restRadii_[0] = rb.solidRadius;
-    rb.restRadii_[1] = rb.triggerRadius;
-  };
+  auto settle = [&] { e.rest.settle(rb, before, stampFor(rb)); };
   const float tr = rb.triggerRadius;
-  if (rb.lastTriggerEpoch_ == staticsEpoch_ && tr == rb.lastTriggerRadius_ &&
-      glm::length(p - rb.lastTriggerPos_) < rb.triggerClear_) {
+  if (rb.clearance_.holds(p, tr, staticsEpoch_)) {
     if (unmoved) settle();
     return;
   }
-  rb.lastTriggerPos_ = p;
-  rb.lastTriggerEpoch_ = staticsEpoch_;
-  rb.lastTriggerRadius_ = tr;
-  oldSet_.assign(rb.triggers_.begin(), rb.triggers_.end());
+  const NearStatics& near = rb.near_;
   newSet_.clear();
-  const float fromAnchor = glm::length(p - rb.nearAnchor_);
+  const float fromAnchor = glm::length(p - near.anchor);
   // Beyond the list everything is at least this far (the list covers the body's reach).
-  float clear = rb.nearReach_ -
-                std::max(std::abs(p.x - rb.nearAnchor_.x), std::abs(p.y - rb.nearAnchor_.y)) - tr;
-  for (const Rigidbody::NearStatic& ns : rb.nearTriggers_) {
-    if (ns.separation - fromAnchor >= tr) {
-      clear = std::min(clear, ns.separation - fromAnchor - tr);  // sorted: the rest are further
-      break;
-    }
+  float clear =
+      near.reach - std::max(std::abs(p.x - near.anchor.x), std::abs(p.y - near.anchor.y)) - tr;
+  for (const NearStatics::Entry& ns : near.triggers) {
+    // The separation changes no faster than the body moves; sorted, the rest are further.
+    const float atLeast = ns.separation - fromAnchor;
+    if (atLeast >= tr && atLeast - tr >= clear) break;
     const uint32_t i = ns.index;
     const float sep = maxSeparation(statics_[i], p);
     clear = std::min(clear, std::abs(sep) - tr);
+    // Too far to touch, measured for the clearance only: the bound from the anchor loosens as
+    // the body walks from it, and a body far out would test its triggers every step.
+    if (atLeast >= tr) continue;
     glm::vec2 push;
     if (sep < tr && penetration(statics_[i], p, tr, 0.0f, push) &&
         !contains(newSet_, statics_[i].obj))
       newSet_.push_back(statics_[i].obj);
   }
-  rb.triggerClear_ = clear;
-  rb.triggers_.assign(newSet_.begin(), newSet_.end());
-  if (unmoved && oldSet_ == newSet_) {
-    settle();
+  rb.clearance_ = {p, tr, clear, staticsEpoch_};
+  if (newSet_ == rb.triggers_) {  // in the same tile as the last test: nothing begins or ends
+    if (unmoved) settle();
     return;
   }
+  oldSet_.assign(rb.triggers_.begin(), rb.triggers_.end());
+  rb.triggers_.assign(newSet_.begin(), newSet_.end());
   for (ObjectId id : oldSet_)
     if (!contains(newSet_, id)) dispatch(e.id, id, kEnd);
   for (ObjectId id : newSet_)
@@ -485,14 +499,27 @@ void PhysicsWorld::step(double dt) {
     blockCache_.assign(size_t(kLayerCacheSize) * kLayerCacheSize, 0);
   }
   refreshBodies();
-  // Bodies added by handlers during this step wait for the next one.
+  // Bodies added by handlers during this step wait for the next one (bodies_ is rebuilt only
+  // above, so its entries stay put through the walk).
   const size_t n = bodies_.size();
   for (size_t i = 0; i < n; ++i) {
-    BodyEntry e = bodies_[i];
-    stepBody(e, float(dt));
+    BodyEntry& e = bodies_[i];
+    GameObject* g = scene_.resolve(e.id);
+    if (!g || !e.body || restsAsRoot(e, *g)) continue;
+    stepBody(e, g, float(dt));
     // A handler that changed the colliders (a tile built or destroyed) is seen by the next body.
     if (seenColliders_ != scene_.collidersVersion()) rebuildStatics();
   }
+}
+
+bool PhysicsWorld::restsAsRoot(const BodyEntry& e, const GameObject& g) const {
+  // The game's units sit at the root, where being active and the world position are the
+  // object's own: a standing unit is passed over here without stepBody's walks up the parents.
+  // Anything else, or a layer renamed since its id was taken, goes the full way.
+  const Rigidbody& rb = *e.body;
+  return e.rest.resting() && !g.node().parent && g.activeSelf() && rb.layerId_ >= 0 &&
+         sameText(rb.layerName_, g.layer) &&
+         e.rest.holds(rb, rb.hasTarget_, g.node().localPosition, stampFor(rb));
 }
 
 std::vector<ObjectRef> PhysicsWorld::collidersAt(glm::vec2 p, bool triggers) const {

@@ -33,6 +33,36 @@ struct PhysicsStamp {
   }
 };
 
+// Where a body's triggers were last tested, and how far it may go from there before one can
+// begin or end. Good while the statics are the same rebuild (`epoch`) and its trigger radius.
+struct TriggerClearance {
+  glm::vec2 at{0.0f};
+  float radius = 0.0f;
+  float clear = 0.0f;
+  uint64_t epoch = 0;  // 0: never tested
+  bool holds(glm::vec2 p, float triggerRadius, uint64_t staticsEpoch) const;
+  void forget() { epoch = 0; }
+};
+
+// The statics around `anchor` that a body may reach before it has gone `reach` from there: the
+// solids that block its layer and the triggers, good while `stamp` is current. Each keeps its
+// separation from the anchor; the lists are sorted by it, so a step reads only the few a body
+// can reach from where it is now.
+struct NearStatics {
+  struct Entry {
+    float separation;
+    uint32_t index;
+  };
+  glm::vec2 anchor{0.0f};
+  float reach = 0.0f;
+  PhysicsStamp stamp;
+  std::vector<Entry> solids, triggers;
+  // Whether a body at `p`, needing `need` around it, with `wantReach` and the world as `now`,
+  // still finds all it can touch here.
+  bool covers(glm::vec2 p, float need, float wantReach, const PhysicsStamp& now) const;
+  void forget() { stamp = {}; }
+};
+
 // A moving body. The controlled unit is moved to a position (MovePosition), others by a velocity.
 class Rigidbody : public ComponentOf<Rigidbody> {
  public:
@@ -62,36 +92,44 @@ class Rigidbody : public ComponentOf<Rigidbody> {
 
  private:
   friend class PhysicsWorld;
+  // In the order a walking body's step reads them, so that it touches few cache lines.
   glm::vec3 target_{0.0f};
   bool hasTarget_ = false;
-  std::vector<ObjectId> triggers_;  // trigger colliders currently touched
+  int layerId_ = -1;
+  TriggerClearance clearance_;
+  NearStatics near_;
   std::vector<ObjectId> solids_;    // blocked solids currently touched
   std::string layerName_;           // the object's layer when layerId_ was looked up
-  int layerId_ = -1;
-  // Where the triggers were last looked up, against which statics: unchanged, nothing to do.
-  glm::vec2 lastTriggerPos_{0.0f};
-  float lastTriggerRadius_ = 0.0f;
-  float triggerClear_ = 0.0f;  // how far it may go from there before a trigger can begin or end
-  uint64_t lastTriggerEpoch_ = 0;
-  // The statics around `nearAnchor_`: the solids that block this body's layer and the triggers,
-  // looked up again only when the body has gone further than the margin they were gathered with,
-  // or `nearStamp_` is no longer current. Each keeps its separation from the anchor; the lists
-  // are sorted by it, so a step reads only the few a body can reach from where it is now.
-  struct NearStatic {
-    float separation;
-    uint32_t index;
-  };
-  std::vector<NearStatic> nearSolids_, nearTriggers_;
-  glm::vec2 nearAnchor_{0.0f};
-  float nearReach_ = 0.0f;
-  PhysicsStamp nearStamp_;
-  // A step that moved nothing and reported nothing leaves the body at rest at `restAt_`: while
-  // it is not pushed, nothing else moves it and `restStamp_` stays current, the next step would
-  // do the same and is skipped.
-  bool atRest_ = false;
-  glm::vec3 restAt_{0.0f};
-  PhysicsStamp restStamp_;
-  float restRadii_[2] = {0.0f, 0.0f};
+  std::vector<ObjectId> triggers_;  // trigger colliders currently touched
+};
+
+// A body whose last step moved nothing and reported nothing is at rest: while everything that
+// step read is as it was, the next would do the same and is skipped. Kept in the world's dense
+// list of bodies, so that checking sixty standing units reads little memory.
+class RestWatch {
+ public:
+  void settle(const Rigidbody& rb, const glm::vec3& at, const PhysicsStamp& stamp) {
+    resting_ = true;
+    at_ = at;
+    radii_[0] = rb.solidRadius;
+    radii_[1] = rb.triggerRadius;
+    stamp_ = stamp;
+  }
+  void wake() { resting_ = false; }
+  bool resting() const { return resting_; }
+  // Whether the body at `at`, with the world as `stamp` says, is still where it settled:
+  // unpushed, not sent anywhere, the same size and against the same statics and layers.
+  bool holds(const Rigidbody& rb, bool hasTarget, const glm::vec3& at,
+             const PhysicsStamp& stamp) const {
+    return resting_ && !hasTarget && rb.velocity.x == 0.0f && rb.velocity.z == 0.0f && at == at_ &&
+           radii_[0] == rb.solidRadius && radii_[1] == rb.triggerRadius && stamp_ == stamp;
+  }
+
+ private:
+  bool resting_ = false;
+  glm::vec3 at_{0.0f};
+  float radii_[2] = {0.0f, 0.0f};
+  PhysicsStamp stamp_;
 };
 
 // A static convex hexagon (any convex polygon of six corners) in the object's local x, z.
@@ -170,6 +208,7 @@ class PhysicsWorld {
   struct BodyEntry {
     ObjectId id;
     Rigidbody* body;
+    RestWatch rest;  // starts awake: a list built again costs each body one full step
   };
   std::vector<Static> statics_;
   // Two grids, [0] solids and [1] triggers: per cell, a range of cellItems_ (CSR layout).
@@ -187,6 +226,7 @@ class PhysicsWorld {
   std::vector<uint32_t> candidates_;
   std::vector<ObjectId> oldSet_, newSet_;
   std::vector<BodyEntry> bodies_;
+  std::vector<ObjectId> bodyIds_;  // the scene's list bodies_ was made from
   // Layer names seen so far, and whether a pair blocks (0 unknown, 1 passes, 2 blocks).
   std::vector<std::string> layerNames_;
   std::vector<uint8_t> blockCache_;
@@ -199,8 +239,10 @@ class PhysicsWorld {
   void query(glm::vec2 c, float r, bool trigger);
   void nearby(Rigidbody& rb, const GameObject& bodyObject, glm::vec2 p);
   PhysicsStamp stampFor(const Rigidbody& rb) const;
+  bool restsAsRoot(const BodyEntry& e, const GameObject& g) const;
   void dispatch(ObjectId bodyId, ObjectId otherId, int what);
-  void stepBody(BodyEntry& e, float dt);
+  // `g` is the body's object, resolved.
+  void stepBody(BodyEntry& e, GameObject* g, float dt);
 };
 
 }  // namespace tavuli

@@ -38,6 +38,22 @@ TEST_F(PhysicsTest, WalkingAcrossARowEntersAndLeavesEachTileInTurn) {
   EXPECT_NEAR(u->position().x, tileCentre(5, 0).x, 1e-3f);
 }
 
+TEST_F(PhysicsTest, AUnitUnderAShiftedFolderWalksInWorldPlaces) {
+  for (int c = 0; c < 6; ++c) addTile(s, c, 0, "pass");
+  ObjectRef folder = s.create("Folder");
+  folder->setPosition({4, 0, 1});  // a tile to the right: local and world places differ
+  ObjectRef u = addUnit(s, tileCentre(0, 0), "人類", &lines);
+  u->setParent(folder, true);
+  u->get<Rigidbody>()->velocity = {5, 0, 0};
+  steps(200);
+  const std::vector<std::string> expected = {"begin 0,0", "end 0,0", "begin 1,0", "end 1,0",
+                                             "begin 2,0", "end 2,0", "begin 3,0", "end 3,0",
+                                             "begin 4,0", "end 4,0", "begin 5,0"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_NEAR(u->position().x, tileCentre(5, 0).x, 1e-3f);
+  EXPECT_NEAR(u->node().localPosition.x, tileCentre(5, 0).x - 4.0f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, ControlledUnitMovesToItsTargetAcrossTheZigzagRows) {
   addTile(s, 0, 0, "pass");
   addTile(s, 0, 1, "pass");  // the odd row sits half a tile to the right, 3 below
@@ -143,6 +159,108 @@ TEST_F(PhysicsTest, ARestingBodyFeelsItsTileTurnBlockingAndBeingMoved) {
   steps(1);
   EXPECT_EQ(lines, (std::vector<std::string>{"end 1,0", "begin 3,0"}));
 }
+
+// A unit stands still long enough to rest, then one thing it stands on or is made of changes:
+// its next steps must see it. `expect` is a line that change must report.
+struct WakeCase {
+  const char* name;
+  bool parented;  // the unit hangs under a folder object, as a prop would
+  void (*change)(PhysicsTest&, ObjectRef unit, ObjectRef home, ObjectRef folder);
+  const char* expect;
+};
+
+class WakeTest : public PhysicsTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(WakeTest, ARestingBodySeesWhatChangedAroundIt) {
+  const WakeCase& c = GetParam();
+  physics.layers().block("人類", "海");
+  physics.layers().block("鳥", "草原_低");
+  ObjectRef home = addTile(s, 0, 0, "草原_低");
+  addTile(s, 1, 0, "海");
+  addTile(s, 3, 0, "草原_低");
+  ObjectRef folder = s.create("Folder");
+  // Near the sea's edge: the solid circle reaches to 0.3 short of it.
+  ObjectRef u = addUnit(s, tileCentre(0, 0) + glm::vec3(1.2f, 0, 0), "人類", &lines);
+  if (c.parented) u->setParent(folder, true);
+  steps(30);
+  ASSERT_EQ(lines, std::vector<std::string>{"begin 0,0"});
+  c.change(*this, u, home, folder);
+  steps(12);
+  const std::vector<std::string> after(lines.begin() + 1, lines.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), c.expect), after.end())
+      << "after the change: " << ::testing::PrintToString(after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WakeTest,
+    ::testing::Values(
+        WakeCase{"HomeTileTurnsBlocking", false,
+                 [](PhysicsTest&, ObjectRef, ObjectRef home, ObjectRef) { home->setLayer("海"); },
+                 "bump 0,0"},
+        WakeCase{"MatrixBlocksHomeTile", false,
+                 [](PhysicsTest& t, ObjectRef, ObjectRef, ObjectRef) {
+                   t.physics.layers().block("人類", "草原_低");
+                 },
+                 "bump 0,0"},
+        WakeCase{"OwnLayerChanges", false,
+                 [](PhysicsTest&, ObjectRef u, ObjectRef, ObjectRef) {
+                   u->layer = "鳥";  // units change class by assignment, not setLayer
+                 },
+                 "bump 0,0"},
+        WakeCase{"GivenAVelocity", false,
+                 [](PhysicsTest&, ObjectRef u, ObjectRef, ObjectRef) {
+                   u->get<Rigidbody>()->velocity = {0, 0, 10};
+                 },
+                 "end 0,0"},
+        WakeCase{"SentByMovePosition", false,
+                 [](PhysicsTest&, ObjectRef u, ObjectRef, ObjectRef) {
+                   u->get<Rigidbody>()->MovePosition(tileCentre(3, 0));
+                 },
+                 "begin 3,0"},
+        WakeCase{"PlacedByARule", false,
+                 [](PhysicsTest&, ObjectRef u, ObjectRef, ObjectRef) {
+                   u->setPosition(tileCentre(3, 0));
+                 },
+                 "begin 3,0"},
+        WakeCase{"PlacedUnderAFolder", true,
+                 [](PhysicsTest&, ObjectRef u, ObjectRef, ObjectRef) {
+                   u->setPosition(tileCentre(3, 0));
+                 },
+                 "begin 3,0"},
+        WakeCase{"FolderMoved", true,
+                 [](PhysicsTest&, ObjectRef, ObjectRef, ObjectRef folder) {
+                   folder->node().localPosition = tileCentre(3, 0) - tileCentre(0, 0);
+                 },
+                 "begin 3,0"},
+        WakeCase{"SolidRadiusGrows", false,
+                 [](PhysicsTest&, ObjectRef u, ObjectRef, ObjectRef) {
+                   u->get<Rigidbody>()->solidRadius = 1.0f;
+                 },
+                 "bump 1,0"},
+        WakeCase{"TriggerRadiusGrows", false,
+                 [](PhysicsTest&, ObjectRef u, ObjectRef, ObjectRef) {
+                   u->get<Rigidbody>()->triggerRadius = 1.0f;
+                 },
+                 "begin 1,0"},
+        WakeCase{"HomeTileHidden", false,
+                 [](PhysicsTest&, ObjectRef, ObjectRef home, ObjectRef) { home->SetActive(false); },
+                 "end 0,0"},
+        WakeCase{"TileMovedUnderIt", false,
+                 [](PhysicsTest& t, ObjectRef u, ObjectRef, ObjectRef) {
+                   t.s.find("3,0")->setPosition(u->position());
+                   t.physics.markStaticDirty();
+                 },
+                 "begin 3,0"},
+        WakeCase{"PutAwayAndShownAgain", true,
+                 [](PhysicsTest& t, ObjectRef, ObjectRef, ObjectRef folder) {
+                   folder->SetActive(false);
+                   t.steps(1);
+                   t.lines.clear();
+                   t.lines.push_back("begin 0,0");
+                   folder->SetActive(true);
+                 },
+                 "begin 0,0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, DestroyingInsideAContactHandlerIsSafe) {
   addTile(s, 0, 0, "pass");
