@@ -3,12 +3,12 @@
 // reads as empty once the object is destroyed, so game code can always ask "does it still exist?".
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -34,18 +34,32 @@ struct ObjectId {
 
 // Maps ids of a template tree to the ids of its copy, so that copied components can point at
 // parts of their own copy instead of the template's.
+// A sorted list rather than a hash map: a prop copy maps a few dozen ids and is made by the
+// hundred at start-up, where a node per id cost more than the copy itself.
 class CloneMap {
  public:
-  void add(ObjectId from, ObjectId to) { map_[key(from)] = to; }
+  void clear() { pairs_.clear(); }
+  void add(ObjectId from, ObjectId to) { pairs_.push_back({key(from), to}); }
+  // After the last add and before the first remap; each source id is added once.
+  void sort() {
+    std::sort(pairs_.begin(), pairs_.end(),
+              [](const Pair& a, const Pair& b) { return a.from < b.from; });
+  }
   // The copy of `id` if it was part of the copied tree, else `id` unchanged.
   ObjectId remap(ObjectId id) const {
-    auto it = map_.find(key(id));
-    return it == map_.end() ? id : it->second;
+    const uint64_t k = key(id);
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), k,
+                               [](const Pair& p, uint64_t v) { return p.from < v; });
+    return it != pairs_.end() && it->from == k ? it->to : id;
   }
 
  private:
+  struct Pair {
+    uint64_t from;
+    ObjectId to;
+  };
   static uint64_t key(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
-  std::unordered_map<uint64_t, ObjectId> map_;
+  std::vector<Pair> pairs_;
 };
 
 // Handle to a scene object. Empty when default-constructed or once the object is destroyed.
@@ -327,10 +341,12 @@ class Scene {
   friend class Component;
   enum Track : uint8_t { kTrackBody, kTrackCollider, kTrackAnimator, kTrackLoop, kTrackCount };
   GameObject* resolveAny(ObjectId id) const;  // also objects destroyed but not yet freed
-  ObjectId newObject(const std::string& name, ObjectId parent);
+  ObjectId newObject(std::string name, ObjectId parent);
   void onAttach(GameObject& obj, Component& c);
   void markDestroyed(GameObject& obj);
   void callShown(ObjectId id);
+  // instantiate's copy, before anything is shown: the new root.
+  ObjectId copyTree(GameObject& src, ObjectId parent, bool active);
   bool subtreeHas(const GameObject& obj, uint8_t trackBits) const;
   struct Slot {
     std::unique_ptr<GameObject> obj;
@@ -341,6 +357,20 @@ class Scene {
   std::vector<ObjectId> pendingFree_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<ObjectId> snapshot_;
+  // instantiate's lists: the source tree in copy order, the copies' components and their ids.
+  struct CloneWork {
+    struct Item {
+      GameObject* src;
+      int parentItem;
+      ObjectId copy;
+    };
+    std::vector<Item> items;
+    std::vector<Component*> copied;
+    CloneMap map;
+  };
+  CloneWork cloneWork_;
+  std::vector<ObjectId> shownKids_;  // callShown's children still to visit, deepest last
+  bool cloning_ = false;
   std::vector<ObjectId> hooked_;  // objects with at least one hooked component
   // Per hook bit, the objects taking part in it, in the order they joined hooked_ (a walk over
   // one hook then visits the same objects in the same order without passing the others).

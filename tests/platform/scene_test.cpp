@@ -18,6 +18,26 @@ class Parts : public ComponentOf<Parts> {
   void OnShown() override { ++shown; }
 };
 
+// Points at every part of a tree, and follows each into a copy.
+class Pointers : public ComponentOf<Pointers> {
+ public:
+  std::vector<ObjectRef> to;
+  void remapRefs(const CloneMap& m) override {
+    for (ObjectRef& r : to) r = r.remapped(m);
+  }
+};
+
+// Shows another tree when it is shown itself.
+class Shows : public ComponentOf<Shows> {
+ public:
+  ObjectRef other;
+  int shown = 0;
+  void OnShown() override {
+    ++shown;
+    if (other) other->SetActive(true);
+  }
+};
+
 // Counts its frame steps and, when told, destroys something from inside the walk.
 class Stepper : public ComponentOf<Stepper> {
  public:
@@ -80,6 +100,36 @@ TEST_F(SceneTest, InstantiatedTreeKeepsLocalOffsetsNamesAndOwnParts) {
   EXPECT_EQ(cp->shown, 1) << "an active copy is shown once";
   EXPECT_EQ(parts.shown, 0);
   EXPECT_FALSE(tmpl->activeSelf());
+}
+
+TEST_F(SceneTest, ReferencesFollowTheCopyWhateverOrderTheSlotsCameIn) {
+  // Freed slots come back last freed first, so this template's parts sit in falling slots, the
+  // root in the highest; two copies are made, the second from lists the first left behind.
+  std::vector<ObjectRef> used;
+  for (int i = 0; i < 6; ++i) used.push_back(s.create("Used"));
+  for (ObjectRef& u : used) s.destroy(u);
+  s.flushDestroyed();
+  ObjectRef other = s.create("Other");
+  ObjectRef tmpl = s.create("Tree");
+  ObjectRef a = s.create("A", tmpl);
+  ObjectRef b = s.create("B", tmpl);
+  ObjectRef c = s.create("C", a);
+  ObjectRef d = s.create("D", c);
+  ASSERT_GT(tmpl.id().index, d.id().index);
+  Pointers& p = tmpl->add<Pointers>();
+  p.to = {d, other, tmpl, b, c, a};
+  const char* paths[] = {"A/C/D", nullptr, "", "B", "A/C", "A"};
+  for (int n = 0; n < 2; ++n) {
+    ObjectRef copy = s.instantiate(tmpl, {}, true);
+    const Pointers* cp = copy->get<Pointers>();
+    ASSERT_NE(cp, nullptr);
+    ASSERT_EQ(cp->to.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+      const ObjectRef want = !paths[i] ? other : *paths[i] ? copy->findChild(paths[i]) : copy;
+      EXPECT_TRUE(want) << i;
+      EXPECT_EQ(cp->to[i], want) << "copy " << n << ", reference " << i;
+    }
+  }
 }
 
 TEST_F(SceneTest, CopyAtTheRootTakesTheWorldTransformAndTheGivenFlag) {
@@ -206,6 +256,21 @@ TEST_F(SceneTest, ShowingCallsOnShownDownTheActiveTree) {
   EXPECT_EQ(pon.shown, 1);
   EXPECT_EQ(poff.shown, 0);
   EXPECT_FALSE(off->activeInHierarchy());
+}
+
+TEST_F(SceneTest, AShowingInsideAShowingLeavesNoneOutAndNoneTwice) {
+  // Root's children A, B, C; A's showing shows the tree X (X1, X2 under it) from inside the walk.
+  ObjectRef x = s.create("X");
+  x->SetActive(false);
+  ObjectRef root = s.create("Root");
+  root->SetActive(false);
+  std::vector<ObjectRef> all{root, s.create("A", root), s.create("B", root), s.create("C", root),
+                             x,    s.create("X1", x),   s.create("X2", x)};
+  std::vector<Shows*> shows;
+  for (ObjectRef& o : all) shows.push_back(&o->add<Shows>());
+  shows[1]->other = x;
+  root->SetActive(true);
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(shows[i]->shown, 1) << all[i]->name;
 }
 
 TEST_F(SceneTest, WorldTransformsFollowTheParentChain) {
