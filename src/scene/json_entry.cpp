@@ -1,5 +1,6 @@
 #include "scene/json_entry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <climits>
@@ -52,10 +53,11 @@ JsonEntry::JsonEntry(const Json& obj, std::string where, SceneErrors& errors)
     : obj_(obj), where_(std::move(where)), errors_(errors) {}
 
 const Json* JsonEntry::raw(const char* key) {
-  known_.insert(key);
   if (!obj_.is_object()) return nullptr;
   auto it = obj_.find(key);
-  return it == obj_.end() ? nullptr : &*it;
+  if (it == obj_.end()) return nullptr;
+  known_.push_back(&*it);
+  return &*it;
 }
 
 const Json* JsonEntry::get(const char* key, bool required) {
@@ -152,7 +154,8 @@ bool JsonEntry::color(const char* key, Color& out, bool required) {
 void JsonEntry::finish() {
   if (!obj_.is_object()) return;
   for (auto it = obj_.begin(); it != obj_.end(); ++it)
-    if (!known_.count(it.key())) fail(it.key(), "unknown key");
+    if (std::find(known_.begin(), known_.end(), &*it) == known_.end())
+      fail(it.key(), "unknown key");
 }
 
 }  // namespace tavuli
