@@ -416,6 +416,8 @@ void Scene::flushDestroyed() {
   std::vector<ObjectId> batch;
   while (!pendingFree_.empty()) {
     batch.swap(pendingFree_);
+    // Room for the whole batch at once: the first frame frees some 20,000 objects.
+    freeList_.reserve(freeList_.size() + batch.size());
     for (ObjectId id : batch) {
       if (id.index >= slots_.size()) continue;
       Slot& s = slots_[id.index];

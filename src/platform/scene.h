@@ -176,6 +176,52 @@ class ComponentOf : public Component {
   }
 };
 
+// The components of one object, in attach order. Nearly every object carries one or two, and
+// start-up makes some 25,000 objects (props by the thousand): those two sit inside the object
+// instead of in a buffer of their own.
+class ComponentList {
+ public:
+  using Ptr = std::unique_ptr<Component>;
+  ComponentList() = default;
+  ComponentList(const ComponentList&) = delete;
+  ComponentList& operator=(const ComponentList&) = delete;
+  ~ComponentList() {
+    for (Ptr& p : inline_) p.reset();  // first attached, first gone, as from a vector
+  }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Ptr& operator[](size_t i) const { return data()[i]; }
+  const Ptr* begin() const { return data(); }
+  const Ptr* end() const { return data() + size_; }
+
+  void reserve(size_t n) {
+    if (n > kInline) spill(n);
+  }
+  void push_back(Ptr c) {
+    if (spilled_.empty() && size_ < kInline) {
+      inline_[size_] = std::move(c);
+    } else {
+      spill(size_ + 1);
+      spilled_.push_back(std::move(c));
+    }
+    ++size_;
+  }
+
+ private:
+  static constexpr size_t kInline = 2;
+  const Ptr* data() const { return spilled_.empty() ? inline_ : spilled_.data(); }
+  // From then on every component lives in spilled_.
+  void spill(size_t n) {
+    spilled_.reserve(n);
+    if (!spilled_.empty()) return;
+    for (size_t i = 0; i < size_; ++i) spilled_.push_back(std::move(inline_[i]));
+  }
+  Ptr inline_[kInline];
+  std::vector<Ptr> spilled_;
+  size_t size_ = 0;
+};
+
 // Local transform plus the hierarchy. World values are derived through the parent chain.
 struct Node {
   glm::vec3 localPosition{0.0f};
@@ -244,7 +290,7 @@ class GameObject {
     return ref;
   }
   void attach(std::unique_ptr<Component> c);
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
  private:
   friend class Scene;
@@ -265,7 +311,7 @@ class GameObject {
     const void* found;
   };
   mutable std::vector<Lookup> lookups_;  // declared first so it outlives the components
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 // Owns every object. Creation and destruction inside a handler never break the loop that called

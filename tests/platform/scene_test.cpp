@@ -38,6 +38,12 @@ class Shows : public ComponentOf<Shows> {
   }
 };
 
+// A component that knows its place in attach order.
+class Tagged : public ComponentOf<Tagged> {
+ public:
+  int tag = 0;
+};
+
 // Counts its frame steps and, when told, destroys something from inside the walk.
 class Stepper : public ComponentOf<Stepper> {
  public:
@@ -128,6 +134,27 @@ TEST_F(SceneTest, ReferencesFollowTheCopyWhateverOrderTheSlotsCameIn) {
       const ObjectRef want = !paths[i] ? other : *paths[i] ? copy->findChild(paths[i]) : copy;
       EXPECT_TRUE(want) << i;
       EXPECT_EQ(cp->to[i], want) << "copy " << n << ", reference " << i;
+    }
+  }
+}
+
+TEST_F(SceneTest, ComponentsKeepAttachOrderPastTheTwoHeldInTheObject) {
+  for (int n : {0, 1, 2, 3, 5}) {
+    ObjectRef o = s.create("Holder");
+    for (int i = 0; i < n; ++i) o->add<Tagged>().tag = i;
+    ObjectRef copy = s.instantiate(o);
+    ObjectRef later = s.create("Later");
+    for (int i = 0; i < n; ++i) later->add<Tagged>().tag = i;
+    for (ObjectRef obj : {o, copy, later}) {
+      ASSERT_EQ(obj->components().size(), size_t(n)) << obj->name << " of " << n;
+      int want = 0;
+      for (const auto& c : obj->components()) {
+        const auto* t = dynamic_cast<const Tagged*>(c.get());
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->tag, want++) << obj->name << " of " << n;
+      }
+      const auto* first = obj->get<Tagged>();
+      EXPECT_EQ(first ? first->tag : -1, n ? 0 : -1);
     }
   }
 }
