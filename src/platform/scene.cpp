@@ -411,8 +411,21 @@ void Scene::destroyAfter(ObjectRef obj, double seconds) {
   delayed_.push_back({obj, now_ + seconds});
 }
 
+void Scene::freeDestroyedNow() {
+  // By index: a destructor may destroy more, which joins the list.
+  for (; freedEarly_ < pendingFree_.size(); ++freedEarly_) {
+    const ObjectId id = pendingFree_[freedEarly_];
+    if (id.index >= slots_.size()) continue;
+    Slot& s = slots_[id.index];
+    if (s.generation != id.generation) continue;
+    std::unique_ptr<GameObject> gone = std::move(s.obj);
+    gone.reset();
+  }
+}
+
 void Scene::flushDestroyed() {
   if (pendingFree_.empty()) return;
+  freedEarly_ = 0;
   std::vector<ObjectId> batch;
   while (!pendingFree_.empty()) {
     batch.swap(pendingFree_);
@@ -421,7 +434,7 @@ void Scene::flushDestroyed() {
     for (ObjectId id : batch) {
       if (id.index >= slots_.size()) continue;
       Slot& s = slots_[id.index];
-      if (s.generation != id.generation || !s.obj) continue;
+      if (s.generation != id.generation) continue;  // its object may be gone already
       std::unique_ptr<GameObject> gone = std::move(s.obj);
       if (++s.generation == 0) s.generation = 1;
       freeList_.push_back(id.index);

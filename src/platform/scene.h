@@ -346,6 +346,10 @@ class Scene {
 
   // Frees slots of destroyed objects. Called by the engine between steps.
   void flushDestroyed();
+  // Frees the objects destroyed since the last flush now, their slots staying taken until that
+  // flush, so that ids are handed out as if they had waited. For a builder that replaces many
+  // objects before the first frame; nothing may hold a pointer to a destroyed object.
+  void freeDestroyedNow();
 
   // Pending delayed destructions are driven by the engine clock.
   struct DelayedDestroy {
@@ -401,6 +405,7 @@ class Scene {
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeList_;
   std::vector<ObjectId> pendingFree_;
+  size_t freedEarly_ = 0;  // how much of pendingFree_ freeDestroyedNow has gone through
   std::vector<DelayedDestroy> delayed_;
   std::vector<ObjectId> snapshot_;
   // instantiate's lists: the source tree in copy order, the copies' components and their ids.

@@ -191,6 +191,37 @@ TEST_F(SceneTest, HandlesReadEmptyAfterDestroyEvenWhenTheSlotIsReused) {
   EXPECT_EQ(s.liveCount(), 3u);
 }
 
+TEST(SceneFreeEarly, ObjectsFreedBeforeTheFlushLeaveEveryIdAsIfTheyHadWaited) {
+  // The same making and unmaking in two scenes, one freeing what it destroyed as it goes.
+  auto play = [](Scene& s, bool early, std::vector<ObjectRef>& gone) {
+    std::vector<ObjectId> ids;
+    ObjectRef keep = s.create("Keep");
+    for (int round = 0; round < 3; ++round) {
+      ObjectRef tree = s.create("Tree", keep);
+      s.create("Leaf", s.create("Branch", tree));
+      s.create("Leaf", tree);
+      ids.push_back(s.instantiate(tree, keep).id());
+      gone.push_back(tree);
+      s.destroy(tree);
+      if (early) s.freeDestroyedNow();
+    }
+    s.flushDestroyed();
+    for (int i = 0; i < 14; ++i) ids.push_back(s.create("After").id());
+    return ids;
+  };
+  Scene waited, early;
+  std::vector<ObjectRef> goneWaited, goneEarly;
+  const std::vector<ObjectId> a = play(waited, false, goneWaited);
+  const std::vector<ObjectId> b = play(early, true, goneEarly);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].index, b[i].index) << i;
+    EXPECT_EQ(a[i].generation, b[i].generation) << i;
+  }
+  EXPECT_EQ(waited.liveCount(), early.liveCount());
+  for (const ObjectRef& r : goneEarly) EXPECT_FALSE(r) << "a freed object reads empty";
+}
+
 TEST_F(SceneTest, DestroyedChildLeavesItsParentsList) {
   ObjectRef root = s.create("Root");
   ObjectRef a = s.create("A", root);
