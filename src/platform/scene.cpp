@@ -523,8 +523,11 @@ void Scene::startPending() {
   // Objects waiting here are inactive; only an attach or a SetActive can change that.
   if (!startsDue_ || unstarted_.empty()) return;
   startsDue_ = false;
-  std::vector<ObjectId> waiting;
-  std::vector<ObjectId> batch;
+  // The three lists trade buffers and keep them: a frame that shows a sign allocates nothing.
+  std::vector<ObjectId>& waiting = startWaiting_;
+  std::vector<ObjectId>& batch = startBatch_;
+  waiting.clear();
+  batch.clear();
   batch.swap(unstarted_);
   for (ObjectId id : batch) {
     GameObject* g = resolve(id);
@@ -545,6 +548,7 @@ void Scene::startPending() {
   // Objects that attached components during the Starts above are on unstarted_ again.
   waiting.insert(waiting.end(), unstarted_.begin(), unstarted_.end());
   unstarted_.swap(waiting);
+  waiting.clear();
 }
 
 size_t Scene::liveCount() const {

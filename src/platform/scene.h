@@ -432,7 +432,8 @@ class Scene {
   };
   std::vector<HookedEntry> hookLists_[kHookBits];
   uint64_t nextHookSeq_ = 1;
-  std::vector<ObjectId> unstarted_;  // objects with components whose Start() is due
+  std::vector<ObjectId> unstarted_;                  // objects with components whose Start() is due
+  std::vector<ObjectId> startBatch_, startWaiting_;  // startPending's, kept between frames
   std::vector<ObjectId> lists_[kTrackCount];
   uint64_t collidersVersion_ = 1;
   uint64_t layersVersion_ = 1;
