@@ -50,7 +50,9 @@ std::string inQuotes(const std::string& s) {
 }
 
 JsonEntry::JsonEntry(const Json& obj, std::string where, SceneErrors& errors)
-    : obj_(obj), where_(std::move(where)), errors_(errors) {}
+    : obj_(obj), where_(std::move(where)), errors_(errors) {
+  if (obj_.is_object()) known_.reserve(obj_.size());
+}
 
 const Json* JsonEntry::raw(const char* key) {
   if (!obj_.is_object()) return nullptr;
