@@ -33,9 +33,9 @@ struct ObjectId {
 };
 
 // Maps ids of a template tree to the ids of its copy, so that copied components can point at
-// parts of their own copy instead of the template's.
-// A sorted list rather than a hash map: a prop copy maps a few dozen ids and is made by the
-// hundred at start-up, where a node per id cost more than the copy itself.
+// parts of their own copy instead of the template's. A sorted list rather than a hash map: a
+// prop's copy maps a few dozen ids, start-up makes about a thousand, and a node per id cost more
+// than the copy itself.
 class CloneMap {
  public:
   void clear() { pairs_.clear(); }
