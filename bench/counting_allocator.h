@@ -5,10 +5,15 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 namespace {
 std::atomic<long long> gAllocations{0};
-}
+// Only the thread that runs the game counts (the one that started the program): the save is
+// written on a thread of its own, whose allocations fell into whichever frames it ran beside
+// and made the count swing with the machine's load.
+const std::thread::id gCountedThread = std::this_thread::get_id();
+}  // namespace
 
 // GCC takes the replaced pair for a mismatch; they match by construction.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -16,7 +21,8 @@ std::atomic<long long> gAllocations{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (std::this_thread::get_id() == gCountedThread)
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }

@@ -123,6 +123,10 @@ void Map::Map配置(const SavedWorld& saved) {
       hex->intユニーク = k + 1;
       if (stages) hex->int段階 = size_t(k) < stages->size() ? (*stages)[size_t(k)] : 0;
       hex->Setビジュアル();
+      // The props this tile's looks replaced (at a cold tile, every glacier's so far) go now
+      // rather than with the first frame, so the next tile's take their memory; their slots
+      // still wait for that frame, and every object keeps the id it had.
+      scene().freeDestroyedNow();
       if (hex->stringMapNum == kCode海峡) mgr->SlotHexList海峡.push_back(ref);
       if (hex->stringMapNum == kCode氷河) mgr->SlotHexList氷河.push_back(ref);
       if (hex->stringMapNum == kCode神聖な場所) mgr->slotHex神聖な場所 = ref;

@@ -230,7 +230,7 @@ Scene::~Scene() {
   }
 }
 
-ObjectId Scene::newObject(const std::string& name, ObjectId parent) {
+ObjectId Scene::newObject(std::string name, ObjectId parent) {
   uint32_t index;
   if (!freeList_.empty()) {
     index = freeList_.back();
@@ -242,7 +242,7 @@ ObjectId Scene::newObject(const std::string& name, ObjectId parent) {
   Slot& s = slots_[index];
   s.obj = std::make_unique<GameObject>();
   GameObject& g = *s.obj;
-  g.name = name;
+  g.name = std::move(name);
   g.scene_ = this;
   g.id_ = ObjectId{index, s.generation};
   g.serial_ = nextSerial_++;
@@ -315,54 +315,76 @@ void Scene::callShown(ObjectId id) {
     g = resolve(id);
     if (!g || !g->activeInHierarchy()) return;
   }
-  const std::vector<ObjectId> kids = g->node_.children;
-  for (ObjectId c : kids) callShown(c);
+  // The children as they are now, on one stack shared by every level: a handler may change the
+  // list, and a copy per object made a thousand props cost a thousand allocations more.
+  const size_t first = shownKids_.size();
+  shownKids_.insert(shownKids_.end(), g->node_.children.begin(), g->node_.children.end());
+  const size_t last = shownKids_.size();
+  for (size_t i = first; i < last; ++i) callShown(shownKids_[i]);
+  shownKids_.resize(first);
 }
 
 ObjectRef Scene::instantiate(ObjectRef source, ObjectRef parent, bool active) {
   GameObject* src = source.get();
   if (!src) return {};
+  const ObjectId root = copyTree(*src, parent.id(), active);
+  if (GameObject* g = resolve(root); g && g->activeInHierarchy()) callShown(root);
+  return ObjectRef(this, root);
+}
+
+ObjectId Scene::copyTree(GameObject& src, ObjectId parent, bool active) {
+  // The lists are the scene's own, kept from copy to copy: start-up makes about a thousand props.
+  // Only a component's copy and its remapRefs run here; should one of them copy a tree, that copy
+  // takes lists of its own.
+  CloneWork local;
+  CloneWork& w = cloning_ ? local : cloneWork_;
+  struct Busy {
+    bool& flag;
+    bool was;
+    ~Busy() { flag = was; }
+  } busy{cloning_, cloning_};
+  cloning_ = true;
+  w.items.clear();
+  w.copied.clear();
+  w.map.clear();
+
   // The source tree is listed before anything is created, so a parent inside the source tree
   // cannot make the copy copy itself.
-  struct Item {
-    GameObject* src;
-    int parentItem;
-  };
-  std::vector<Item> items{{src, -1}};
-  for (size_t i = 0; i < items.size(); ++i)
-    for (ObjectId c : items[i].src->node_.children)
-      if (GameObject* g = resolve(c)) items.push_back({g, int(i)});
+  w.items.push_back({&src, -1, {}});
+  for (size_t i = 0; i < w.items.size(); ++i)
+    for (ObjectId c : w.items[i].src->node_.children)
+      if (GameObject* g = resolve(c)) w.items.push_back({g, int(i), {}});
 
-  CloneMap map;
-  std::vector<ObjectId> copies(items.size());
-  std::vector<Component*> copied;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const GameObject& from = *items[i].src;
-    const ObjectId parentId = items[i].parentItem < 0 ? parent.id() : copies[items[i].parentItem];
+  const bool underParent = resolve(parent) != nullptr;
+  for (size_t i = 0; i < w.items.size(); ++i) {
+    const GameObject& from = *w.items[i].src;
+    const int parentItem = w.items[i].parentItem;
+    const ObjectId parentId = parentItem < 0 ? parent : w.items[size_t(parentItem)].copy;
     const ObjectId id = newObject(i == 0 ? from.name + "(Clone)" : from.name, parentId);
-    copies[i] = id;
-    map.add(from.id_, id);
+    w.items[i].copy = id;
+    w.map.add(from.id_, id);
     GameObject& to = *resolveAny(id);
     to.layer = from.layer;
     to.active_ = i == 0 ? active : from.active_;
     to.node_.localPosition = from.node_.localPosition;
     to.node_.localRotation = from.node_.localRotation;
     to.node_.localScale = from.node_.localScale;
-    if (i == 0 && !resolve(parent.id())) {
+    to.node_.children.reserve(from.node_.children.size());
+    if (i == 0 && !underParent) {
       to.node_.localPosition = from.position();
       to.node_.localRotation = from.rotation();
       to.node_.localScale = lossyScale(*this, from);
     }
+    to.components_.reserve(from.components_.size());
     for (const auto& c : from.components_) {
       std::unique_ptr<Component> copy = c->clone();
-      copied.push_back(copy.get());
+      w.copied.push_back(copy.get());
       to.attach(std::move(copy));
     }
   }
-  for (Component* c : copied) c->remapRefs(map);
-  if (GameObject* root = resolve(copies[0]); root && root->activeInHierarchy())
-    callShown(copies[0]);
-  return ObjectRef(this, copies[0]);
+  w.map.sort();
+  for (Component* c : w.copied) c->remapRefs(w.map);
+  return w.items[0].copy;
 }
 
 void Scene::markDestroyed(GameObject& obj) {
@@ -389,15 +411,30 @@ void Scene::destroyAfter(ObjectRef obj, double seconds) {
   delayed_.push_back({obj, now_ + seconds});
 }
 
+void Scene::freeDestroyedNow() {
+  // By index: a destructor may destroy more, which joins the list.
+  for (; freedEarly_ < pendingFree_.size(); ++freedEarly_) {
+    const ObjectId id = pendingFree_[freedEarly_];
+    if (id.index >= slots_.size()) continue;
+    Slot& s = slots_[id.index];
+    if (s.generation != id.generation) continue;
+    std::unique_ptr<GameObject> gone = std::move(s.obj);
+    gone.reset();
+  }
+}
+
 void Scene::flushDestroyed() {
   if (pendingFree_.empty()) return;
+  freedEarly_ = 0;
   std::vector<ObjectId> batch;
   while (!pendingFree_.empty()) {
     batch.swap(pendingFree_);
+    // Room for the whole batch at once: the first frame frees some 20,000 objects.
+    freeList_.reserve(freeList_.size() + batch.size());
     for (ObjectId id : batch) {
       if (id.index >= slots_.size()) continue;
       Slot& s = slots_[id.index];
-      if (s.generation != id.generation || !s.obj) continue;
+      if (s.generation != id.generation) continue;  // its object may be gone already
       std::unique_ptr<GameObject> gone = std::move(s.obj);
       if (++s.generation == 0) s.generation = 1;
       freeList_.push_back(id.index);
@@ -486,8 +523,11 @@ void Scene::startPending() {
   // Objects waiting here are inactive; only an attach or a SetActive can change that.
   if (!startsDue_ || unstarted_.empty()) return;
   startsDue_ = false;
-  std::vector<ObjectId> waiting;
-  std::vector<ObjectId> batch;
+  // The three lists trade buffers and keep them: a frame that shows a sign allocates nothing.
+  std::vector<ObjectId>& waiting = startWaiting_;
+  std::vector<ObjectId>& batch = startBatch_;
+  waiting.clear();
+  batch.clear();
   batch.swap(unstarted_);
   for (ObjectId id : batch) {
     GameObject* g = resolve(id);
@@ -508,6 +548,7 @@ void Scene::startPending() {
   // Objects that attached components during the Starts above are on unstarted_ again.
   waiting.insert(waiting.end(), unstarted_.begin(), unstarted_.end());
   unstarted_.swap(waiting);
+  waiting.clear();
 }
 
 size_t Scene::liveCount() const {

@@ -3,12 +3,12 @@
 // reads as empty once the object is destroyed, so game code can always ask "does it still exist?".
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -33,19 +33,33 @@ struct ObjectId {
 };
 
 // Maps ids of a template tree to the ids of its copy, so that copied components can point at
-// parts of their own copy instead of the template's.
+// parts of their own copy instead of the template's. A sorted list rather than a hash map: a
+// prop's copy maps a few dozen ids, start-up makes about a thousand, and a node per id cost more
+// than the copy itself.
 class CloneMap {
  public:
-  void add(ObjectId from, ObjectId to) { map_[key(from)] = to; }
+  void clear() { pairs_.clear(); }
+  void add(ObjectId from, ObjectId to) { pairs_.push_back({key(from), to}); }
+  // After the last add and before the first remap; each source id is added once.
+  void sort() {
+    std::sort(pairs_.begin(), pairs_.end(),
+              [](const Pair& a, const Pair& b) { return a.from < b.from; });
+  }
   // The copy of `id` if it was part of the copied tree, else `id` unchanged.
   ObjectId remap(ObjectId id) const {
-    auto it = map_.find(key(id));
-    return it == map_.end() ? id : it->second;
+    const uint64_t k = key(id);
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), k,
+                               [](const Pair& p, uint64_t v) { return p.from < v; });
+    return it != pairs_.end() && it->from == k ? it->to : id;
   }
 
  private:
+  struct Pair {
+    uint64_t from;
+    ObjectId to;
+  };
   static uint64_t key(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
-  std::unordered_map<uint64_t, ObjectId> map_;
+  std::vector<Pair> pairs_;
 };
 
 // Handle to a scene object. Empty when default-constructed or once the object is destroyed.
@@ -162,6 +176,52 @@ class ComponentOf : public Component {
   }
 };
 
+// The components of one object, in attach order. Nearly every object carries one or two, and
+// start-up makes some 25,000 objects (props by the thousand): those two sit inside the object
+// instead of in a buffer of their own.
+class ComponentList {
+ public:
+  using Ptr = std::unique_ptr<Component>;
+  ComponentList() = default;
+  ComponentList(const ComponentList&) = delete;
+  ComponentList& operator=(const ComponentList&) = delete;
+  ~ComponentList() {
+    for (Ptr& p : inline_) p.reset();  // first attached, first gone, as from a vector
+  }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Ptr& operator[](size_t i) const { return data()[i]; }
+  const Ptr* begin() const { return data(); }
+  const Ptr* end() const { return data() + size_; }
+
+  void reserve(size_t n) {
+    if (n > kInline) spill(n);
+  }
+  void push_back(Ptr c) {
+    if (spilled_.empty() && size_ < kInline) {
+      inline_[size_] = std::move(c);
+    } else {
+      spill(size_ + 1);
+      spilled_.push_back(std::move(c));
+    }
+    ++size_;
+  }
+
+ private:
+  static constexpr size_t kInline = 2;
+  const Ptr* data() const { return spilled_.empty() ? inline_ : spilled_.data(); }
+  // From then on every component lives in spilled_.
+  void spill(size_t n) {
+    spilled_.reserve(n);
+    if (!spilled_.empty()) return;
+    for (size_t i = 0; i < size_; ++i) spilled_.push_back(std::move(inline_[i]));
+  }
+  Ptr inline_[kInline];
+  std::vector<Ptr> spilled_;
+  size_t size_ = 0;
+};
+
 // Local transform plus the hierarchy. World values are derived through the parent chain.
 struct Node {
   glm::vec3 localPosition{0.0f};
@@ -230,7 +290,7 @@ class GameObject {
     return ref;
   }
   void attach(std::unique_ptr<Component> c);
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
  private:
   friend class Scene;
@@ -251,7 +311,7 @@ class GameObject {
     const void* found;
   };
   mutable std::vector<Lookup> lookups_;  // declared first so it outlives the components
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 // Owns every object. Creation and destruction inside a handler never break the loop that called
@@ -286,6 +346,10 @@ class Scene {
 
   // Frees slots of destroyed objects. Called by the engine between steps.
   void flushDestroyed();
+  // Frees the objects destroyed since the last flush now, their slots staying taken until that
+  // flush, so that ids are handed out as if they had waited. For a builder that replaces many
+  // objects before the first frame; nothing may hold a pointer to a destroyed object.
+  void freeDestroyedNow();
 
   // Pending delayed destructions are driven by the engine clock.
   struct DelayedDestroy {
@@ -327,10 +391,12 @@ class Scene {
   friend class Component;
   enum Track : uint8_t { kTrackBody, kTrackCollider, kTrackAnimator, kTrackLoop, kTrackCount };
   GameObject* resolveAny(ObjectId id) const;  // also objects destroyed but not yet freed
-  ObjectId newObject(const std::string& name, ObjectId parent);
+  ObjectId newObject(std::string name, ObjectId parent);
   void onAttach(GameObject& obj, Component& c);
   void markDestroyed(GameObject& obj);
   void callShown(ObjectId id);
+  // instantiate's copy, before anything is shown: the new root.
+  ObjectId copyTree(GameObject& src, ObjectId parent, bool active);
   bool subtreeHas(const GameObject& obj, uint8_t trackBits) const;
   struct Slot {
     std::unique_ptr<GameObject> obj;
@@ -339,8 +405,23 @@ class Scene {
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeList_;
   std::vector<ObjectId> pendingFree_;
+  size_t freedEarly_ = 0;  // how much of pendingFree_ freeDestroyedNow has gone through
   std::vector<DelayedDestroy> delayed_;
   std::vector<ObjectId> snapshot_;
+  // instantiate's lists: the source tree in copy order, the copies' components and their ids.
+  struct CloneWork {
+    struct Item {
+      GameObject* src;
+      int parentItem;
+      ObjectId copy;
+    };
+    std::vector<Item> items;
+    std::vector<Component*> copied;
+    CloneMap map;
+  };
+  CloneWork cloneWork_;
+  std::vector<ObjectId> shownKids_;  // callShown's children still to visit, deepest last
+  bool cloning_ = false;
   std::vector<ObjectId> hooked_;  // objects with at least one hooked component
   // Per hook bit, the objects taking part in it, in the order they joined hooked_ (a walk over
   // one hook then visits the same objects in the same order without passing the others).
@@ -351,7 +432,8 @@ class Scene {
   };
   std::vector<HookedEntry> hookLists_[kHookBits];
   uint64_t nextHookSeq_ = 1;
-  std::vector<ObjectId> unstarted_;  // objects with components whose Start() is due
+  std::vector<ObjectId> unstarted_;                  // objects with components whose Start() is due
+  std::vector<ObjectId> startBatch_, startWaiting_;  // startPending's, kept between frames
   std::vector<ObjectId> lists_[kTrackCount];
   uint64_t collidersVersion_ = 1;
   uint64_t layersVersion_ = 1;

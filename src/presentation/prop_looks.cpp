@@ -31,8 +31,11 @@ float unit01(uint32_t h) {
 }
 
 // Turns and stretches each part named "Vary..." under `o` by the tile's serial and its order.
-void vary(GameObject& o, uint32_t tile, uint32_t& k) {
-  for (const ObjectRef& part : o.children()) {
+// Walks the child ids in place: it changes no object's children.
+void vary(const Scene& scene, GameObject& o, uint32_t tile, uint32_t& k) {
+  for (ObjectId id : o.node().children) {
+    GameObject* part = scene.resolve(id);
+    if (!part) continue;
     if (startsWith(part->name, "Vary")) {
       const uint32_t h = mixed(tile, k++);
       Node& n = part->node();
@@ -44,7 +47,7 @@ void vary(GameObject& o, uint32_t tile, uint32_t& k) {
       n.localPosition.y *= tall;
       n.localScale *= glm::vec3(wide, tall, wide);
     }
-    vary(*part, tile, k);
+    vary(scene, *part, tile, k);
   }
 }
 
@@ -60,7 +63,7 @@ void PropLooks::OnShown() {
     for (const ObjectRef& part : self.children())
       if (startsWith(part->name, "@")) part->SetActive(part->name == own);
     uint32_t k = 0;
-    vary(self, uint32_t(hex->intユニーク), k);
+    vary(scene(), self, uint32_t(hex->intユニーク), k);
   }
   if (Manager && Manager->boolゲーム開始) {
     Node& n = self.node();

@@ -1,5 +1,7 @@
 #include "scene/json_binder.h"
 
+#include <algorithm>
+
 namespace tavuli {
 
 JsonBinder::JsonBinder(const Json* fields, std::string where, const AssetStore& assets,
@@ -15,10 +17,12 @@ void JsonBinder::fail(const std::string& name, const std::string& why) {
 }
 
 const Json* JsonBinder::lookup(const std::string& name, bool optional) {
-  asked_.insert(name);
   if (fields_ && fields_->is_object()) {
     auto it = fields_->find(name);
-    if (it != fields_->end()) return &*it;
+    if (it != fields_->end()) {
+      asked_.push_back(&*it);
+      return &*it;
+    }
   }
   if (!optional) fail(name, "missing");
   return nullptr;
@@ -184,7 +188,8 @@ void JsonBinder::finish(const std::string& typeName) {
     return;
   }
   for (auto it = fields_->begin(); it != fields_->end(); ++it)
-    if (!asked_.count(it.key())) fail(it.key(), "not a field of " + typeName);
+    if (std::find(asked_.begin(), asked_.end(), &*it) == asked_.end())
+      fail(it.key(), "not a field of " + typeName);
 }
 
 }  // namespace tavuli

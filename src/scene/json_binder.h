@@ -3,8 +3,8 @@
 #pragma once
 
 #include <functional>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/binder.h"
 #include "scene/json_entry.h"
@@ -49,7 +49,7 @@ class JsonBinder : public Binder {
   const AssetStore& assets_;
   PathResolver resolve_;
   SceneErrors& errors_;
-  std::set<std::string> asked_;
+  std::vector<const Json*> asked_;  // the fields some field() call found, by address
 };
 
 }  // namespace tavuli

@@ -1,5 +1,6 @@
 #include "scene/json_entry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <climits>
@@ -49,13 +50,16 @@ std::string inQuotes(const std::string& s) {
 }
 
 JsonEntry::JsonEntry(const Json& obj, std::string where, SceneErrors& errors)
-    : obj_(obj), where_(std::move(where)), errors_(errors) {}
+    : obj_(obj), where_(std::move(where)), errors_(errors) {
+  if (obj_.is_object()) known_.reserve(obj_.size());
+}
 
 const Json* JsonEntry::raw(const char* key) {
-  known_.insert(key);
   if (!obj_.is_object()) return nullptr;
   auto it = obj_.find(key);
-  return it == obj_.end() ? nullptr : &*it;
+  if (it == obj_.end()) return nullptr;
+  known_.push_back(&*it);
+  return &*it;
 }
 
 const Json* JsonEntry::get(const char* key, bool required) {
@@ -152,7 +156,8 @@ bool JsonEntry::color(const char* key, Color& out, bool required) {
 void JsonEntry::finish() {
   if (!obj_.is_object()) return;
   for (auto it = obj_.begin(); it != obj_.end(); ++it)
-    if (!known_.count(it.key())) fail(it.key(), "unknown key");
+    if (std::find(known_.begin(), known_.end(), &*it) == known_.end())
+      fail(it.key(), "unknown key");
 }
 
 }  // namespace tavuli

@@ -2,7 +2,6 @@
 // malformed value is reported as `FILE: objects[3] "Map" components[0] size: expected [x, y]`.
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -64,7 +63,9 @@ class JsonEntry {
   const Json& obj_;
   std::string where_;
   SceneErrors& errors_;
-  std::set<std::string> known_;
+  // The members some getter found, by address: what finish() leaves out. Entries hold a few
+  // keys, so a short list beats a set of copied names.
+  std::vector<const Json*> known_;
 };
 
 }  // namespace tavuli

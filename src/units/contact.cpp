@@ -67,8 +67,9 @@ const AmbientLine kAmbient[] = {
 
 // The ambient loop of the ground, with the ground's one-shot when the unit has just stepped on it.
 void PlayAmbient(Outside& out, const Hex& tile, bool stepped) {
-  const std::string prop =
-      tile.SlotTransform追加OBJ ? tile.SlotTransform追加OBJ->name : std::string();
+  // The prop's own name, not a copy: a tile is entered every few steps.
+  static const std::string kNoProp;
+  const std::string& prop = tile.SlotTransform追加OBJ ? tile.SlotTransform追加OBJ->name : kNoProp;
   for (const AmbientLine& line : kAmbient) {
     if (!line.matches(tile, prop)) continue;
     if (stepped && *line.oneShot) out.sound(line.oneShot);

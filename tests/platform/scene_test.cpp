@@ -18,6 +18,32 @@ class Parts : public ComponentOf<Parts> {
   void OnShown() override { ++shown; }
 };
 
+// Points at every part of a tree, and follows each into a copy.
+class Pointers : public ComponentOf<Pointers> {
+ public:
+  std::vector<ObjectRef> to;
+  void remapRefs(const CloneMap& m) override {
+    for (ObjectRef& r : to) r = r.remapped(m);
+  }
+};
+
+// Shows another tree when it is shown itself.
+class Shows : public ComponentOf<Shows> {
+ public:
+  ObjectRef other;
+  int shown = 0;
+  void OnShown() override {
+    ++shown;
+    if (other) other->SetActive(true);
+  }
+};
+
+// A component that knows its place in attach order.
+class Tagged : public ComponentOf<Tagged> {
+ public:
+  int tag = 0;
+};
+
 // Counts its frame steps and, when told, destroys something from inside the walk.
 class Stepper : public ComponentOf<Stepper> {
  public:
@@ -82,6 +108,57 @@ TEST_F(SceneTest, InstantiatedTreeKeepsLocalOffsetsNamesAndOwnParts) {
   EXPECT_FALSE(tmpl->activeSelf());
 }
 
+TEST_F(SceneTest, ReferencesFollowTheCopyWhateverOrderTheSlotsCameIn) {
+  // Freed slots come back last freed first, so this template's parts sit in falling slots, the
+  // root in the highest; two copies are made, the second from lists the first left behind.
+  std::vector<ObjectRef> used;
+  for (int i = 0; i < 6; ++i) used.push_back(s.create("Used"));
+  for (ObjectRef& u : used) s.destroy(u);
+  s.flushDestroyed();
+  ObjectRef other = s.create("Other");
+  ObjectRef tmpl = s.create("Tree");
+  ObjectRef a = s.create("A", tmpl);
+  ObjectRef b = s.create("B", tmpl);
+  ObjectRef c = s.create("C", a);
+  ObjectRef d = s.create("D", c);
+  ASSERT_GT(tmpl.id().index, d.id().index);
+  Pointers& p = tmpl->add<Pointers>();
+  p.to = {d, other, tmpl, b, c, a};
+  const char* paths[] = {"A/C/D", nullptr, "", "B", "A/C", "A"};
+  for (int n = 0; n < 2; ++n) {
+    ObjectRef copy = s.instantiate(tmpl, {}, true);
+    const Pointers* cp = copy->get<Pointers>();
+    ASSERT_NE(cp, nullptr);
+    ASSERT_EQ(cp->to.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+      const ObjectRef want = !paths[i] ? other : *paths[i] ? copy->findChild(paths[i]) : copy;
+      EXPECT_TRUE(want) << i;
+      EXPECT_EQ(cp->to[i], want) << "copy " << n << ", reference " << i;
+    }
+  }
+}
+
+TEST_F(SceneTest, ComponentsKeepAttachOrderPastTheTwoHeldInTheObject) {
+  for (int n : {0, 1, 2, 3, 5}) {
+    ObjectRef o = s.create("Holder");
+    for (int i = 0; i < n; ++i) o->add<Tagged>().tag = i;
+    ObjectRef copy = s.instantiate(o);
+    ObjectRef later = s.create("Later");
+    for (int i = 0; i < n; ++i) later->add<Tagged>().tag = i;
+    for (ObjectRef obj : {o, copy, later}) {
+      ASSERT_EQ(obj->components().size(), size_t(n)) << obj->name << " of " << n;
+      int want = 0;
+      for (const auto& c : obj->components()) {
+        const auto* t = dynamic_cast<const Tagged*>(c.get());
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->tag, want++) << obj->name << " of " << n;
+      }
+      const auto* first = obj->get<Tagged>();
+      EXPECT_EQ(first ? first->tag : -1, n ? 0 : -1);
+    }
+  }
+}
+
 TEST_F(SceneTest, CopyAtTheRootTakesTheWorldTransformAndTheGivenFlag) {
   ObjectRef folder = s.create("Folder");
   folder->node().localPosition = {1, 0, 1};
@@ -112,6 +189,37 @@ TEST_F(SceneTest, HandlesReadEmptyAfterDestroyEvenWhenTheSlotIsReused) {
   EXPECT_FALSE(child);
   EXPECT_TRUE(keep);
   EXPECT_EQ(s.liveCount(), 3u);
+}
+
+TEST(SceneFreeEarly, ObjectsFreedBeforeTheFlushLeaveEveryIdAsIfTheyHadWaited) {
+  // The same making and unmaking in two scenes, one freeing what it destroyed as it goes.
+  auto play = [](Scene& s, bool early, std::vector<ObjectRef>& gone) {
+    std::vector<ObjectId> ids;
+    ObjectRef keep = s.create("Keep");
+    for (int round = 0; round < 3; ++round) {
+      ObjectRef tree = s.create("Tree", keep);
+      s.create("Leaf", s.create("Branch", tree));
+      s.create("Leaf", tree);
+      ids.push_back(s.instantiate(tree, keep).id());
+      gone.push_back(tree);
+      s.destroy(tree);
+      if (early) s.freeDestroyedNow();
+    }
+    s.flushDestroyed();
+    for (int i = 0; i < 14; ++i) ids.push_back(s.create("After").id());
+    return ids;
+  };
+  Scene waited, early;
+  std::vector<ObjectRef> goneWaited, goneEarly;
+  const std::vector<ObjectId> a = play(waited, false, goneWaited);
+  const std::vector<ObjectId> b = play(early, true, goneEarly);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].index, b[i].index) << i;
+    EXPECT_EQ(a[i].generation, b[i].generation) << i;
+  }
+  EXPECT_EQ(waited.liveCount(), early.liveCount());
+  for (const ObjectRef& r : goneEarly) EXPECT_FALSE(r) << "a freed object reads empty";
 }
 
 TEST_F(SceneTest, DestroyedChildLeavesItsParentsList) {
@@ -206,6 +314,21 @@ TEST_F(SceneTest, ShowingCallsOnShownDownTheActiveTree) {
   EXPECT_EQ(pon.shown, 1);
   EXPECT_EQ(poff.shown, 0);
   EXPECT_FALSE(off->activeInHierarchy());
+}
+
+TEST_F(SceneTest, AShowingInsideAShowingLeavesNoneOutAndNoneTwice) {
+  // Root's children A, B, C; A's showing shows the tree X (X1, X2 under it) from inside the walk.
+  ObjectRef x = s.create("X");
+  x->SetActive(false);
+  ObjectRef root = s.create("Root");
+  root->SetActive(false);
+  std::vector<ObjectRef> all{root, s.create("A", root), s.create("B", root), s.create("C", root),
+                             x,    s.create("X1", x),   s.create("X2", x)};
+  std::vector<Shows*> shows;
+  for (ObjectRef& o : all) shows.push_back(&o->add<Shows>());
+  shows[1]->other = x;
+  root->SetActive(true);
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(shows[i]->shown, 1) << all[i]->name;
 }
 
 TEST_F(SceneTest, WorldTransformsFollowTheParentChain) {
