@@ -2,37 +2,42 @@
 
 namespace tavuli {
 
-namespace {
-bool isLocomotion(const std::string& s) {
-  return s == "Idle" || s == "Walk" || s == "Run";
+void Animator::setAction(std::string_view name) {
+  auto at = std::lower_bound(actionTriggers_.begin(), actionTriggers_.end(), name);
+  if (at == actionTriggers_.end() || *at != name) actionTriggers_.insert(at, std::string(name));
 }
-}  // namespace
+
+void Animator::resetAction(std::string_view name) {
+  auto at = std::find(actionTriggers_.begin(), actionTriggers_.end(), name);
+  if (at != actionTriggers_.end()) actionTriggers_.erase(at);
+}
 
 void Animator::update(double dt) {
   stateTime_ += dt;
-  if (!isLocomotion(state_)) {
+  if (!stateBit_) {
     auto it = stateLengths.find(state_);
     const double length = it == stateLengths.end() ? 0.0 : it->second;
     if (length <= 0 || stateTime_ < length) return;  // holds, or still playing
     state_ = "Idle";
+    stateBit_ = kIdle;
     stateTime_ = 0;
   }
-  if (triggers_.empty()) return;  // nothing starts, nothing follows
-  // An action whose trigger is set starts now; its trigger is used up. Both are sorted by name,
+  if (actionTriggers_.empty() && !locomotionTriggers_) return;  // nothing starts, nothing follows
+  // An action whose trigger is set starts now; its trigger is used up. They are sorted by name,
   // so the first set trigger that names an action is the first such action.
-  for (auto t = triggers_.begin(); t != triggers_.end(); ++t) {
-    if (isLocomotion(*t) || !stateLengths.count(*t)) continue;
+  for (auto t = actionTriggers_.begin(); t != actionTriggers_.end(); ++t) {
+    if (!stateLengths.count(*t)) continue;
     state_ = *t;
+    stateBit_ = 0;
     stateTime_ = 0;
-    triggers_.erase(t);
+    actionTriggers_.erase(t);
     return;
   }
-  const char* next = triggerSet("Run")    ? "Run"
-                     : triggerSet("Walk") ? "Walk"
-                     : triggerSet("Idle") ? "Idle"
-                                          : nullptr;
-  if (next && state_ != next) {
-    state_ = next;
+  const uint8_t set = locomotionTriggers_;
+  const uint8_t next = set & kRun ? kRun : set & kWalk ? kWalk : set & kIdle ? kIdle : 0;
+  if (next && next != stateBit_) {
+    state_ = next == kRun ? "Run" : next == kWalk ? "Walk" : "Idle";
+    stateBit_ = next;
     stateTime_ = 0;
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,18 +27,27 @@ class Animator : public ComponentOf<Animator> {
   std::map<std::string, double> stateLengths{{"Idle", 0.0}, {"Walk", 0.0}, {"Run", 0.0}};
 
   // Names are taken as views: units set and reset the same few every step, and a string made
-  // from a literal each time was a good part of a step.
+  // from a literal each time was a good part of a step. The locomotion part is inline, so a
+  // literal name comes down to a bit.
   void SetTrigger(std::string_view name) {
-    auto at = std::lower_bound(triggers_.begin(), triggers_.end(), name);
-    if (at == triggers_.end() || *at != name) triggers_.insert(at, std::string(name));
+    if (uint8_t bit = locomotionBit(name))
+      locomotionTriggers_ |= bit;
+    else
+      setAction(name);
   }
   void ResetTrigger(std::string_view name) {
-    if (triggers_.empty()) return;
-    auto at = std::find(triggers_.begin(), triggers_.end(), name);
-    if (at != triggers_.end()) triggers_.erase(at);
+    if (uint8_t bit = locomotionBit(name))
+      locomotionTriggers_ &= uint8_t(~bit);
+    else if (!actionTriggers_.empty())
+      resetAction(name);
+  }
+  // "Idle", "Walk" and "Run" set or reset at once, as every unit does every step.
+  void SetLocomotionTriggers(bool idle, bool walk, bool run) {
+    locomotionTriggers_ = uint8_t((idle ? kIdle : 0) | (walk ? kWalk : 0) | (run ? kRun : 0));
   }
   bool triggerSet(std::string_view name) const {
-    return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();
+    if (uint8_t bit = locomotionBit(name)) return locomotionTriggers_ & bit;
+    return std::find(actionTriggers_.begin(), actionTriggers_.end(), name) != actionTriggers_.end();
   }
   const std::string& currentState() const { return state_; }
   double stateTime() const { return stateTime_; }
@@ -71,9 +81,20 @@ class Animator : public ComponentOf<Animator> {
   }
 
  private:
-  // Set triggers, sorted by name (a few at a time: a short vector beats a tree here).
-  std::vector<std::string> triggers_;
+  // The locomotion triggers and states, which every unit sets every step, are bits; the
+  // action triggers (a few at a time, by name) a short sorted vector.
+  enum : uint8_t { kIdle = 1, kWalk = 2, kRun = 4 };
+  static uint8_t locomotionBit(std::string_view name) {
+    if (name.size() == 3) return name == "Run" ? kRun : 0;
+    if (name.size() == 4) return name == "Idle" ? kIdle : name == "Walk" ? kWalk : 0;
+    return 0;
+  }
+  void setAction(std::string_view name);
+  void resetAction(std::string_view name);
+  uint8_t locomotionTriggers_ = 0;
+  std::vector<std::string> actionTriggers_;
   std::string state_ = "Idle";
+  uint8_t stateBit_ = kIdle;  // locomotionBit(state_), kept with it
   double stateTime_ = 0.0;
 };
 

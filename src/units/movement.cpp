@@ -1,5 +1,7 @@
 // Movement: the controlled unit follows the joystick; every other unit walks, or flees, to the
 // standing point of its base tile and stands still there.
+#include <string_view>
+
 #include <glm/geometric.hpp>
 
 #include "gamestate/manager.h"
@@ -27,29 +29,23 @@ constexpr float kFlightSpeed = 200.0f;
 // Squared distance to the standing point (0.25) under which a unit has arrived.
 constexpr float kArrivalThreshold = 0.0625f;
 
-void setTrigger(Animator& a, const char* name, bool on) {
-  if (on)
-    a.SetTrigger(name);
-  else
-    a.ResetTrigger(name);
-}
-
 }  // namespace
 
 void Unit::PhysicsStep() {
   Rigidbody* body = ThisRigidbody.get();
   GameObject* node = ThisTransform.get();
   Animator* anim = ThisAnimator.get();
-  if (!body || !node || !Manager) return;
-  tavuli::Manager& mgr = *Manager;
+  tavuli::Manager* manager = Manager.get();
+  if (!body || !node || !manager) return;
+  tavuli::Manager& mgr = *manager;
   Outside* out = mgr.outside();
   auto stopDash = [&] {
     if (out) out->dash(false);
   };
   bool idle = false, walk = false, run = false;
 
-  static const std::string kNoState;
-  const std::string& state = anim ? anim->currentState() : kNoState;
+  // A view compares the lengths first: the usual states are shorter than these two.
+  const std::string_view state = anim ? std::string_view(anim->currentState()) : "";
   if (state == "攻撃" || state == "獲得") {
     // A unit never moves while it strikes or picks something up.
     body->velocity = glm::vec3(0.0f);
@@ -111,9 +107,7 @@ void Unit::PhysicsStep() {
     anim->ResetTrigger("攻撃");
     anim->ResetTrigger("獲得");
   }
-  setTrigger(*anim, "Idle", idle);
-  setTrigger(*anim, "Walk", walk);
-  setTrigger(*anim, "Run", run);
+  anim->SetLocomotionTriggers(idle, walk, run);
 }
 
 }  // namespace tavuli
