@@ -38,9 +38,9 @@ void Unit::PhysicsStep() {
   tavuli::Manager* manager = Manager.get();
   if (!body || !node || !manager) return;
   tavuli::Manager& mgr = *manager;
-  Outside* out = mgr.outside();
+  // Looked up only when wanted: most units neither dash nor sound in a step.
   auto stopDash = [&] {
-    if (out) out->dash(false);
+    if (Outside* out = mgr.outside()) out->dash(false);
   };
   bool idle = false, walk = false, run = false;
 
@@ -64,7 +64,8 @@ void Unit::PhysicsStep() {
       body->velocity = glm::vec3(0.0f);
       if (deflection >= kRunThreshold) {
         body->MovePosition(body->position() + dir * kRunStep);
-        if (kind() != vocab::kKind天候 && out) out->dash(true);
+        if (kind() != vocab::kKind天候)
+          if (Outside* out = mgr.outside()) out->dash(true);
         run = true;
       } else {
         body->MovePosition(body->position() + dir * kWalkStep);
@@ -99,7 +100,8 @@ void Unit::PhysicsStep() {
   if (bool攻撃) {
     bool攻撃 = false;
     anim->SetTrigger("攻撃");
-    if (kind() == vocab::kKind人類 && out) out->sound("振る");
+    if (kind() == vocab::kKind人類)
+      if (Outside* out = mgr.outside()) out->sound("振る");
   } else if (bool獲得) {
     bool獲得 = false;
     anim->SetTrigger("獲得");
