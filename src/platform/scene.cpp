@@ -45,20 +45,26 @@ ObjectRef GameObject::ref() const {
   return ObjectRef(scene_, id_);
 }
 
-bool GameObject::activeInHierarchy() const {
-  if (destroyed_) return false;
-  const GameObject* g = this;
-  while (g) {
-    if (!g->active_) return false;
-    g = g->node_.parent ? scene_->resolveAny(g->node_.parent) : nullptr;
+bool GameObject::parentsActive() const {
+  const uint64_t version = scene_->activityVersion_;
+  if (parentsActive_.version == version) return parentsActive_.active;
+  bool active = true;
+  for (const GameObject* g = scene_->resolveAny(node_.parent); g;
+       g = g->node_.parent ? scene_->resolveAny(g->node_.parent) : nullptr) {
+    if (!g->active_) {
+      active = false;
+      break;
+    }
   }
-  return true;
+  parentsActive_ = {version, active};
+  return active;
 }
 
 void GameObject::SetActive(bool active) {
   if (active_ == active || destroyed_) return;
   const bool was = activeInHierarchy();
   active_ = active;
+  ++scene_->activityVersion_;
   if (scene_->subtreeHas(*this, 1u << Scene::kTrackCollider)) ++scene_->collidersVersion_;
   if (!was && activeInHierarchy()) {
     scene_->startsDue_ = true;
@@ -159,6 +165,7 @@ void GameObject::setParent(ObjectRef parent, bool keepWorld) {
   }
   node_.parent = np ? np->id_ : ObjectId{};
   if (np) np->node_.children.push_back(id_);
+  ++scene_->activityVersion_;
   scene_->startsDue_ = true;  // it may have come out from under an inactive parent
   if (keepWorld) {
     node_.localScale = np ? safeDivide(ws, lossyScale(*scene_, *np)) : ws;
@@ -226,6 +233,7 @@ Scene::~Scene() {
   }
   for (Slot& s : slots_) {
     std::unique_ptr<GameObject> gone = std::move(s.obj);
+    ++activityVersion_;
     gone.reset();
   }
 }
@@ -419,6 +427,7 @@ void Scene::freeDestroyedNow() {
     Slot& s = slots_[id.index];
     if (s.generation != id.generation) continue;
     std::unique_ptr<GameObject> gone = std::move(s.obj);
+    ++activityVersion_;
     gone.reset();
   }
 }
@@ -437,6 +446,7 @@ void Scene::flushDestroyed() {
       if (s.generation != id.generation) continue;  // its object may be gone already
       std::unique_ptr<GameObject> gone = std::move(s.obj);
       if (++s.generation == 0) s.generation = 1;
+      ++activityVersion_;
       freeList_.push_back(id.index);
       gone.reset();  // component destructors may destroy more: the outer loop takes them
     }
@@ -486,9 +496,8 @@ ObjectRef Scene::find(const std::string& name) const {
   return best ? best->ref() : ObjectRef();
 }
 
-void Scene::forEachHooked(Hook hook, const std::function<void(Component&)>& fn) {
+std::vector<ObjectId>& Scene::hookSnapshot(Hook hook, std::vector<ObjectId>& local) {
   // The outermost walk reuses one buffer; nested walks take their own copy.
-  std::vector<ObjectId> local;
   std::vector<ObjectId>& snap = walkDepth_ == 0 ? snapshot_ : local;
   int bit = -1;
   for (int b = 0; b < kHookBits; ++b)
@@ -499,24 +508,7 @@ void Scene::forEachHooked(Hook hook, const std::function<void(Component&)>& fn) 
     snap.clear();
     for (const HookedEntry& e : hookLists_[bit]) snap.push_back(e.id);
   }
-  ++walkDepth_;
-  struct Depth {
-    int& d;
-    ~Depth() { --d; }
-  } depth{walkDepth_};
-  for (ObjectId id : snap) {
-    GameObject* g = resolve(id);
-    if (!g || !(g->hookMask_ & hook)) continue;
-    // Components without the hook run nothing, so checking the object before each one that has
-    // it is the same as checking before every component.
-    for (size_t i = 0; i < g->components_.size(); ++i) {
-      if (!(g->components_[i]->hooks_ & hook)) continue;
-      if (!g->activeInHierarchy()) break;
-      fn(*g->components_[i]);
-      g = resolve(id);
-      if (!g) break;
-    }
-  }
+  return snap;
 }
 
 void Scene::startPending() {

@@ -231,6 +231,14 @@ struct Node {
   std::vector<ObjectId> children;
 };
 
+// What GameObject::parentsActive() last found, good while the scene's activity count stands (see
+// Scene::activityVersion_). Hook walks ask it of every hooked object every step, and walking up
+// the parents through the slots each time was a good part of the walk.
+struct ParentsActiveMemo {
+  uint64_t version = 0;  // 0: not worked out yet
+  bool active = false;
+};
+
 class GameObject {
  public:
   std::string name;
@@ -246,7 +254,10 @@ class GameObject {
 
   // Active flag of this object alone, and whether it and all its parents are active.
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    if (destroyed_ || !active_) return false;
+    return !node_.parent || parentsActive();  // most hooked objects sit at the root
+  }
   void SetActive(bool active);
 
   // --- node ---
@@ -294,6 +305,7 @@ class GameObject {
 
  private:
   friend class Scene;
+  bool parentsActive() const;  // every parent up to the root is active (remembered)
   Scene* scene_ = nullptr;
   ObjectId id_{};
   bool active_ = true;
@@ -302,6 +314,7 @@ class GameObject {
   uint32_t hookMask_ = 0;   // union of its components' hooks, so walks skip it quickly
   uint64_t hookSeq_ = 0;    // when it joined the scene's hooked objects (0: not yet)
   uint64_t serial_ = 0;     // creation order, for find/findAll
+  mutable ParentsActiveMemo parentsActive_;
   Node node_;
   // get<T>() answers: one distinct address per T names the type without comparing type names.
   template <class T>
@@ -342,7 +355,10 @@ class Scene {
 
   // Calls `fn` for each live, active-in-hierarchy component taking part in `hook`,
   // over a snapshot taken at the call (objects created during the walk wait for the next one).
-  void forEachHooked(Hook hook, const std::function<void(Component&)>& fn);
+  // A template: the engine's walks run every frame, and a std::function call per component was
+  // a good part of them.
+  template <class F>
+  void forEachHooked(Hook hook, F&& fn);
 
   // Frees slots of destroyed objects. Called by the engine between steps.
   void flushDestroyed();
@@ -391,6 +407,9 @@ class Scene {
   friend class Component;
   enum Track : uint8_t { kTrackBody, kTrackCollider, kTrackAnimator, kTrackLoop, kTrackCount };
   GameObject* resolveAny(ObjectId id) const;  // also objects destroyed but not yet freed
+  // forEachHooked's snapshot of the objects taking part in `hook`: the scene's own buffer for the
+  // outermost walk, `local` for a nested one. A walk counts itself in walkDepth_ while it runs.
+  std::vector<ObjectId>& hookSnapshot(Hook hook, std::vector<ObjectId>& local);
   ObjectId newObject(std::string name, ObjectId parent);
   void onAttach(GameObject& obj, Component& c);
   void markDestroyed(GameObject& obj);
@@ -437,6 +456,9 @@ class Scene {
   std::vector<ObjectId> lists_[kTrackCount];
   uint64_t collidersVersion_ = 1;
   uint64_t layersVersion_ = 1;
+  // Counts what can change whether an object's parents are all active: an active flag changed,
+  // an object moved to another parent, objects freed (their children's parent ids go dead).
+  uint64_t activityVersion_ = 1;
   uint64_t nextSerial_ = 1;
   int walkDepth_ = 0;
   bool startsDue_ = false;  // something was attached or shown since the last startPending()
@@ -477,6 +499,30 @@ template <class T>
 T* Ref<T>::get() const {
   GameObject* o = obj_.get();
   return o ? o->template get<T>() : nullptr;
+}
+
+template <class F>
+void Scene::forEachHooked(Hook hook, F&& fn) {
+  std::vector<ObjectId> local;
+  const std::vector<ObjectId>& snap = hookSnapshot(hook, local);
+  ++walkDepth_;
+  struct Depth {
+    int& d;
+    ~Depth() { --d; }
+  } depth{walkDepth_};
+  for (ObjectId id : snap) {
+    GameObject* g = resolve(id);
+    if (!g || !(g->hookMask_ & hook)) continue;
+    // Components without the hook run nothing, so checking the object before each one that has
+    // it is the same as checking before every component.
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      if (!(g->components_[i]->hooks_ & hook)) continue;
+      if (!g->activeInHierarchy()) break;
+      fn(*g->components_[i]);
+      g = resolve(id);
+      if (!g) break;
+    }
+  }
 }
 
 template <class T>

@@ -232,6 +232,58 @@ TEST_F(SceneTest, DestroyedChildLeavesItsParentsList) {
   EXPECT_FALSE(root->findChild("A"));
 }
 
+// What an object's parents were found to be is remembered: every change that may alter it must be
+// seen. Each case reads the leaf's answer first, so that it is remembered when the change comes.
+struct ActiveCase {
+  const char* name;
+  void (*change)(ObjectRef top, ObjectRef mid, ObjectRef leaf, ObjectRef hidden);
+  bool active;
+};
+
+class ParentsActiveTest : public ::testing::TestWithParam<ActiveCase> {};
+
+TEST_P(ParentsActiveTest, SeesEveryChangeAboveTheObject) {
+  Engine engine;
+  Scene& s = engine.scene;
+  ObjectRef hidden = s.create("Hidden");
+  hidden->SetActive(false);
+  ObjectRef top = s.create("Top");
+  ObjectRef mid = s.create("Mid", top);
+  ObjectRef leaf = s.create("Leaf", mid);
+  ASSERT_TRUE(leaf->activeInHierarchy());
+  GetParam().change(top, mid, leaf, hidden);
+  EXPECT_EQ(leaf->activeInHierarchy(), GetParam().active);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParentsActiveTest,
+    ::testing::Values(
+        ActiveCase{"TopHidden",
+                   [](ObjectRef t, ObjectRef, ObjectRef, ObjectRef) { t->SetActive(false); },
+                   false},
+        ActiveCase{"MidHidden",
+                   [](ObjectRef, ObjectRef m, ObjectRef, ObjectRef) { m->SetActive(false); },
+                   false},
+        ActiveCase{"TopHiddenAndShownAgain",
+                   [](ObjectRef t, ObjectRef, ObjectRef l, ObjectRef) {
+                     t->SetActive(false);
+                     EXPECT_FALSE(l->activeInHierarchy());
+                     t->SetActive(true);
+                   },
+                   true},
+        ActiveCase{"MidMovedUnderAHiddenObject",
+                   [](ObjectRef, ObjectRef m, ObjectRef, ObjectRef h) { m->setParent(h); }, false},
+        ActiveCase{"LeafMovedOutFromUnderAHiddenTop",
+                   [](ObjectRef t, ObjectRef, ObjectRef l, ObjectRef) {
+                     t->SetActive(false);
+                     EXPECT_FALSE(l->activeInHierarchy());
+                     l->setParent({});
+                   },
+                   true},
+        ActiveCase{"HiddenOtherwiseShown",
+                   [](ObjectRef, ObjectRef, ObjectRef, ObjectRef h) { h->SetActive(true); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct DelayCase {
   double delay, frame;
   int framesAlive;  // frames after which the handle still reads alive
