@@ -50,6 +50,38 @@ struct AnimCase {
   const char* state;
 };
 
+// Locomotion triggers are bits beside the named action triggers: reset, set at once and asked
+// after by name, they must read as the names did.
+TEST(AnimatorTriggers, LocomotionBitsReadAsTheirNames) {
+  Animator a;
+  a.stateLengths = {{"Idle", 0}, {"Walk", 0}, {"Run", 0}, {"攻撃", 0.5}};
+  a.SetTrigger("Walk");
+  a.update(0.1);
+  EXPECT_EQ(a.currentState(), "Walk");
+  a.ResetTrigger("Walk");
+  a.SetTrigger("Idle");
+  EXPECT_TRUE(a.triggerSet("Idle"));
+  EXPECT_FALSE(a.triggerSet("Walk"));
+  a.update(0.1);
+  EXPECT_EQ(a.currentState(), "Idle");
+  a.SetLocomotionTriggers(false, true, true);
+  EXPECT_FALSE(a.triggerSet("Idle"));
+  EXPECT_TRUE(a.triggerSet("Run"));
+  a.SetTrigger("Runs");  // no state of that name: neither a bit nor a state
+  EXPECT_TRUE(a.triggerSet("Runs"));
+  a.update(0.1);
+  EXPECT_EQ(a.currentState(), "Run");
+  a.SetTrigger("攻撃");
+  a.update(0.1);
+  EXPECT_EQ(a.currentState(), "攻撃") << "an action starts over any locomotion";
+  EXPECT_FALSE(a.triggerSet("攻撃")) << "and uses its trigger up";
+  a.update(0.5);
+  EXPECT_EQ(a.currentState(), "Run") << "back to Idle, then on to the trigger still set";
+  a.SetLocomotionTriggers(false, false, false);
+  a.update(0.1);
+  EXPECT_EQ(a.currentState(), "Run") << "no trigger set: the state stays";
+}
+
 class AnimatorTest : public ::testing::TestWithParam<AnimCase> {};
 
 TEST_P(AnimatorTest, FollowsTriggersAndStateLengths) {
