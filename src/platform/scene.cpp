@@ -46,8 +46,6 @@ ObjectRef GameObject::ref() const {
 }
 
 bool GameObject::parentsActive() const {
-  const uint64_t version = scene_->activityVersion_;
-  if (parentsActive_.version == version) return parentsActive_.active;
   bool active = true;
   for (const GameObject* g = scene_->resolveAny(node_.parent); g;
        g = g->node_.parent ? scene_->resolveAny(g->node_.parent) : nullptr) {
@@ -56,7 +54,7 @@ bool GameObject::parentsActive() const {
       break;
     }
   }
-  parentsActive_ = {version, active};
+  parentsActive_ = {scene_->activityVersion_, active};
   return active;
 }
 
@@ -233,7 +231,6 @@ Scene::~Scene() {
   }
   for (Slot& s : slots_) {
     std::unique_ptr<GameObject> gone = std::move(s.obj);
-    ++activityVersion_;
     gone.reset();
   }
 }
@@ -428,6 +425,7 @@ void Scene::freeDestroyedNow() {
     if (s.generation != id.generation) continue;
     std::unique_ptr<GameObject> gone = std::move(s.obj);
     ++activityVersion_;
+    if (gone) freedFrom_.note(gone->tracked_, gone->hookMask_);
     gone.reset();
   }
 }
@@ -447,6 +445,7 @@ void Scene::flushDestroyed() {
       std::unique_ptr<GameObject> gone = std::move(s.obj);
       if (++s.generation == 0) s.generation = 1;
       ++activityVersion_;
+      if (gone) freedFrom_.note(gone->tracked_, gone->hookMask_);
       freeList_.push_back(id.index);
       gone.reset();  // component destructors may destroy more: the outer loop takes them
     }
@@ -455,14 +454,26 @@ void Scene::flushDestroyed() {
   // The emptied buffer goes back, room and all: the next frame that frees objects allocates
   // nothing.
   pendingFree_.swap(batch);
+  // Every destroyed object is freed by now, so the ids that read empty are the freed ones, and a
+  // list none of them was on has none.
+  const FreedFrom freed = freedFrom_;
+  freedFrom_ = {};
   auto stale = [this](ObjectId id) { return resolve(id) == nullptr; };
-  hooked_.erase(std::remove_if(hooked_.begin(), hooked_.end(), stale), hooked_.end());
-  for (auto& list : hookLists_)
+  if (freed.hooks)
+    hooked_.erase(std::remove_if(hooked_.begin(), hooked_.end(), stale), hooked_.end());
+  for (int b = 0; b < kHookBits; ++b) {
+    if (!(freed.hooks & (1u << b))) continue;
+    auto& list = hookLists_[b];
     list.erase(
         std::remove_if(list.begin(), list.end(), [&](const HookedEntry& e) { return stale(e.id); }),
         list.end());
+  }
   unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), stale), unstarted_.end());
-  for (auto& list : lists_) list.erase(std::remove_if(list.begin(), list.end(), stale), list.end());
+  for (int t = 0; t < kTrackCount; ++t) {
+    if (!(freed.tracks & (1u << t))) continue;
+    auto& list = lists_[t];
+    list.erase(std::remove_if(list.begin(), list.end(), stale), list.end());
+  }
   delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
                                 [](const DelayedDestroy& d) { return !d.obj.get(); }),
                  delayed_.end());

@@ -254,10 +254,7 @@ class GameObject {
 
   // Active flag of this object alone, and whether it and all its parents are active.
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const {
-    if (destroyed_ || !active_) return false;
-    return !node_.parent || parentsActive();  // most hooked objects sit at the root
-  }
+  bool activeInHierarchy() const;
   void SetActive(bool active);
 
   // --- node ---
@@ -305,7 +302,7 @@ class GameObject {
 
  private:
   friend class Scene;
-  bool parentsActive() const;  // every parent up to the root is active (remembered)
+  bool parentsActive() const;  // every parent up to the root is active, worked out and remembered
   Scene* scene_ = nullptr;
   ObjectId id_{};
   bool active_ = true;
@@ -425,6 +422,17 @@ class Scene {
   std::vector<uint32_t> freeList_;
   std::vector<ObjectId> pendingFree_;
   size_t freedEarly_ = 0;  // how much of pendingFree_ freeDestroyedNow has gone through
+  // Which of the scene's lists the objects freed since the last flush were on: the flush sweeps
+  // only those of their ids out (the collider list alone holds every tile and prop part).
+  struct FreedFrom {
+    uint8_t tracks = 0;  // Track bits
+    uint32_t hooks = 0;  // Hook bits; any at all: hooked_ too
+    void note(uint8_t objTracks, uint32_t objHooks) {
+      tracks |= objTracks;
+      hooks |= objHooks;
+    }
+  };
+  FreedFrom freedFrom_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<ObjectId> snapshot_;
   // instantiate's lists: the source tree in copy order, the copies' components and their ids.
@@ -482,6 +490,13 @@ inline GameObject* Scene::resolveAny(ObjectId id) const {
 inline GameObject* Scene::resolve(ObjectId id) const {
   GameObject* g = resolveAny(id);
   return g && !g->destroyed_ ? g : nullptr;
+}
+
+inline bool GameObject::activeInHierarchy() const {
+  if (destroyed_ || !active_) return false;
+  if (!node_.parent) return true;
+  if (parentsActive_.version == scene_->activityVersion_) return parentsActive_.active;
+  return parentsActive();
 }
 
 inline GameObject& Component::gameObject() const {

@@ -222,6 +222,36 @@ TEST(SceneFreeEarly, ObjectsFreedBeforeTheFlushLeaveEveryIdAsIfTheyHadWaited) {
   for (const ObjectRef& r : goneEarly) EXPECT_FALSE(r) << "a freed object reads empty";
 }
 
+// A flush sweeps only the lists its freed objects were on; each way of freeing must say which.
+class FreedListsTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FreedListsTest, FreedObjectsLeaveEveryListTheyWereOn) {
+  const bool early = GetParam();
+  Engine engine;
+  Scene& s = engine.scene;
+  int calls = 0;
+  ObjectRef keep = s.create("Keep");
+  keep->add<Animator>();
+  ObjectRef tree = s.create("Tree");
+  ObjectRef part = s.create("Part", tree);
+  part->add<Animator>();
+  part->add<Stepper>().calls = &calls;
+  s.create("Plain");
+  s.destroy(tree);
+  if (early) s.freeDestroyedNow();
+  s.flushDestroyed();
+  ASSERT_EQ(s.animators().size(), 1u);
+  EXPECT_EQ(s.animators()[0], keep.id());
+  ObjectRef after = s.create("After");  // takes a freed slot: a stale id must not name it
+  after->add<Animator>();
+  EXPECT_EQ(s.animators().size(), 2u);
+  s.forEachHooked(kHookFrameStep, [](Component& c) { c.FrameStep(); });
+  EXPECT_EQ(calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frees, FreedListsTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Early" : "AtTheFlush"; });
+
 TEST_F(SceneTest, DestroyedChildLeavesItsParentsList) {
   ObjectRef root = s.create("Root");
   ObjectRef a = s.create("A", root);
