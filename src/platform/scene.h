@@ -204,21 +204,25 @@ class ComponentList {
     } else {
       spill(size_ + 1);
       spilled_.push_back(std::move(c));
+      data_ = spilled_.data();
     }
     ++size_;
   }
 
  private:
   static constexpr size_t kInline = 2;
-  const Ptr* data() const { return spilled_.empty() ? inline_ : spilled_.data(); }
+  // Hook walks index the list once per component every step: where it lives is kept, not asked.
+  const Ptr* data() const { return data_; }
   // From then on every component lives in spilled_.
   void spill(size_t n) {
     spilled_.reserve(n);
-    if (!spilled_.empty()) return;
-    for (size_t i = 0; i < size_; ++i) spilled_.push_back(std::move(inline_[i]));
+    if (spilled_.empty())
+      for (size_t i = 0; i < size_; ++i) spilled_.push_back(std::move(inline_[i]));
+    data_ = spilled_.empty() ? inline_ : spilled_.data();
   }
   Ptr inline_[kInline];
   std::vector<Ptr> spilled_;
+  const Ptr* data_ = inline_;  // inline_ until the first spill, then spilled_'s buffer
   size_t size_ = 0;
 };
 
