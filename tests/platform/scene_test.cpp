@@ -233,9 +233,9 @@ TEST_P(FreedListsTest, FreedObjectsLeaveEveryListTheyWereOn) {
   ObjectRef keep = s.create("Keep");
   keep->add<Animator>();
   ObjectRef tree = s.create("Tree");
-  ObjectRef part = s.create("Part", tree);
-  part->add<Animator>();
-  part->add<Stepper>().calls = &calls;
+  ObjectRef branch = s.create("Branch", tree);
+  branch->add<Animator>();
+  branch->add<Stepper>().calls = &calls;
   s.create("Plain");
   s.destroy(tree);
   if (early) s.freeDestroyedNow();
