@@ -139,21 +139,6 @@ bool sameText(const std::string& a, const std::string& b) {
   return true;
 }
 
-// The game's units sit at the root, where an object's own flag and position are its world ones:
-// these skip the walks up the parents for them. `g` is resolved, so not destroyed.
-bool shown(const GameObject& g) {
-  return g.node().parent ? g.activeInHierarchy() : g.activeSelf();
-}
-glm::vec3 worldPosition(const GameObject& g) {
-  return g.node().parent ? g.position() : g.node().localPosition;
-}
-void place(GameObject& g, const glm::vec3& p) {
-  if (g.node().parent)
-    g.setPosition(p);
-  else
-    g.node().localPosition = p;
-}
-
 bool contains(const std::vector<ObjectId>& v, ObjectId id) {
   return std::find(v.begin(), v.end(), id) != v.end();
 }
@@ -368,7 +353,7 @@ void PhysicsWorld::dispatch(ObjectId bodyId, ObjectId otherId, int what) {
 
 void PhysicsWorld::stepBody(BodyEntry& e, GameObject* g, float dt) {
   Rigidbody& rb = *e.body;
-  if (!shown(*g)) {
+  if (!g->activeInHierarchy()) {
     // Put away: when it is shown again its contacts begin afresh.
     rb.triggers_.clear();
     rb.solids_.clear();
@@ -382,7 +367,7 @@ void PhysicsWorld::stepBody(BodyEntry& e, GameObject* g, float dt) {
     rb.layerName_ = g->layer;
     rb.layerId_ = layerId(g->layer);
   }
-  const glm::vec3 before = worldPosition(*g);
+  const glm::vec3 before = g->position();
   if (e.rest.holds(rb, rb.hasTarget_, before, stampFor(rb))) return;
   e.rest.wake();
   glm::vec2 p = xz(before);
@@ -430,7 +415,7 @@ void PhysicsWorld::stepBody(BodyEntry& e, GameObject* g, float dt) {
         newSet_.push_back(s.obj);
     }
   }
-  if (p.x != before.x || p.y != before.z) place(*g, {p.x, before.y, p.y});
+  if (p.x != before.x || p.y != before.z) g->setPosition({p.x, before.y, p.y});
   bool called = false;
   if (newSet_ != rb.solids_) {  // mostly both empty: nothing to copy
     oldSet_.assign(rb.solids_.begin(), rb.solids_.end());

@@ -70,7 +70,7 @@ void GameObject::SetActive(bool active) {
   }
 }
 
-glm::vec3 GameObject::position() const {
+glm::vec3 GameObject::positionUnderParents() const {
   glm::vec3 p = node_.localPosition;
   for (const GameObject* g = scene_->resolveAny(node_.parent); g;
        g = scene_->resolveAny(g->node_.parent))
@@ -96,7 +96,7 @@ glm::mat4 worldMatrix(const Scene& scene, const GameObject& g) {
 
 }  // namespace
 
-void GameObject::setPosition(const glm::vec3& p) {
+void GameObject::setPositionUnderParents(const glm::vec3& p) {
   const GameObject* par = scene_->resolveAny(node_.parent);
   if (!par) {
     node_.localPosition = p;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -264,8 +263,14 @@ class GameObject {
   // --- node ---
   Node& node() { return node_; }
   const Node& node() const { return node_; }
-  glm::vec3 position() const;            // world position
-  void setPosition(const glm::vec3& p);  // world position
+  // World position. An object at the root, as every unit is, is its own place: no walk up.
+  glm::vec3 position() const { return node_.parent ? positionUnderParents() : node_.localPosition; }
+  void setPosition(const glm::vec3& p) {
+    if (node_.parent)
+      setPositionUnderParents(p);
+    else
+      node_.localPosition = p;
+  }
   glm::quat rotation() const;            // world rotation
   void setRotation(const glm::quat& q);  // world rotation
   glm::vec3 forward() const;             // world +z of this node
@@ -307,6 +312,8 @@ class GameObject {
  private:
   friend class Scene;
   bool parentsActive() const;  // every parent up to the root is active, worked out and remembered
+  glm::vec3 positionUnderParents() const;
+  void setPositionUnderParents(const glm::vec3& p);
   Scene* scene_ = nullptr;
   ObjectId id_{};
   bool active_ = true;
