@@ -14,12 +14,11 @@ void Animator::resetAction(std::string_view name) {
 
 void Animator::update(double dt) {
   stateTime_ += dt;
-  if (!stateBit_) {
+  if (!locomotionBit(state_)) {
     auto it = stateLengths.find(state_);
     const double length = it == stateLengths.end() ? 0.0 : it->second;
     if (length <= 0 || stateTime_ < length) return;  // holds, or still playing
     state_ = "Idle";
-    stateBit_ = kIdle;
     stateTime_ = 0;
   }
   if (actionTriggers_.empty() && !locomotionTriggers_) return;  // nothing starts, nothing follows
@@ -28,16 +27,14 @@ void Animator::update(double dt) {
   for (auto t = actionTriggers_.begin(); t != actionTriggers_.end(); ++t) {
     if (!stateLengths.count(*t)) continue;
     state_ = *t;
-    stateBit_ = 0;
     stateTime_ = 0;
     actionTriggers_.erase(t);
     return;
   }
   const uint8_t set = locomotionTriggers_;
   const uint8_t next = set & kRun ? kRun : set & kWalk ? kWalk : set & kIdle ? kIdle : 0;
-  if (next && next != stateBit_) {
+  if (next && next != locomotionBit(state_)) {
     state_ = next == kRun ? "Run" : next == kWalk ? "Walk" : "Idle";
-    stateBit_ = next;
     stateTime_ = 0;
   }
 }

@@ -81,8 +81,9 @@ class Animator : public ComponentOf<Animator> {
   }
 
  private:
-  // The locomotion triggers and states, which every unit sets every step, are bits; the
-  // action triggers (a few at a time, by name) a short sorted vector.
+  // The locomotion triggers, which every unit sets every step, are bits; the action triggers
+  // (a few at a time, by name) a short sorted vector. locomotionBit() also tells a locomotion
+  // state from an action by its name, at the cost of a length check.
   enum : uint8_t { kIdle = 1, kWalk = 2, kRun = 4 };
   static uint8_t locomotionBit(std::string_view name) {
     if (name.size() == 3) return name == "Run" ? kRun : 0;
@@ -94,7 +95,6 @@ class Animator : public ComponentOf<Animator> {
   uint8_t locomotionTriggers_ = 0;
   std::vector<std::string> actionTriggers_;
   std::string state_ = "Idle";
-  uint8_t stateBit_ = kIdle;  // locomotionBit(state_), kept with it
   double stateTime_ = 0.0;
 };
 
