@@ -1,7 +1,5 @@
 #include "scene/json_binder.h"
 
-#include <algorithm>
-
 namespace tavuli {
 
 JsonBinder::JsonBinder(const Json* fields, std::string where, const AssetStore& assets,
@@ -17,13 +15,8 @@ void JsonBinder::fail(const std::string& name, const std::string& why) {
 }
 
 const Json* JsonBinder::lookup(const std::string& name, bool optional) {
-  if (fields_ && fields_->is_object()) {
-    auto it = fields_->find(name);
-    if (it != fields_->end()) {
-      asked_.push_back(&*it);
-      return &*it;
-    }
-  }
+  if (fields_ && fields_->is_object())
+    if (const Json* v = asked_.find(*fields_, name)) return v;
   if (!optional) fail(name, "missing");
   return nullptr;
 }
@@ -187,9 +180,8 @@ void JsonBinder::finish(const std::string& typeName) {
     errors_.add(where_ + " fields", "expected an object of field names, found " + brief(*fields_));
     return;
   }
-  for (auto it = fields_->begin(); it != fields_->end(); ++it)
-    if (std::find(asked_.begin(), asked_.end(), &*it) == asked_.end())
-      fail(it.key(), "not a field of " + typeName);
+  asked_.eachOther(*fields_,
+                   [&](const std::string& key) { fail(key, "not a field of " + typeName); });
 }
 
 }  // namespace tavuli

@@ -49,7 +49,7 @@ class JsonBinder : public Binder {
   const AssetStore& assets_;
   PathResolver resolve_;
   SceneErrors& errors_;
-  std::vector<const Json*> asked_;  // the fields some field() call found, by address
+  FoundMembers asked_;  // the fields some field() call found: finish() names the rest
 };
 
 }  // namespace tavuli

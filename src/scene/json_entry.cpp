@@ -1,6 +1,5 @@
 #include "scene/json_entry.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <climits>
@@ -55,11 +54,7 @@ JsonEntry::JsonEntry(const Json& obj, std::string where, SceneErrors& errors)
 }
 
 const Json* JsonEntry::raw(const char* key) {
-  if (!obj_.is_object()) return nullptr;
-  auto it = obj_.find(key);
-  if (it == obj_.end()) return nullptr;
-  known_.push_back(&*it);
-  return &*it;
+  return obj_.is_object() ? known_.find(obj_, key) : nullptr;
 }
 
 const Json* JsonEntry::get(const char* key, bool required) {
@@ -155,9 +150,7 @@ bool JsonEntry::color(const char* key, Color& out, bool required) {
 
 void JsonEntry::finish() {
   if (!obj_.is_object()) return;
-  for (auto it = obj_.begin(); it != obj_.end(); ++it)
-    if (std::find(known_.begin(), known_.end(), &*it) == known_.end())
-      fail(it.key(), "unknown key");
+  known_.eachOther(obj_, [&](const std::string& key) { fail(key, "unknown key"); });
 }
 
 }  // namespace tavuli

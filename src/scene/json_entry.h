@@ -2,6 +2,7 @@
 // malformed value is reported as `FILE: objects[3] "Map" components[0] size: expected [x, y]`.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,30 @@ std::string brief(const Json& value);
 // A name in quotes for messages.
 std::string inQuotes(const std::string& s);
 
+// The members of one JSON object that look-ups found, by address, so that the others can be named
+// as typos. Entries hold a few keys, so a short list beats a set of copied names.
+class FoundMembers {
+ public:
+  void reserve(size_t n) { found_.reserve(n); }
+  // The member `key` of the object `obj`, noted as found; null when absent.
+  template <class Key>
+  const Json* find(const Json& obj, const Key& key) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return nullptr;
+    found_.push_back(&*it);
+    return &*it;
+  }
+  // Calls `fn` with the key of each member of `obj` that no find() returned.
+  template <class F>
+  void eachOther(const Json& obj, F&& fn) const {
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+      if (std::find(found_.begin(), found_.end(), &*it) == found_.end()) fn(it.key());
+  }
+
+ private:
+  std::vector<const Json*> found_;
+};
+
 // An object entry of the file. Each getter leaves `out` alone when the key is absent (and reports
 // it when `required`), reports a malformed value, and remembers the key as known so that
 // `finish()` can report the keys nothing asked for (typos).
@@ -63,9 +88,7 @@ class JsonEntry {
   const Json& obj_;
   std::string where_;
   SceneErrors& errors_;
-  // The members some getter found, by address: what finish() leaves out. Entries hold a few
-  // keys, so a short list beats a set of copied names.
-  std::vector<const Json*> known_;
+  FoundMembers known_;  // what the getters found: finish() names the rest
 };
 
 }  // namespace tavuli
