@@ -5,7 +5,7 @@
 // BM_Hitches plays a first start through the front ends' shared frame (app/frame.h) and opens
 // every page of the menu, and reports the first frame and the longest frame after it, and the
 // glyph atlas's uploads.
-#include "app/frame.h"
+#include "main/frame.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,15 +22,16 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
-#include "app/core/game.h"
+#include "backends/desktop/desktop_services.h"
+#include "backends/desktop/desktop_window.h"
+#include "backends/gles/presenter.h"
+#include "backends/portable/json_file_store.h"
 #include "counting_allocator.h"
-#include "persistence/pref_arrays.h"
-#include "platform/desktop/desktop_services.h"
-#include "platform/desktop/desktop_window.h"
-#include "platform/desktop/presenter.h"
-#include "platform/draw/glyph_atlas.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "draw/glyph_atlas.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "game/persistence/pref_arrays.h"
+#include "start/game.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "counting_allocator.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace tavuli {
 namespace {

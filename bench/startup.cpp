@@ -11,8 +11,9 @@
 #include <unistd.h>
 
 #include "../tests/support/world_fixture.h"
-#include "app/core/game.h"
-#include "platform/prefs.h"
+#include "backends/portable/json_file_store.h"
+#include "engine/prefs.h"
+#include "start/game.h"
 
 namespace tavuli::test {
 namespace {

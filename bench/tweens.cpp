@@ -1,8 +1,8 @@
 // One frame of tweens with 200 running: every kind, as the game's signs, props and UI use them.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine.h"
-#include "platform/ui_model.h"
+#include "engine/engine.h"
+#include "engine/ui_model.h"
 
 namespace tavuli {
 namespace {

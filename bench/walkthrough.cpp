@@ -14,10 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/core/game.h"
-#include "app/core/script_runner.h"
+#include "backends/portable/temp_folder.h"
 #include "counting_allocator.h"
-#include "platform/temp_folder.h"
+#include "start/game.h"
+#include "start/script_runner.h"
 
 namespace {
 

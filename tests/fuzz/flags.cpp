@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/headless.h"
 #include "fuzz_check.h"
+#include "start/headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavuli;

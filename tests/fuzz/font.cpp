@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/font_check.h"
+#include "draw/glyph_atlas.h"
 #include "fuzz_check.h"
-#include "platform/draw/font_check.h"
-#include "platform/draw/glyph_atlas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavuli::draw;

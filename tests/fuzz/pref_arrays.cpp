@@ -1,14 +1,14 @@
 // The preference arrays: any text as a stored array value. What reads back as an array is
 // written and read again unchanged; the encodings undo each other.
-#include "persistence/pref_arrays.h"
+#include "game/persistence/pref_arrays.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
+#include "engine/prefs.h"
 #include "fuzz_check.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavuli;

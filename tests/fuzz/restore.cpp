@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "app/core/game.h"
-#include "app/core/quit_save.h"
+#include "engine/prefs.h"
 #include "fuzz_check.h"
-#include "gamestate/manager.h"
-#include "platform/prefs.h"
+#include "start/game.h"
+#include "start/quit_save.h"
 #include "support/invariants.h"
+#include "world/gamestate/manager.h"
 
 namespace {
 

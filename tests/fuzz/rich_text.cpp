@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/ui_model.h"
 #include "fuzz_check.h"
-#include "platform/ui_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavuli;

@@ -12,10 +12,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "backends/portable/file_io.h"
+#include "backends/portable/json_file_store.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
 #include "fuzz_check.h"
-#include "platform/file_io.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "content/component_registry.h"
+#include "content/scene_builder.h"
+#include "engine/engine.h"
 #include "fuzz_check.h"
-#include "platform/engine.h"
-#include "scene/component_registry.h"
-#include "scene/scene_builder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavuli;

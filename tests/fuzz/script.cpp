@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/core/script_runner.h"
 #include "fuzz_check.h"
+#include "start/script_runner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavuli;

@@ -1,12 +1,12 @@
 // The data tables and the text table's colour mark-up: any text as either table. Reading and
 // marking up never crash, hang or grow without bound (the fuzzer's time and memory limits).
-#include "gamestate/tables.h"
+#include "world/gamestate/tables.h"
 
 #include <cstdint>
 #include <string>
 
+#include "engine/log.h"
 #include "fuzz_check.h"
-#include "platform/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavuli;

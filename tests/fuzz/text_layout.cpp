@@ -1,7 +1,7 @@
 // The text layout and glyph look-up: any bytes as a UI text (any UTF-8, colour tags, line
 // breaks), laid out in the game's font with the size, box and wrapping taken from the first
 // bytes. Every quad is finite, inside the text's lines, and no more quads than characters.
-#include "platform/draw/text_layout.h"
+#include "draw/text_layout.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/glyph_atlas.h"
+#include "engine/ui_model.h"
 #include "fuzz_check.h"
-#include "platform/draw/glyph_atlas.h"
-#include "platform/ui_model.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Start-up: mission counters from the store, the first unit, silence while building, CountHex.
 #include <gtest/gtest.h>
 
-#include "gamestate/missions.h"
-#include "gamestate/vocabulary.h"
-#include "persistence/save.h"
+#include "game/persistence/save.h"
 #include "support/world_fixture.h"
+#include "world/gamestate/missions.h"
+#include "world/gamestate/vocabulary.h"
 
 namespace tavuli::test {
 namespace {

@@ -1,10 +1,11 @@
 // The table reader: unquoting, fixed dimensions, line ends, the colour mark-up.
-#include "gamestate/tables.h"
+#include "world/gamestate/tables.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "backends/portable/file_resources.h"
+#include "engine/log.h"
+#include "engine/resources.h"
 
 namespace tavuli::tables {
 namespace {

@@ -1,8 +1,8 @@
 // Map construction: the grid, names, serials, labels, registries, the first unit.
 #include <gtest/gtest.h>
 
-#include "gamestate/vocabulary.h"
 #include "support/world_fixture.h"
+#include "world/gamestate/vocabulary.h"
 
 namespace tavuli::test {
 namespace {

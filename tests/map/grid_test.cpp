@@ -1,5 +1,5 @@
 // Tile names and centres on the grid.
-#include "map/grid.h"
+#include "world/map/grid.h"
 
 #include <gtest/gtest.h>
 

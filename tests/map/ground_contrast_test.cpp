@@ -9,7 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
-#include "platform/lighting.h"
+#include "engine/lighting.h"
 #include "support/colour_vision.h"
 #include "support/world_fixture.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gamestate/vocabulary.h"
 #include "support/world_fixture.h"
+#include "world/gamestate/vocabulary.h"
 
 namespace tavuli::test {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gamestate/vocabulary.h"
-#include "presentation/audio.h"
+#include "game/looks/audio.h"
 #include "support/world_fixture.h"
+#include "world/gamestate/vocabulary.h"
 
 namespace tavuli::test {
 namespace {

@@ -1,12 +1,12 @@
 // Integer and string arrays in the preference store: the exact stored forms and damaged values.
-#include "persistence/pref_arrays.h"
+#include "game/persistence/pref_arrays.h"
 
 #include <map>
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
 
 namespace tavuli {
 namespace {

@@ -1,7 +1,7 @@
 // The controlled unit's position is stored rounded half to even, in single precision.
 #include <gtest/gtest.h>
 
-#include "persistence/save.h"
+#include "game/persistence/save.h"
 
 namespace tavuli {
 namespace {

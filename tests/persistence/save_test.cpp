@@ -2,8 +2,8 @@
 // round trip through a fresh start from the same store.
 #include <gtest/gtest.h>
 
-#include "gamestate/vocabulary.h"
 #include "support/world_fixture.h"
+#include "world/gamestate/vocabulary.h"
 
 namespace tavuli::test {
 namespace {

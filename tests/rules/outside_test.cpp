@@ -2,12 +2,12 @@
 // each effect in the row's order, and a mission marked by the world and announced once.
 #include <gtest/gtest.h>
 
-#include "gamestate/manager.h"
-#include "map/hex.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "support/recording_outside.h"
-#include "units/rules_core.h"
-#include "units/unit.h"
+#include "world/gamestate/manager.h"
+#include "world/map/hex.h"
+#include "world/units/rules_core.h"
+#include "world/units/unit.h"
 
 namespace tavuli::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gamestate/missions.h"
 #include "rules_world.h"
+#include "world/gamestate/missions.h"
 
 namespace tavuli::rulestest {
 

@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ui/fade.h"
 #include "support/hand_world.h"
 #include "support/invariants.h"
-#include "ui/fade.h"
-#include "units/rules_core.h"
+#include "world/units/rules_core.h"
 
 namespace tavuli::rulestest {
 

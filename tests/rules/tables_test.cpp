@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "units/rules_sets.h"
+#include "world/units/rules_sets.h"
 
 namespace tavuli::rules {
 namespace {

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/game.h"
-#include "app/core/script_runner.h"
-#include "gamestate/manager.h"
+#include "start/game.h"
+#include "start/script_runner.h"
 #include "support/invariants.h"
+#include "world/gamestate/manager.h"
 
 namespace tavuli {
 namespace {

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "app/demo_folder.h"
-#include "app/watch_pace.h"
+#include "main/demo_folder.h"
+#include "main/watch_pace.h"
 
 namespace {
 
@@ -113,10 +113,11 @@ TEST(DemoFolder, TheScriptIsFoundBesideTheResources) {
 
 #include <stb_image.h>
 
-#include "persistence/pref_arrays.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/temp_folder.h"
+#include "backends/portable/json_file_store.h"
+#include "backends/portable/temp_folder.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "game/persistence/pref_arrays.h"
 
 namespace {
 

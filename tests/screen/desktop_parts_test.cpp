@@ -14,16 +14,16 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
-#include "platform/desktop/desktop_services.h"
-#include "platform/desktop/openal_audio.h"
-#include "platform/draw/draw_lists.h"
-#include "platform/draw/glyph_atlas.h"
-#include "platform/draw/mesh_builder.h"
-#include "platform/draw/stick.h"
-#include "platform/draw/text_layout.h"
-#include "platform/engine.h"
-#include "platform/render.h"
-#include "platform/ui_model.h"
+#include "backends/desktop/desktop_services.h"
+#include "backends/openal/openal_audio.h"
+#include "draw/draw_lists.h"
+#include "draw/glyph_atlas.h"
+#include "draw/mesh_builder.h"
+#include "draw/stick.h"
+#include "draw/text_layout.h"
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "engine/ui_model.h"
 
 namespace tavuli::desktop {
 namespace {

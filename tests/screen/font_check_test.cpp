@@ -3,7 +3,7 @@
 // stays usable without a font. Every installed font the game may pick passes as well.
 #if TAVULI_HAVE_DESKTOP
 
-#include "platform/draw/font_check.h"
+#include "draw/font_check.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/draw/glyph_atlas.h"
+#include "draw/glyph_atlas.h"
 
 namespace tavuli::draw {
 namespace {

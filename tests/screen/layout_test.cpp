@@ -5,7 +5,7 @@
 // achievement box keeps off the controlled unit.
 #if TAVULI_HAVE_DESKTOP
 
-#include "ui/layout.h"
+#include "game/ui/layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,17 +18,17 @@
 #include <glm/mat4x4.hpp>
 #include <gtest/gtest.h>
 
-#include "app/core/game.h"
-#include "gamestate/manager.h"
-#include "map/hex.h"
-#include "platform/draw/draw_lists.h"
-#include "platform/draw/glyph_atlas.h"
-#include "platform/services.h"
-#include "platform/ui_model.h"
-#include "ui/game_outside.h"
-#include "ui/settings.h"
-#include "ui/ui.h"
-#include "units/unit.h"
+#include "draw/draw_lists.h"
+#include "draw/glyph_atlas.h"
+#include "engine/services.h"
+#include "engine/ui_model.h"
+#include "game/ui/game_outside.h"
+#include "game/ui/settings.h"
+#include "game/ui/ui.h"
+#include "start/game.h"
+#include "world/gamestate/manager.h"
+#include "world/map/hex.h"
+#include "world/units/unit.h"
 
 namespace tavuli {
 namespace {

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "gamestate/outside.h"
-#include "gamestate/vocabulary.h"
-#include "platform/draw/draw_lists.h"
-#include "platform/draw/glyph_atlas.h"
+#include "draw/draw_lists.h"
+#include "draw/glyph_atlas.h"
 #include "support/world_fixture.h"
+#include "world/gamestate/outside.h"
+#include "world/gamestate/vocabulary.h"
 
 namespace tavuli {
 namespace {

@@ -15,10 +15,11 @@
 #include <stb_image.h>
 #include <unistd.h>
 
-#include "persistence/pref_arrays.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/temp_folder.h"
+#include "backends/portable/json_file_store.h"
+#include "backends/portable/temp_folder.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "game/persistence/pref_arrays.h"
 
 namespace {
 

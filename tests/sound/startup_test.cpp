@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "gamestate/manager.h"
-#include "platform/engine.h"
-#include "presentation/audio.h"
-#include "scene/component_registry.h"
-#include "scene/scene_builder.h"
+#include "backends/portable/recording_audio.h"
+#include "content/component_registry.h"
+#include "content/scene_builder.h"
+#include "engine/engine.h"
+#include "game/looks/audio.h"
 #include "support/world_fixture.h"
+#include "world/gamestate/manager.h"
 
 namespace tavuli {
 namespace {

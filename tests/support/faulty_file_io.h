@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "backends/portable/file_io.h"
 
 namespace tavuli {
 

@@ -11,19 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "gamestate/manager.h"
-#include "map/grid.h"
-#include "map/hex.h"
-#include "map/map.h"
-#include "persistence/save.h"
-#include "platform/engine.h"
-#include "presentation/audio.h"
-#include "presentation/camera_system.h"
+#include "backends/portable/recording_audio.h"
+#include "engine/engine.h"
+#include "game/looks/audio.h"
+#include "game/looks/camera_system.h"
+#include "game/persistence/save.h"
+#include "game/ui/game_outside.h"
+#include "game/ui/ui.h"
 #include "support/recording_outside.h"
-#include "ui/game_outside.h"
-#include "ui/ui.h"
-#include "units/ik_controller.h"
-#include "units/unit.h"
+#include "world/gamestate/manager.h"
+#include "world/map/grid.h"
+#include "world/map/hex.h"
+#include "world/map/map.h"
+#include "world/units/ik_controller.h"
+#include "world/units/unit.h"
 
 namespace tavuli::handworld {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "gamestate/manager.h"
-#include "gamestate/vocabulary.h"
-#include "map/hex.h"
-#include "map/map.h"
-#include "platform/scene.h"
-#include "units/unit.h"
+#include "engine/scene.h"
+#include "world/gamestate/manager.h"
+#include "world/gamestate/vocabulary.h"
+#include "world/map/hex.h"
+#include "world/map/map.h"
+#include "world/units/unit.h"
 
 namespace tavuli {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "gamestate/outside.h"
-#include "map/hex.h"
-#include "persistence/restore.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "units/unit.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "game/persistence/restore.h"
+#include "world/gamestate/outside.h"
+#include "world/map/hex.h"
+#include "world/units/unit.h"
 
 namespace tavuli::testing {
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/temp_folder.h"
+#include "backends/portable/temp_folder.h"
+#include "engine/log.h"
 
 namespace tavuli {
 

@@ -9,18 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "gamestate/manager.h"
-#include "map/grid.h"
-#include "map/hex.h"
-#include "map/map.h"
-#include "persistence/pref_arrays.h"
-#include "persistence/save.h"
-#include "platform/engine.h"
-#include "presentation/camera_system.h"
-#include "scene/component_registry.h"
-#include "scene/scene_builder.h"
-#include "ui/ui.h"
-#include "units/unit.h"
+#include "backends/portable/file_resources.h"
+#include "backends/portable/recording_audio.h"
+#include "content/component_registry.h"
+#include "content/scene_builder.h"
+#include "engine/engine.h"
+#include "game/looks/camera_system.h"
+#include "game/persistence/pref_arrays.h"
+#include "game/persistence/save.h"
+#include "game/ui/ui.h"
+#include "world/gamestate/manager.h"
+#include "world/map/grid.h"
+#include "world/map/hex.h"
+#include "world/map/map.h"
+#include "world/units/unit.h"
 
 namespace tavuli::test {
 

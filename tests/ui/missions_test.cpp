@@ -1,5 +1,5 @@
 // Missions: counters, the goal in turn order, the rate, the announcements and the box.
-#include "gamestate/missions.h"
+#include "world/gamestate/missions.h"
 
 #include <cmath>
 

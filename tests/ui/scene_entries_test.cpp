@@ -2,9 +2,9 @@
 // menu working end to end on the real scene.
 #include <gtest/gtest.h>
 
+#include "game/ui/button.h"
+#include "game/ui/fade.h"
 #include "support/world_fixture.h"
-#include "ui/button.h"
-#include "ui/fade.h"
 
 namespace tavuli {
 namespace {

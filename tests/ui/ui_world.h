@@ -9,19 +9,20 @@
 
 #include <gtest/gtest.h>
 
-#include "gamestate/manager.h"
-#include "map/hex.h"
-#include "map/map.h"
-#include "platform/engine.h"
-#include "presentation/audio.h"
-#include "presentation/camera_system.h"
+#include "backends/portable/recording_audio.h"
+#include "engine/engine.h"
+#include "game/looks/audio.h"
+#include "game/looks/camera_system.h"
+#include "game/ui/billboard.h"
+#include "game/ui/button.h"
+#include "game/ui/fade.h"
+#include "game/ui/game_outside.h"
+#include "game/ui/ui.h"
 #include "support/hand_world.h"
-#include "ui/billboard.h"
-#include "ui/button.h"
-#include "ui/fade.h"
-#include "ui/game_outside.h"
-#include "ui/ui.h"
-#include "units/unit.h"
+#include "world/gamestate/manager.h"
+#include "world/map/hex.h"
+#include "world/map/map.h"
+#include "world/units/unit.h"
 
 namespace tavuli::testing {
 

@@ -2,9 +2,9 @@
 // small test map by the same walker the headless `walk` command uses.
 #include <gtest/gtest.h>
 
-#include "map/tile_walk.h"
 #include "support/world_fixture.h"
-#include "units/ik_controller.h"
+#include "world/map/tile_walk.h"
+#include "world/units/ik_controller.h"
 
 namespace tavuli::test {
 namespace {

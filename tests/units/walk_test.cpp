@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "map/tile_walk.h"
 #include "unit_world.h"
+#include "world/map/tile_walk.h"
 
 namespace tavuli::test {
 namespace {

@@ -1,0 +1,74 @@
+#include "backends/desktop/desktop_services.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tavuli::desktop {
+bool DesktopServices::acceptableURL(const std::string& url) {
+  return acceptableLink(url);
+}
+
+bool DesktopServices::spawnDetached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  // Fork twice so the opener is adopted by init and never lingers as our zombie.
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    setsid();
+    pid_t grandchild = fork();
+    if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+    int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool DesktopServices::openURL(const std::string& url) {
+  if (!acceptableURL(url)) {
+    log_.warn("refused to open a link that is not a plain https address: " + url.substr(0, 200));
+    return false;
+  }
+  const std::vector<std::string> argv{"xdg-open", url};
+  bool started = launch ? launch(argv) : spawnDetached(argv);
+  if (!started) log_.warn("could not start xdg-open for " + url);
+  return started;
+}
+
+void DesktopServices::share(const std::string& text, const std::string& url,
+                            const std::string& imagePath) {
+  const std::string picture = resolve(imagePath);
+  const std::string clip = url.empty() ? text : text + "\n" + url;
+  if (setClipboard) setClipboard(clip);
+  showNotice(fileExists(picture)
+                 ? "画像を保存し、文章とリンクをクリップボードにコピーしました\n" + picture
+                 : "文章とリンクをクリップボードにコピーしました");
+  log_.info("shared: " + clip + (picture.empty() ? "" : " (" + picture + ")"));
+}
+
+bool DesktopServices::fileExists(const std::string& path) const {
+  struct stat st {};
+  return !path.empty() && ::stat(resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void DesktopServices::deleteFile(const std::string& path) {
+  if (!path.empty()) std::remove(resolve(path).c_str());
+}
+
+}  // namespace tavuli::desktop

@@ -1,0 +1,296 @@
+#include "backends/desktop/desktop_window.h"
+
+#define GLFW_INCLUDE_NONE
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include <GLES3/gl3.h>
+#include <GLFW/glfw3.h>
+#include <glm/geometric.hpp>
+
+#include "engine/ground_pick.h"
+
+namespace tavuli::desktop {
+
+using namespace draw;
+namespace {
+
+std::string glfwProblem() {
+  const char* text = nullptr;
+  glfwGetError(&text);
+  return text ? text : "unknown reason";
+}
+
+// A drag of the pointer beyond this many pixels is a drag, not a tap.
+constexpr float kTapSlop = 12.0f;
+
+}  // namespace
+
+bool isSoftwareRenderer(const std::string& renderer) {
+  std::string r;
+  for (char c : renderer) r += char(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software rasterizer"})
+    if (r.find(name) != std::string::npos) return true;
+  return false;
+}
+
+DesktopWindow::~DesktopWindow() {
+  if (window_) glfwDestroyWindow(window_);
+  if (glfwReady_) glfwTerminate();
+}
+
+bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) {
+    if (error)
+      *error =
+          "no display: DISPLAY and WAYLAND_DISPLAY are not set (run tavuli on a desktop, "
+          "under xvfb-run, or use tavuli-headless)";
+    return false;
+  }
+  if (!glfwInit()) {
+    if (error) *error = "cannot open the display: " + glfwProblem();
+    return false;
+  }
+  glfwReady_ = true;
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_SAMPLES, std::max(0, o.samples));
+  glfwWindowHint(GLFW_VISIBLE, o.visible ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  GLFWmonitor* monitor = nullptr;
+  int w = o.width > 0 ? o.width : 1280, h = o.height > 0 ? o.height : 720;
+  if (o.fullscreen) {
+    monitor = glfwGetPrimaryMonitor();
+    if (const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr) {
+      w = mode->width;
+      h = mode->height;
+    }
+  }
+  // Makes the window and its context current; false with `error` set.
+  auto create = [&] {
+    window_ = glfwCreateWindow(w, h, o.title.c_str(), monitor, nullptr);
+    if (!window_) {
+      if (error) *error = "cannot create an OpenGL ES 3.0 window: " + glfwProblem();
+      return false;
+    }
+    glfwMakeContextCurrent(window_);
+    return true;
+  };
+  if (!create()) {
+    // multisampling is a nicety; try once more without it
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    if (!create()) return false;
+  }
+  if (o.samples > 0) {
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    if (renderer && isSoftwareRenderer(reinterpret_cast<const char*>(renderer))) {
+      glfwDestroyWindow(window_);
+      glfwWindowHint(GLFW_SAMPLES, 0);
+      if (!create()) return false;
+    }
+  }
+  vsync_ = o.vsync;
+  glfwSwapInterval(o.vsync ? 1 : 0);
+  GLFWmonitor* primary = glfwGetPrimaryMonitor();
+  if (const GLFWvidmode* mode = primary ? glfwGetVideoMode(primary) : nullptr)
+    if (mode->refreshRate > 0) refreshInterval_ = 1.0 / mode->refreshRate;
+  windowedSize_ = {o.width > 0 ? o.width : 1280, o.height > 0 ? o.height : 720};
+  lastSwap_ = glfwGetTime();
+  glfwSetWindowUserPointer(window_, this);
+  glfwSetMouseButtonCallback(window_, &DesktopWindow::onMouseButton);
+  glfwSetCursorPosCallback(window_, &DesktopWindow::onCursor);
+  return true;
+}
+
+bool DesktopWindow::shouldClose() const {
+  return !window_ || glfwWindowShouldClose(window_);
+}
+void DesktopWindow::requestClose() {
+  if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
+}
+void DesktopWindow::poll() {
+  glfwPollEvents();
+}
+double DesktopWindow::time() const {
+  return glfwGetTime();
+}
+void DesktopWindow::waitEvents(double seconds) {
+  glfwWaitEventsTimeout(seconds);
+}
+
+void DesktopWindow::watchTakeOver(bool on) {
+  watchedKey_ = false;
+  if (!window_) return;
+  glfwSetKeyCallback(window_, on ? &DesktopWindow::onKeyWatched : nullptr);
+  glfwSetInputMode(window_, GLFW_STICKY_MOUSE_BUTTONS, on ? GLFW_TRUE : GLFW_FALSE);
+}
+void DesktopWindow::onKeyWatched(GLFWwindow* w, int key, int, int action, int) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  const bool modifier = key == GLFW_KEY_LEFT_SHIFT || key == GLFW_KEY_RIGHT_SHIFT ||
+                        key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL ||
+                        key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT ||
+                        key == GLFW_KEY_LEFT_SUPER || key == GLFW_KEY_RIGHT_SUPER;
+  if (self && action == GLFW_PRESS && !modifier) self->watchedKey_ = true;
+}
+bool DesktopWindow::takeOverKeyOrClick() const {
+  return watchedKey_ || anyMouseButtonDown();
+}
+bool DesktopWindow::anyMouseButtonDown() const {
+  if (!window_) return false;
+  for (int b : {GLFW_MOUSE_BUTTON_LEFT, GLFW_MOUSE_BUTTON_RIGHT, GLFW_MOUSE_BUTTON_MIDDLE})
+    if (glfwGetMouseButton(window_, b) == GLFW_PRESS) return true;
+  return false;
+}
+void DesktopWindow::swap() {
+  if (!window_) return;
+  const double before = glfwGetTime();
+  glfwSwapBuffers(window_);
+  double now = glfwGetTime();
+  // A swap that returns at once did not wait for the display: wait out the rest of the refresh
+  // interval here, answering events meanwhile, so an idle game does not draw as fast as it can.
+  constexpr double kSwapWaited = 0.001;
+  if (vsync_ && now - before < kSwapWaited) {
+    const double until = lastSwap_ + refreshInterval_;
+    for (double left = until - now; left > 0; left = until - now) {
+      glfwWaitEventsTimeout(left);
+      now = glfwGetTime();
+    }
+  }
+  lastSwap_ = now;
+}
+
+void DesktopWindow::setFullscreen(bool on) {
+  if (!window_ || on == fullscreen()) return;
+  if (on) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    glfwGetWindowPos(window_, &windowedPos_.x, &windowedPos_.y);
+    glfwGetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+  } else {
+    glfwSetWindowMonitor(window_, nullptr, windowedPos_.x, windowedPos_.y, windowedSize_.x,
+                         windowedSize_.y, GLFW_DONT_CARE);
+  }
+  glfwSwapInterval(vsync_ ? 1 : 0);
+}
+
+bool DesktopWindow::fullscreen() const {
+  return window_ && glfwGetWindowMonitor(window_) != nullptr;
+}
+
+glm::ivec2 DesktopWindow::framebufferSize() const {
+  int w = 0, h = 0;
+  if (window_) glfwGetFramebufferSize(window_, &w, &h);
+  return {w, h};
+}
+
+void DesktopWindow::setClipboard(const std::string& text) {
+  if (window_) glfwSetClipboardString(window_, text.c_str());
+}
+
+glm::vec2 DesktopWindow::toPixels(double x, double y) const {
+  int ww = 1, wh = 1;
+  glfwGetWindowSize(window_, &ww, &wh);
+  glm::vec2 fb = framebufferSize();
+  float sx = ww > 0 ? fb.x / float(ww) : 1.0f, sy = wh > 0 ? fb.y / float(wh) : 1.0f;
+  return {float(x) * sx, fb.y - float(y) * sy};
+}
+
+void DesktopWindow::onMouseButton(GLFWwindow* w, int button, int action, int) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  if (!self || button != GLFW_MOUSE_BUTTON_LEFT) return;
+  double x = 0, y = 0;
+  glfwGetCursorPos(w, &x, &y);
+  self->events_.push_back(
+      {action == GLFW_PRESS ? PointerEvent::Press : PointerEvent::Release, self->toPixels(x, y)});
+}
+
+void DesktopWindow::onCursor(GLFWwindow* w, double x, double y) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  if (!self || !self->pointerDown_) return;
+  // only drags matter; collapse a run of moves into the last one
+  if (!self->events_.empty() && self->events_.back().kind == PointerEvent::Move)
+    self->events_.back().at = self->toPixels(x, y);
+  else
+    self->events_.push_back({PointerEvent::Move, self->toPixels(x, y)});
+}
+
+StickView DesktopWindow::stickView() const {
+  return viewOf(stick_);
+}
+
+void DesktopWindow::collectInput(const DrawLists& last, Input& input) {
+  placeStick(stick_, framebufferSize());
+
+  for (const PointerEvent& e : events_) {
+    switch (e.kind) {
+      case PointerEvent::Press: {
+        pointerDown_ = true;
+        bool onUi = false;
+        ObjectRef hit = SceneGatherer::hitTest(last, e.at, &onUi);
+        if (hit) {
+          pressedButton_ = hit;
+        } else if (!onUi && !stick_.press(e.at)) {
+          tapPending_ = true;
+          tapFrom_ = e.at;
+        }
+        break;
+      }
+      case PointerEvent::Move:
+        stick_.drag(e.at);
+        if (tapPending_ && glm::length(e.at - tapFrom_) > kTapSlop) tapPending_ = false;
+        break;
+      case PointerEvent::Release: {
+        pointerDown_ = false;
+        if (tapPending_ && glm::length(e.at - tapFrom_) <= kTapSlop && last.camera.found)
+          if (auto ground =
+                  groundUnder(last.camera.view, last.camera.projection, last.viewport, e.at))
+            input.walkTo = ground;
+        tapPending_ = false;
+        if (pressedButton_) {
+          // a click counts when it ends on the button it began on
+          bool onUi = false;
+          if (SceneGatherer::hitTest(last, e.at, &onUi) == pressedButton_)
+            if (GameObject* o = pressedButton_.get()) input.pressed.push_back(o->name);
+          pressedButton_.reset();
+        }
+        stick_.release();
+        break;
+      }
+    }
+  }
+  events_.clear();
+
+  KeyState k;
+  auto down = [&](int key) { return glfwGetKey(window_, key) == GLFW_PRESS; };
+  k.up = down(GLFW_KEY_W) || down(GLFW_KEY_UP);
+  k.down = down(GLFW_KEY_S) || down(GLFW_KEY_DOWN);
+  k.left = down(GLFW_KEY_A) || down(GLFW_KEY_LEFT);
+  k.right = down(GLFW_KEY_D) || down(GLFW_KEY_RIGHT);
+  k.walk = down(GLFW_KEY_LEFT_SHIFT) || down(GLFW_KEY_RIGHT_SHIFT);
+
+  glm::vec2 pad(0.0f);
+  bool start = false;
+  for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST; ++j) {
+    GLFWgamepadstate state;
+    if (!glfwJoystickIsGamepad(j) || !glfwGetGamepadState(j, &state)) continue;
+    if (pad == glm::vec2(0.0f))
+      pad = gamepadAxes(state.axes[GLFW_GAMEPAD_AXIS_LEFT_X], state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]);
+    start = start || state.buttons[GLFW_GAMEPAD_BUTTON_START] == GLFW_PRESS;
+  }
+  input.joystick = combine(stick_, keyAxes(k), pad);
+
+  // The menu key counts once per press, not for as long as it is held.
+  const bool esc = down(GLFW_KEY_ESCAPE);
+  if ((esc && !escDown_) || (start && !startDown_)) input.menuToggle = true;
+  escDown_ = esc;
+  startDown_ = start;
+}
+
+}  // namespace tavuli::desktop

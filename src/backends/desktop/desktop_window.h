@@ -1,0 +1,102 @@
+// The GLFW window with its OpenGL ES 3.0 context, and the input it collects: the on-screen
+// stick (mouse or touch, which arrives as the pointer), keys, a gamepad, and clicks on the
+// interface's buttons.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "draw/draw_lists.h"
+#include "draw/stick.h"
+#include "engine/input.h"
+
+struct GLFWwindow;
+
+namespace tavuli::desktop {
+
+struct WindowOptions {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool visible = true;
+  // Multisampling for smooth edges. A software renderer (llvmpipe) pays for it on the CPU, about
+  // twice the time a frame, so the window is opened again without it there.
+  int samples = 4;
+  std::string title = "tavuli";
+};
+
+// Whether a GL_RENDERER string names a renderer that draws on the CPU.
+bool isSoftwareRenderer(const std::string& renderer);
+
+class DesktopWindow {
+ public:
+  DesktopWindow() = default;
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  // False with a reason a player can act on when there is no display or no GL ES 3.0.
+  bool open(const WindowOptions& options, std::string* error);
+  bool shouldClose() const;
+  void requestClose();
+  void poll();
+  // Seconds of the window system's clock, and a wait that answers events meanwhile (at most
+  // `seconds`).
+  double time() const;
+  void waitEvents(double seconds);
+  // Shows the frame. With vsync asked for, a frame never comes sooner than the display's refresh
+  // interval, even where the driver does not wait for the display (software GL, Xvfb).
+  void swap();
+  glm::ivec2 framebufferSize() const;
+  void setClipboard(const std::string& text);
+  // Between a window and the whole primary monitor; the window keeps its place and size for
+  // when it comes back.
+  void setFullscreen(bool on);
+  bool fullscreen() const;
+
+  // Places the stick for the current size, reads keys and gamepads, turns the pointer events
+  // since the last call into stick drags and button presses (hit-tested against the frame last
+  // drawn) and writes the result into `input`: the stick, the buttons pressed, Esc or a gamepad's
+  // start button as `menuToggle`, and a tap or click on the world (not on the interface or the
+  // stick, and not a drag) as `tap`.
+  void collectInput(const draw::DrawLists& lastFrame, Input& input);
+  const draw::VirtualStick& stick() const { return stick_; }
+  draw::StickView stickView() const;
+
+  // The player taking over from a played script. While watched, any key but a lone modifier
+  // (switching windows does not count) is remembered, and a click between two looks still
+  // counts; takeOverKeyOrClick() tells whether either came since the watch began.
+  void watchTakeOver(bool on);
+  bool takeOverKeyOrClick() const;
+  bool anyMouseButtonDown() const;
+
+ private:
+  struct PointerEvent {
+    enum Kind { Press, Release, Move } kind;
+    glm::vec2 at;  // framebuffer pixels, origin bottom-left
+  };
+  static void onMouseButton(GLFWwindow* w, int button, int action, int mods);
+  static void onCursor(GLFWwindow* w, double x, double y);
+  static void onKeyWatched(GLFWwindow* w, int key, int scancode, int action, int mods);
+  glm::vec2 toPixels(double x, double y) const;
+
+  GLFWwindow* window_ = nullptr;  // owned: destroyed with glfwDestroyWindow
+  bool glfwReady_ = false;
+  bool vsync_ = true;
+  double refreshInterval_ = 1.0 / 60.0, lastSwap_ = 0.0;
+  glm::ivec2 windowedPos_{0}, windowedSize_{1280, 720};
+  draw::VirtualStick stick_;
+  std::vector<PointerEvent> events_;
+  ObjectRef pressedButton_;
+  bool pointerDown_ = false;
+  // A press on the world that may become a tap, and where it began.
+  bool tapPending_ = false;
+  glm::vec2 tapFrom_{0.0f};
+  bool escDown_ = false, startDown_ = false;
+  bool watchedKey_ = false;
+};
+
+}  // namespace tavuli::desktop

@@ -1,0 +1,66 @@
+// The desktop's preference store: the stored text in one file, written atomically off the frame.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/prefs.h"
+
+namespace tavuli {
+
+class FileIo;
+class Log;
+
+// One JSON object in a file (the stored text above), replaced atomically: write a temporary
+// file, fsync, rename, fsync the folder. Writes happen off the frame, coalesced. A symbolic link
+// at the save's place is written through to its target.
+//  - A damaged file is kept aside under a dated name; the store starts from the keys it could
+//    still read. If it cannot be kept aside, the store never writes over it.
+//  - A file that exists but cannot be read (permission, device error) is never written over nor
+//    called damaged; the store keeps its values in memory only.
+//  - One store writes a save at a time: a lock file beside it is held while the store lives. A
+//    second store on the same save reads it but never writes.
+// In each case, and when a save fails, the player is told (SaveNotice). Saving resumes when the
+// place of an unreadable or damaged file becomes free (the player moved the file away).
+class JsonFilePrefStore : public MemoryPrefStore {
+ public:
+  // `io` reaches the file system (default: the real one; tests pass one that fails on purpose).
+  JsonFilePrefStore(std::string path, Log& log, std::shared_ptr<FileIo> io = nullptr);
+  ~JsonFilePrefStore() override;  // writes pending changes
+  void SetString(const std::string& key, const std::string& value) override;
+  void SetInt(const std::string& key, int value) override;
+  void DeleteKey(const std::string& key) override;
+  void flush() override;
+  void waitIdle() override;
+  const std::string& path() const { return path_; }
+  // False while the store holds back from writing (see above).
+  bool saving() const { return hold_ == Hold::None; }
+  // Synchronous atomic write of a stored text to `path`, which must not be a symbolic link
+  // (shared with the writer thread).
+  static bool writeAtomically(FileIo& io, const std::string& path, const std::string& text,
+                              std::string* error);
+
+ private:
+  enum class Hold { None, Unreadable, DamagedNotKept, InUse };
+  struct WriteResult;
+  struct Writer;
+  void read();
+  void keepAside(const std::string& why);
+  bool takeLock();
+  bool placeIsFree() const;
+  void report(const std::vector<WriteResult>& results);
+  std::string path_;    // as given
+  std::string target_;  // the file itself, links followed
+  Log& log_;
+  std::shared_ptr<FileIo> io_;
+  bool dirty_ = false;
+  bool unsaved_ = false;  // the last write failed: the next save writes even an unchanged world
+  Hold hold_ = Hold::None;
+  int lockFd_ = -1;
+  std::optional<SaveNotice> failing_;  // the failure last reported, until a save works again
+  std::unique_ptr<Writer> writer_;
+};
+
+}  // namespace tavuli

@@ -1,0 +1,74 @@
+// A preference store written out whole, synchronously, on the game's thread at every flush that
+// follows a change: for places where no writer thread may run (the browser, node). Where the
+// text lives is the medium's business: one key of the browser's localStorage, or one file. It
+// reads and writes the same text as the file store (parsePrefsText, formatPrefsText); a damaged
+// text is kept aside before anything is written over it, what could still be read is kept, and
+// the player is told (SaveNotice) as with the file store.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/prefs.h"
+
+namespace tavuli {
+
+class Log;
+
+class SyncPrefStore : public MemoryPrefStore {
+ public:
+  class Medium {
+   public:
+    virtual ~Medium() = default;
+    // The stored text into `text` (left empty when nothing is stored yet); false when something
+    // is stored but could not be read (it is then neither called damaged nor written over).
+    virtual bool read(std::optional<std::string>& text) = 0;
+    // Replaces the stored text; false and a reason when it could not.
+    virtual bool write(const std::string& text, std::string* error) = 0;
+    // Keeps a damaged text where a later write cannot reach it; where it went, "" when it could
+    // not.
+    virtual std::string keepAside(const std::string& text) = 0;
+    // Where the text lives, for messages.
+    virtual std::string where() const = 0;
+  };
+
+  SyncPrefStore(std::unique_ptr<Medium> medium, Log& log);
+  ~SyncPrefStore() override;  // writes pending changes
+  SyncPrefStore(const SyncPrefStore&) = delete;
+  SyncPrefStore& operator=(const SyncPrefStore&) = delete;
+
+  void SetString(const std::string& key, const std::string& value) override;
+  void SetInt(const std::string& key, int value) override;
+  void DeleteKey(const std::string& key) override;
+  void flush() override;
+
+  // What was wrong with the stored text at start ("" when it was sound or absent), for the
+  // player; and where the damaged text was kept ("" when it could not be kept).
+  const std::string& damage() const { return damage_; }
+  const std::string& keptAt() const { return keptAt_; }
+
+ private:
+  std::unique_ptr<Medium> medium_;
+  Log& log_;
+  bool dirty_ = false;
+  // The stored text must not be written over: it could not be read, or it was damaged and could
+  // not be kept aside. The game plays on without saving.
+  bool keepOff_ = false;
+  std::string damage_, keptAt_, lastError_;
+};
+
+// One file, replaced atomically at every write; a damaged one is renamed aside with a number.
+class FileMedium : public SyncPrefStore::Medium {
+ public:
+  explicit FileMedium(std::string path) : path_(std::move(path)) {}
+  bool read(std::optional<std::string>& text) override;
+  bool write(const std::string& text, std::string* error) override;
+  std::string keepAside(const std::string& text) override;
+  std::string where() const override { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace tavuli

@@ -1,0 +1,83 @@
+// The 2D interface model: canvases, anchored rectangles, texts with rich-text colour tags,
+// images and buttons. The desktop renderer draws it; headless runs only read it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/assets.h"
+#include "engine/scene.h"
+
+namespace tavuli {
+
+class Canvas : public ComponentOf<Canvas> {
+ public:
+  glm::vec2 referenceSize{1280, 720};  // layout units; scaled to the window
+  int sortOrder = 0;
+  float playerScale = 1.0f;  // the player's interface size, times the size that fits the window
+};
+
+// Text under this many CSS pixels is hard to read on any screen.
+inline constexpr float kReadablePixels = 14.0f;
+// The smallest font size the interface uses, in layout units; the scale keeps it readable.
+inline constexpr float kSmallestFontSize = 18.0f;
+// The layout needs at least this many units across and down to place its boxes side by side.
+inline constexpr float kLeastLayoutWidth = 500.0f;
+inline constexpr float kLeastLayoutHeight = 460.0f;
+
+// Window pixels per layout unit of `canvas` on a window of `viewport` pixels, `pixelRatio` of
+// them to a CSS pixel: the window's shorter side against the reference's, times the player's
+// size, as far as the layout still fits (least width and height) and never so small that the
+// smallest text is under the readable size.
+float canvasScale(const Canvas& canvas, glm::vec2 viewport, float pixelRatio);
+
+// Position relative to an anchor point of the parent rectangle, in canvas units.
+// Rotation (the message spin) is the node's local rotation about z.
+class RectTransform : public ComponentOf<RectTransform> {
+ public:
+  glm::vec2 anchor{0.5f, 0.5f};  // 0..1 within the parent (min = max anchors)
+  glm::vec2 pivot{0.5f, 0.5f};
+  glm::vec2 anchoredPosition{0.0f};
+  glm::vec2 sizeDelta{100.0f, 100.0f};
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class UiText : public ComponentOf<UiText> {
+ public:
+  std::string text;  // rich text: <color=#RRGGBB>...</color>, nestable; "\n" breaks lines
+  float fontSize = 24.0f;
+  Color color{0.15f, 0.12f, 0.1f, 1};
+  TextAlign align = TextAlign::Left;
+  bool wrap = true;
+  // Above 0: a text too long for its rectangle shrinks down to this size, then runs on in a
+  // second column where the rectangle is wide enough, rather than spill out of its box.
+  float minFontSize = 0.0f;
+};
+
+class UiImage : public ComponentOf<UiImage> {
+ public:
+  SpritePtr sprite;  // empty: a plain rectangle of `color`
+  Color color{1, 1, 1, 1};
+  float cornerRadius = 0.0f;
+};
+
+// Marks a clickable rectangle; a press calls ButtonPush on the object's components.
+class UiButton : public ComponentOf<UiButton> {
+ public:
+  bool interactable = true;
+};
+
+// Rich text split into runs of one colour. Unknown tags stay as text; an unclosed tag colours to
+// the end; a stray closing tag is shown as text.
+struct TextRun {
+  std::string text;
+  Color color;
+};
+std::vector<TextRun> parseRichText(const std::string& text, const Color& base);
+// The text without any recognised tags (what a player reads).
+std::string plainText(const std::string& text);
+
+}  // namespace tavuli

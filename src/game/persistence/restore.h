@@ -1,0 +1,15 @@
+// The save reader: the saved world out of the preference store's seven keys (src/game/persistence/
+// save.h writes them), every damaged part told in the log with its key and read as the game
+// reads it (missing stages and change digits read 0, a counter other than 0 reads done).
+#pragma once
+
+#include "world/gamestate/saved_world.h"
+
+namespace tavuli {
+
+class Log;
+class PrefStore;
+
+SavedWorld readSavedWorld(const PrefStore& store, Log& log);
+
+}  // namespace tavuli

@@ -1,0 +1,24 @@
+// The press handler of every button: acts by the name of its own object.
+#pragma once
+
+#include <string>
+
+#include "engine/binder.h"
+#include "engine/scene.h"
+
+namespace tavuli {
+
+class Manager;
+
+class button : public ComponentOf<button>, public Bindable {
+ public:
+  Ref<tavuli::Manager> Manager;
+
+  void ButtonPush() override;
+  // Starts the share routine: a fresh screenshot, then the share sheet.
+  void _Share();
+
+  void bind(Binder& b) override;
+};
+
+}  // namespace tavuli

@@ -1,0 +1,74 @@
+// The settings box of the menu: sound volume and mute, the size of the interface, fullscreen,
+// quitting, and a new game after a confirmation. Its buttons carry a `SettingsButton`, which
+// hands the press to this component by the button's object name; the menu's own tab buttons
+// carry one too, so the settings box makes way when they show another box.
+//
+// The player's choices are kept in the preference store under keys of their own (kKey...): the
+// saved world's keys are never written here.
+#pragma once
+
+#include <string>
+
+#include "engine/binder.h"
+#include "engine/scene.h"
+#include "engine/ui_model.h"
+
+namespace tavuli {
+
+class Manager;
+
+class Settings : public ComponentOf<Settings>, public Bindable {
+ public:
+  static constexpr const char* kKeyVolume = "設定音量";
+  static constexpr const char* kKeyMute = "設定消音";
+  static constexpr const char* kKeyUiSize = "設定UIサイズ";
+  static constexpr const char* kKeyFullscreen = "設定全画面";
+  static constexpr int kVolumeSteps = 10;  // the volume runs 0..10
+  static constexpr int kUiSizes = 3;       // small, standard, large
+  // The interface's size at each step, times the size that fits the window.
+  static constexpr float kUiScale[kUiSizes] = {0.85f, 1.0f, 1.2f};
+
+  Ref<tavuli::Manager> Manager;
+  Ref<RectTransform> BOX_設定;
+  Ref<UiText> Text音量;
+  Ref<UiText> Text消音;
+  Ref<UiImage> Btm文字小;
+  Ref<UiImage> Btm文字中;
+  Ref<UiImage> Btm文字大;
+  Ref<UiText> Text全画面;
+  ObjectRef Btm全画面;
+  ObjectRef Btm終了;
+  ObjectRef Box確認;
+  ObjectRef Canvasゲーム;
+  ObjectRef Canvasメニュー;
+  Color colorChosen{0.85f, 0.69f, 0.5f, 1.0f};  // the chosen size's button
+  Color colorButton{0.96f, 0.92f, 0.87f, 1.0f};
+
+  int volume() const { return volume_; }
+  bool muted() const { return muted_; }
+  int uiSize() const { return uiSize_; }
+
+  // The press of a settings button (or of a menu tab), by its object name.
+  void press(const std::string& name);
+
+  void Start() override;
+  void bind(Binder& b) override;
+
+ private:
+  void apply();
+  void refresh();
+  void store();
+  int volume_ = kVolumeSteps;
+  bool muted_ = false;
+  int uiSize_ = 1;
+};
+
+// On every settings button, and on the menu's tab buttons: passes the press on to `Settings`.
+class SettingsButton : public ComponentOf<SettingsButton>, public Bindable {
+ public:
+  Ref<tavuli::Settings> Settings;
+  void ButtonPush() override;
+  void bind(Binder& b) override;
+};
+
+}  // namespace tavuli

@@ -1,0 +1,115 @@
+// The one interface component: the message line and display names, missions and achievements,
+// signs and icons over the scene, the switch button and the camera re-centring.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/animator.h"
+#include "engine/assets.h"
+#include "engine/binder.h"
+#include "engine/prefs.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "engine/ui_model.h"
+
+namespace tavuli {
+
+class Manager;
+class Unit;
+class Hex;
+
+// The text table: [column][line]; column 0 the term, column 1 the text of lines 0 to 70.
+using TextTable = std::vector<std::vector<std::string>>;
+
+class Ui : public ComponentOf<Ui>, public Bindable {
+ public:
+  std::string stringColorTextマークアップ = "<color=#6F514C>";
+  ObjectRef Canvasゲーム;
+  ObjectRef Canvasメニュー;
+  Ref<RectTransform> BOX_操作説明;
+  Ref<RectTransform> BOX_アイテム;
+  Ref<UiText> Textアイテム;
+  Ref<UiImage> img背景メニュー;
+  glm::vec2 Vec初期位置Btm右下{0.0f};
+  TweenHandle slotTweenerBtm右下;
+  glm::vec2 Vec初期位置メニューBOX{0.0f};
+  Ref<RectTransform> Btm右下;
+  Ref<UiText> TextBtmSwich;
+  Ref<UiImage> IcomBtmSwich;
+  Ref<RectTransform> Canvas;  // the root rectangle; its width sets off-screen offsets
+  Ref<RectTransform> BoxAchievement;
+  TweenHandle slotTweenerMessage;
+  Ref<UiText> TextMission;
+  Ref<UiText> TextMissionDis;
+  Ref<UiText> TextAchievement;
+  Ref<UiText> TextAchievement達成率;
+  Ref<UiText> TextMessage;
+  ObjectRef Sign一時所有物;
+  ObjectRef Sign拠点;
+  ObjectRef Sign破壊;
+  ObjectRef Signヒット;
+  ObjectRef Sign逃避;
+  ObjectRef Sign効果方向;
+  Ref<ParticleEffect> Singダッシュ;
+  Ref<SpriteDisplay> IconSign拠点;
+  Ref<SpriteDisplay> IconSign一時所有物;
+  SpritePtr Icon草食動物;
+  SpritePtr Icon天候;
+  SpritePtr Icon人類;
+  SpritePtr Iconマンモス;
+  SpritePtr Icon肉食動物;
+  SpritePtr Icon種;
+  SpritePtr Icon穀物;
+  Color Color種子;
+  ObjectRef Sign出現;
+  TextTable DataTextArray;
+  Ref<tavuli::Manager> Manager;
+
+  // Links the buttons open (scene settings; https only).
+  std::string stringURLストアページ = "https://play.google.com/store/apps/details?id=jp.tavuli";
+  std::string stringURL動画 = "https://www.youtube.com/@tavuli";
+
+  // --- message line and names ---
+  // Builds the message for CASE about `unit` and shows it with one spin; "" clears the line.
+  void SetMessage(const std::string& CASE = "", Ref<Unit> unit = {});
+  // The display name for a kind word, "一時変化", "外見" or "地形"; "" stands for none.
+  std::string CheckName(const std::string& CASE, Ref<Unit> UNIT) const;
+  // Shows a ready-made text on the message line with the same spin (a same text only stops a
+  // running spin and sets the line upright).
+  void ShowMessageText(const std::string& message);
+  // Tells the player what happened to the save, on the message line.
+  void ShowSaveNotice(SaveNotice notice);
+
+  // --- missions ---
+  // Marks the mission NAME done (if it is one), announces it and moves the goal on; with no
+  // mission word it shows how much remains.
+  void CheckMission(const std::string& NAME = "");
+
+  // --- signs ---
+  void Sign出現表示(ObjectRef TRANS);
+  void signIcon生成(const std::string& CASE, ObjectRef TRANSFORM);
+  void sign効果方向生成(ObjectRef TRANSFORM発生源, ObjectRef TRANSFORM対象);
+  void SetSign一時所有物(const std::string& CASE, Ref<Unit> UNIT);
+  void SignHexEnter(Ref<Hex> HEX);
+  SpritePtr SpriteIcon(const std::string& NAME) const;
+
+  // --- buttons ---
+  void BtmSwich表示();
+  void Mode切替(const std::string& NAME = "");
+
+  // Term and text of a line of the text table ("" outside the table).
+  const std::string& term(int line) const;
+  const std::string& text(int line) const;
+
+  // Signs, icons and sounds wait for the end of start-up.
+  bool gameStarted() const;
+
+  void bind(Binder& b) override;
+};
+
+}  // namespace tavuli

@@ -1,0 +1,203 @@
+// The message line and the display names (CheckName): every name the player reads comes from the
+// text table's terms, except the word "雲" for a cloud without weather.
+#include <string>
+
+#include "engine/engine.h"
+#include "game/ui/ui.h"
+#include "world/gamestate/manager.h"
+#include "world/gamestate/vocabulary.h"
+#include "world/map/hex.h"
+#include "world/map/tile_table.h"
+#include "world/units/unit.h"
+
+namespace tavuli {
+
+namespace {
+
+// One full turn of the message line in its own plane, each time the line changes.
+constexpr float kSpinDegrees = 360.0f;
+constexpr double kSpinSeconds = 0.35;
+
+const std::string kClose = "</color>";
+
+// Whose name follows the event words of a message.
+enum class Named { Kind, Terrain, Item, Grade, Nothing };
+
+struct MessageRow {
+  const char* word;        // the CASE
+  const char* head;        // the event words
+  bool terrainInBrackets;  // "（terrain）" after the head, the unit's kind name below
+  Named named;
+};
+
+// The message table, in its published order.
+constexpr MessageRow kMessages[] = {
+    {"切り替え", "操作ユニット切り替え", false, Named::Kind},
+    {"逃避", "逃避", false, Named::Kind},
+    {"繁殖", "繁殖", false, Named::Kind},
+    {"肉使用", "肉使用", true, Named::Kind},
+    {"天候変化", "天候変化", true, Named::Kind},
+    {"獲得", "獲得", false, Named::Item},
+    {"樹木伐採", "樹木伐採", false, Named::Item},
+    {"木材使用武器", "木材使用", false, Named::Item},
+    {"狩り成功", "狩り成功", false, Named::Item},
+    {"耐性獲得", "耐性獲得", false, Named::Grade},
+    {"種子使用", "種子使用", false, Named::Terrain},
+    {"降雨", "雨の恵み", false, Named::Terrain},
+    {"乾燥", "乾燥被害", false, Named::Terrain},
+    {"寒波", "寒波", false, Named::Terrain},
+    {"木材使用", "木材使用", false, Named::Terrain},
+    {"消失", "獲得物を消失", false, Named::Nothing},
+    {"争い", "争い", false, Named::Nothing},
+    {"通行不可", "通行不可", false, Named::Nothing},
+};
+
+// Terrain names by code and stage (kAnyStage: every stage) -> line of the term.
+using tile_table::kAnyStage;
+struct TerrainRow {
+  const char* code;
+  int stage;
+  int line;
+};
+// clang-format off
+constexpr TerrainRow kTerrainNames[] = {
+    {"10", kAnyStage, 0},    // sea
+    {"20", 0, 1},            // bare ground
+    {"20", 1, 2},            // grass
+    {"20", 2, 3},            // trees
+    {"20", 3, 4},            // bonfire
+    {"21", 0, 5},            // plain green land
+    {"21", 1, 6},            // grain
+    {"21", 2, 2},            // grass
+    {"21", 4, 3},            // trees
+    {"30", 0, 9},            // desert
+    {"30", 1, 10},           // oasis
+    {"40", kAnyStage, 11},   // jungle
+    {"50", 0, 12},           // highland
+    {"50", 1, 13},           // warm highland
+    {"60", 0, 14},           // extreme-cold land
+    {"60", 1, 15},           // cold land
+    {"60", 2, 16},           // cold land with grass
+    {"70", 0, 17},           // open strait
+    {"70", 1, 18},           // frozen strait
+    {"71", 0, 19},           // glacier wall
+    {"71", 1, 20},           // passable glacier
+    {"90", kAnyStage, 21},   // cape
+    {"91", 0, 22},           // sacred place, overgrown
+    {"91", 1, 23},           // sacred place, revealed
+    {"91", 2, 24},           // sacred place, cleared
+    {"92", kAnyStage, 25},   // origin
+};
+// clang-format on
+
+// Grade words of humans (grade 1..3) and the herbivore's one grade word.
+constexpr int kHumansLine = 48;
+constexpr int kHumanGradeLines[] = {52, 53, 54};
+constexpr int kHerbivoreLine = 45;
+constexpr int kHerbivoreGradeLine = 54;
+constexpr int kMammothLines[] = {49, 50, 51};
+constexpr int kWeatherLines[] = {55, 56, 57, 58};  // temporary state 1..4
+constexpr int kHumanItemFirstLine = 59;            // temporary state 1..7 -> 59..65
+constexpr int kHumanItems = vocab::kHuman槍;       // the last of the carried states
+constexpr int kSeedLine = 66;
+
+std::string inBrackets(const std::string& a, const std::string& b) {
+  return a + "（" + b + "）";
+}
+
+// Line breaks as the two characters \n, so an event stays one line.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Ui::CheckName(const std::string& CASE, Ref<Unit> UNIT) const {
+  const Unit* u = UNIT.get();
+  const int grade = u ? u->int外見 : -1;
+  const int state = u ? u->int一時変化 : -1;
+  const std::string kind = u ? u->gameObject().name : std::string();
+
+  if (CASE == vocab::kKind人類) {
+    if (grade == 0) return term(kHumansLine);
+    if (grade >= 1 && grade <= 3)
+      return inBrackets(term(kHumansLine), term(kHumanGradeLines[grade - 1]));
+    return "";
+  }
+  if (CASE == vocab::kKind草食動物) {
+    if (grade == 0) return term(kHerbivoreLine);
+    if (grade == 1) return inBrackets(term(kHerbivoreLine), term(kHerbivoreGradeLine));
+    return "";
+  }
+  if (CASE == vocab::kKindマンモス) {
+    if (grade >= 0 && grade <= 2) return term(kMammothLines[grade]);
+    return "";
+  }
+  if (CASE == vocab::kKind天候) {
+    if (state == vocab::kWeather雲) return "雲";
+    if (state >= 1 && state <= 4) return term(kWeatherLines[state - 1]);
+    return "";
+  }
+  if (CASE == "一時変化") {
+    if (kind == vocab::kKind人類) {
+      if (state >= 1 && state <= kHumanItems) return term(kHumanItemFirstLine - 1 + state);
+      return "";
+    }
+    if (kind == vocab::kKind草食動物 && state == vocab::kHerbivore種) return term(kSeedLine);
+    return "";
+  }
+  if (CASE == "外見") {
+    if (kind != vocab::kKind人類) return "";
+    if (grade == 0) return term(kHumansLine);
+    if (grade >= 1 && grade <= 3) return term(kHumanGradeLines[grade - 1]);
+    return "";
+  }
+  if (CASE == "地形") {
+    const Hex* hex = u ? u->SlotHexEnter.get() : nullptr;
+    if (!hex) return "地形";
+    const TerrainRow* row = tile_table::Find(kTerrainNames, hex->stringMapNum, hex->int段階);
+    return row ? term(row->line) : "";
+  }
+  return CASE;  // the carnivore, and any other word, is named by the word itself
+}
+
+void Ui::SetMessage(const std::string& CASE, Ref<Unit> unit) {
+  std::string message;
+  for (const MessageRow& row : kMessages) {
+    if (CASE != row.word) continue;
+    const std::string kind = unit ? unit->gameObject().name : std::string();
+    std::string name;
+    switch (row.named) {
+      case Named::Kind: name = CheckName(kind, unit); break;
+      case Named::Terrain: name = CheckName("地形", unit); break;
+      case Named::Item: name = CheckName("一時変化", unit); break;
+      case Named::Grade: name = CheckName("外見", unit); break;
+      case Named::Nothing: break;
+    }
+    message = row.head;
+    if (row.terrainInBrackets) message += "（" + CheckName("地形", unit) + "）";
+    if (row.named != Named::Nothing) message += "\n" + stringColorTextマークアップ + name + kClose;
+    break;
+  }
+  ShowMessageText(message);
+}
+
+void Ui::ShowMessageText(const std::string& message) {
+  slotTweenerMessage.Kill();
+  if (!TextMessage) return;
+  ObjectRef line = TextMessage.object();
+  line->node().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);  // upright
+  if (TextMessage->text == message) return;
+  TextMessage->text = message;
+  engine().event("message " + oneLine(message));
+  slotTweenerMessage = engine().tweens.DORotateBy(line, {0.0f, 0.0f, kSpinDegrees}, kSpinSeconds);
+}
+
+}  // namespace tavuli

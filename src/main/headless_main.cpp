@@ -1,0 +1,28 @@
+// tavuli-headless: the game without a window or sound device, driven by a script.
+#include <exception>
+#include <iostream>
+
+#include "backends/portable/sync_prefs.h"
+#include "start/headless.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  try {
+#ifdef __EMSCRIPTEN__
+    // Built for node without threads: the store writes its file on the game's thread.
+    auto makePrefs = [](const std::string& path,
+                        tavuli::Log& log) -> std::unique_ptr<tavuli::PrefStore> {
+      return std::make_unique<tavuli::SyncPrefStore>(std::make_unique<tavuli::FileMedium>(path),
+                                                     log);
+    };
+    return tavuli::runHeadless(argc, argv, std::cin, std::cout, std::cerr, makePrefs);
+#else
+    return tavuli::runHeadless(argc, argv, std::cin, std::cout, std::cerr);
+#endif
+  } catch (const std::exception& e) {
+    // A fault in the game must still end with a message and a failing status, not an abort.
+    std::cout.flush();
+    std::cerr << "tavuli-headless: internal error: " << e.what() << "\n";
+    return 1;
+  }
+}

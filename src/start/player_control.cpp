@@ -1,0 +1,110 @@
+#include "start/player_control.h"
+
+#include "game/ui/game_outside.h"
+#include "game/ui/ui.h"
+#include "start/game.h"
+#include "world/gamestate/manager.h"
+#include "world/map/hex.h"
+#include "world/map/map.h"
+#include "world/units/unit.h"
+
+namespace tavuli {
+
+namespace {
+
+// Below this squared deflection the stick counts as released (as the unit's movement reads it).
+constexpr float kRestSquared = 1e-10f;
+
+bool deflected(const Joystick& j) {
+  return j.Horizontal * j.Horizontal + j.Vertical * j.Vertical >= kRestSquared;
+}
+
+bool menuOpen(const Manager* m) {
+  const GameOutside* outside = GameOutsideOf(m);
+  const Ui* ui = outside ? outside->Ui.get() : nullptr;
+  const GameObject* menu = ui ? ui->Canvasメニュー.get() : nullptr;
+  return menu && menu->activeInHierarchy();
+}
+
+}  // namespace
+
+void PlayerControl::stopWalk() {
+  walk_.reset();
+  target_.clear();
+  if (GameObject* marker = marker_.get()) marker->SetActive(false);
+}
+
+void PlayerControl::apply(Game& game) {
+  if (game.engine().serial() != engine_) {
+    // A new game: what was remembered belongs to a world that is gone. A stick still held from
+    // the old world waits to be let go like any change of control.
+    const bool wasStarted = started_;
+    *this = PlayerControl();
+    engine_ = game.engine().serial();
+    heldOver_ = wasStarted && deflected(game.engine().input.joystick);
+  }
+  Input& in = game.engine().input;
+  Manager* m = game.manager();
+  const std::optional<glm::vec3> walkTo = in.walkTo;
+  const bool toggle = in.menuToggle;
+  in.walkTo.reset();
+  in.menuToggle = false;
+  const bool held = deflected(in.joystick);
+  if (!m) return;
+  if (!marker_) marker_ = game.engine().scene.find(kMarkerName);
+
+  const bool open = menuOpen(m);
+  if (toggle) in.pressed.push_back(open ? "Btmメニュー閉じる" : "Btmメニュー");
+  if (open) {
+    // The unit behind the menu stands still; a stick still held when the menu closes drives it
+    // again, as the player holds it on purpose.
+    in.joystick = {};
+    stopWalk();
+    return;
+  }
+
+  if (!started_ || m->slotUnit選択 != controlled_) {
+    if (started_) {
+      stopWalk();
+      heldOver_ = held;
+    }
+    started_ = true;
+    controlled_ = m->slotUnit選択;
+  }
+  if (heldOver_) {
+    if (held)
+      in.joystick = {};
+    else
+      heldOver_ = false;
+  } else if (held) {
+    stopWalk();  // the stick and keys take over at once
+    return;
+  }
+
+  if (walkTo) {
+    stopWalk();
+    tavuli::Map* map = m->Map.get();
+    const Ref<Hex> tile = map && map->routes.builtFor(m->SlotHexList)
+                              ? map->routes.nearest(*walkTo)
+                              : walk::TileAt(m->SlotHexList, *walkTo);
+    if (tile && !heldOver_) {
+      target_ = tile->gameObject().name;
+      walk_.emplace(std::vector<std::string>{target_});
+      if (GameObject* marker = marker_.get()) {
+        const glm::vec3 centre = tile->gameObject().position();
+        marker->setPosition(centre + glm::vec3(0.0f, kMarkerHeight, 0.0f));
+        marker->SetActive(true);
+      }
+    }
+  }
+  if (walk_) {
+    Engine& e = game.engine();
+    const auto status = walk_->update(*m, e.physics.layers(), e.clock.now(), in.joystick);
+    if (status != walk::TileWalk::Status::Walking) {
+      in.joystick = {};
+      stopWalk();
+    }
+  }
+}
+
+}  // namespace tavuli

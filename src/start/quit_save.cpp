@@ -1,0 +1,23 @@
+#include "start/quit_save.h"
+
+#include "game/persistence/save.h"
+#include "game/ui/game_outside.h"
+#include "start/game.h"
+#include "world/gamestate/manager.h"
+
+namespace tavuli {
+
+bool saveOnQuit(Game& game) {
+  Manager* manager = game.manager();
+  if (!manager || !manager->boolゲーム開始) return false;
+  const GameOutside* outside = GameOutsideOf(manager);
+  tavuli::Save* save = outside ? outside->Save.get() : nullptr;
+  if (!save) return false;
+  save->save();
+  PrefStore& store = game.engine().prefs();
+  store.flush();
+  store.waitIdle();
+  return true;
+}
+
+}  // namespace tavuli

@@ -1,0 +1,183 @@
+// The store that writes on the game's thread (the browser's localStorage, the wasm build's file).
+#include "backends/portable/sync_prefs.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "backends/portable/temp_folder.h"
+#include "engine/log.h"
+
+namespace tavuli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A medium in memory that can be told to refuse writes, like a full localStorage.
+struct Shelf {
+  std::optional<std::string> text;
+  std::vector<std::string> writes, keptAside;
+  std::string refuse;  // non-empty: every write fails with this reason
+  bool unreadable = false, noRoomAside = false;
+};
+
+class ShelfMedium : public SyncPrefStore::Medium {
+ public:
+  explicit ShelfMedium(Shelf& shelf) : shelf_(shelf) {}
+  bool read(std::optional<std::string>& text) override {
+    text = shelf_.text;
+    return !shelf_.unreadable;
+  }
+  bool write(const std::string& text, std::string* error) override {
+    if (!shelf_.refuse.empty()) {
+      *error = shelf_.refuse;
+      return false;
+    }
+    shelf_.writes.push_back(text);
+    shelf_.text = text;
+    return true;
+  }
+  std::string keepAside(const std::string& text) override {
+    if (shelf_.noRoomAside) return "";
+    shelf_.keptAside.push_back(text);
+    return "shelf.damaged";
+  }
+  std::string where() const override { return "the shelf"; }
+
+ private:
+  Shelf& shelf_;
+};
+
+nlohmann::json parsed(const std::string& text) {
+  return nlohmann::json::parse(text);
+}
+
+TEST(SyncPrefStore, WritesOnlyAfterAChangeAndReadsItBack) {
+  Shelf shelf;
+  Log log;
+  {
+    SyncPrefStore store(std::make_unique<ShelfMedium>(shelf), log);
+    EXPECT_EQ(store.damage(), "");
+    store.flush();
+    EXPECT_TRUE(shelf.writes.empty()) << "nothing changed, nothing to write";
+    store.SetInt("intステージ", 3);
+    store.SetString("name", "草原");
+    store.flush();
+    ASSERT_EQ(shelf.writes.size(), 1u);
+    EXPECT_EQ(parsed(shelf.writes[0]), (nlohmann::json{{"intステージ", 3}, {"name", "草原"}}));
+    store.SetInt("intステージ", 3);  // the same value is no change
+    store.flush();
+    EXPECT_EQ(shelf.writes.size(), 1u);
+    store.DeleteKey("name");
+  }  // closing writes what is pending
+  ASSERT_EQ(shelf.writes.size(), 2u);
+  SyncPrefStore again(std::make_unique<ShelfMedium>(shelf), log);
+  EXPECT_EQ(again.GetInt("intステージ"), 3);
+  EXPECT_FALSE(again.HasKey("name"));
+  EXPECT_EQ(log.warnings(), 0u);
+}
+
+// A damaged text is kept aside whole before anything is written over it; what could be read
+// survives; the player can be told.
+TEST(SyncPrefStore, DamagedTextIsKeptAsideAndTheReadablePartKept) {
+  struct Case {
+    const char* text;
+    nlohmann::json kept;
+  };
+  const Case cases[] = {
+      {"{\"a\": \"x\", \"b\": 1.5, \"c\": 7}", {{"a", "x"}, {"c", 7}}},
+      {"{\"a\": \"x\"", nlohmann::json::object()},
+      {"[1, 2]", nlohmann::json::object()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Shelf shelf;
+    shelf.text = c.text;
+    Log log;
+    SyncPrefStore store(std::make_unique<ShelfMedium>(shelf), log);
+    EXPECT_NE(store.damage(), "");
+    EXPECT_EQ(store.keptAt(), "shelf.damaged");
+    ASSERT_EQ(shelf.keptAside.size(), 1u);
+    EXPECT_EQ(shelf.keptAside[0], c.text);
+    EXPECT_EQ(log.warnings(), 1u);
+    EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::Damaged});
+    ASSERT_TRUE(shelf.writes.empty()) << "written before the first flush";
+    store.flush();  // the sound part is written back at once, without waiting for a change
+    ASSERT_EQ(shelf.writes.size(), 1u);
+    EXPECT_EQ(parsed(shelf.writes[0]), c.kept);
+  }
+}
+
+// What cannot be read, or kept aside, is never written over: the game plays without saving.
+TEST(SyncPrefStore, StoredTextThatCannotBeReadOrKeptAsideIsNotSavedOver) {
+  for (bool unreadable : {true, false}) {
+    SCOPED_TRACE(unreadable ? "unreadable" : "damaged, no room to keep it aside");
+    Shelf shelf;
+    shelf.text = "{\"a\": 1, \"b\": ";
+    shelf.unreadable = unreadable;
+    shelf.noRoomAside = !unreadable;
+    Log log;
+    {
+      SyncPrefStore store(std::make_unique<ShelfMedium>(shelf), log);
+      EXPECT_NE(store.damage(), "");
+      EXPECT_EQ(store.keptAt(), "");
+      EXPECT_EQ(store.takeNotices(),
+                std::vector<SaveNotice>{unreadable ? SaveNotice::Unreadable
+                                                   : SaveNotice::DamagedNotKept});
+      store.SetInt("c", 3);
+      store.flush();
+    }
+    EXPECT_TRUE(shelf.writes.empty());
+    EXPECT_EQ(*shelf.text, "{\"a\": 1, \"b\": ");
+    EXPECT_EQ(log.warnings(), 1u);
+  }
+}
+
+TEST(SyncPrefStore, RefusedWriteIsTriedAgainAndReportedOnce) {
+  Shelf shelf;
+  shelf.refuse = "QuotaExceededError";
+  Log log;
+  SyncPrefStore store(std::make_unique<ShelfMedium>(shelf), log);
+  store.SetInt("k", 1);
+  store.flush();
+  store.flush();
+  EXPECT_EQ(log.warnings(), 1u);
+  EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::NoSpace});
+  shelf.refuse.clear();
+  store.flush();  // room again: the change was not forgotten
+  ASSERT_EQ(shelf.writes.size(), 1u);
+  EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::SavingAgain});
+  EXPECT_EQ(parsed(shelf.writes[0]), (nlohmann::json{{"k", 1}}));
+}
+
+TEST(FileMedium, DamagedFileIsRenamedAsideAndTheFileWrittenAnew) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(folder.create("tavuli-sync-prefs", error)) << error;
+  const fs::path dir = folder.path();
+  const fs::path file = dir / "prefs.json";
+  { std::ofstream(file) << "{\"a\": 1, \"b\": ["; }
+  Log log;
+  {
+    SyncPrefStore store(std::make_unique<FileMedium>(file.string()), log);
+    EXPECT_NE(store.damage(), "");
+    ASSERT_EQ(store.keptAt(), (dir / "prefs.json.damaged").string());
+    std::ifstream aside(store.keptAt());
+    std::stringstream ss;
+    ss << aside.rdbuf();
+    EXPECT_EQ(ss.str(), "{\"a\": 1, \"b\": [");
+    store.SetInt("a", 2);
+  }
+  SyncPrefStore reopened(std::make_unique<FileMedium>(file.string()), log);
+  EXPECT_EQ(reopened.damage(), "");
+  EXPECT_EQ(reopened.GetInt("a"), 2);
+}
+
+}  // namespace
+}  // namespace tavuli
