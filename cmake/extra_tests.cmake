@@ -23,3 +23,7 @@ set_tests_properties(installed_game_runs PROPERTIES TIMEOUT 300)
 # keep the page's list of upward arrows true.
 add_test(NAME layer_check_on_small_trees
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/layers/check.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layer-check-trees)
+
+# ./play with npm unreachable: its profiles of scripts/deps never ask npm.
+add_test(NAME deps_play_needs_no_npm
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/deps_check.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deps-check)
