@@ -1,6 +1,8 @@
 // The shipped map played from an empty data folder to the closing line by full_game.txt, as a
 // player would (walk, press, wait), whole and interrupted: the world's consistency is checked after
-// every frame and every command, and the JSON state at the end.
+// every frame and every command, and the JSON state at the end. One run draws as a window would
+// (the draw-only hooks: signs turned to the camera, the hands' IK); the others skip what only a
+// renderer reads, as the headless runner does, since the rules never read it.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,13 +14,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/core/game.h"
-#include "app/core/script_runner.h"
-#include "app/core/world_state.h"
-#include "gamestate/manager.h"
-#include "platform/log.h"
-#include "platform/temp_folder.h"
+#include "backends/portable/temp_folder.h"
+#include "engine/log.h"
+#include "start/game.h"
+#include "start/script_runner.h"
+#include "start/world_state.h"
 #include "support/invariants.h"
+#include "world/gamestate/manager.h"
 
 namespace tavuli {
 namespace {
@@ -46,8 +48,9 @@ struct Session {
   std::unique_ptr<Game> game;
   std::unique_ptr<ScriptRunner> runner;
 
-  Session(const std::string& dataDir, uint64_t seed) {
+  Session(const std::string& dataDir, uint64_t seed, bool drawn) {
     GameOptions options;
+    options.drawn = drawn;
     options.dataDir = dataDir;
     options.resourcesDir = TAVULI_SOURCE_RESOURCES;
     options.seed = seed;
@@ -119,8 +122,11 @@ class Walkthrough : public ::testing::TestWithParam<uint64_t> {
   std::vector<size_t> cuts_;
 };
 
+// The seed that plays with the draw-only hooks on.
+constexpr uint64_t kDrawnSeed = 1;
+
 TEST_P(Walkthrough, WholeGameFromAnEmptyFolder) {
-  Session s(data(), GetParam());
+  Session s(data(), GetParam(), GetParam() == kDrawnSeed);
   ASSERT_TRUE(s.game);
   ASSERT_TRUE(play(s, 0, commands_.size()));
   expectFinished(s);
@@ -143,7 +149,7 @@ TEST_P(Walkthrough, InterruptedThreeTimesComesBackWhole) {
   cuts.push_back(commands_.size());
   size_t from = 0;
   for (size_t i = 0; i < cuts.size(); ++i) {
-    auto s = std::make_unique<Session>(data(), GetParam());
+    auto s = std::make_unique<Session>(data(), GetParam(), false);
     ASSERT_TRUE(s->game);
     if (i > 0) {
       // What the folder brought back: the missions done before the cut.
