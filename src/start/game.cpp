@@ -49,11 +49,15 @@ std::unique_ptr<Game> Game::start(GameOptions options, std::string& error) {
   game->seed_ = options.seed;
   game->drawn_ = options.drawn;
 
-  std::error_code ec;
-  std::filesystem::create_directories(game->dataDir_, ec);
-  if (ec || !std::filesystem::is_directory(game->dataDir_, ec)) {
-    error = "cannot use the data folder " + game->dataDir_ + (ec ? ": " + ec.message() : "");
-    return nullptr;
+  // A store handed over whole (in memory, in a test) keeps nothing in the folder: only a store
+  // the game makes on a path needs it to exist.
+  if (!options.prefs) {
+    std::error_code ec;
+    std::filesystem::create_directories(game->dataDir_, ec);
+    if (ec || !std::filesystem::is_directory(game->dataDir_, ec)) {
+      error = "cannot use the data folder " + game->dataDir_ + (ec ? ": " + ec.message() : "");
+      return nullptr;
+    }
   }
 
   EngineBackends backends;

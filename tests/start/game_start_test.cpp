@@ -63,6 +63,17 @@ TEST_F(GameStartTest, AnUnusableDataFolderIsNamed) {
       << error;
 }
 
+TEST_F(GameStartTest, AStoreHandedOverWholeLeavesTheDataFolderAlone) {
+  GameOptions o;
+  o.dataDir = (dir_ / "never" / "made").string();
+  o.resourcesDir = TAVULI_SOURCE_RESOURCES;
+  o.prefs = std::make_unique<MemoryPrefStore>();
+  std::string error;
+  auto game = Game::start(std::move(o), error);
+  ASSERT_TRUE(game) << error;
+  EXPECT_FALSE(fs::exists(dir_ / "never")) << "an in-memory game made its data folder";
+}
+
 TEST(DefaultDataDir, FollowsXdgDataHome) {
   const char* old = std::getenv("XDG_DATA_HOME");
   const std::string saved = old ? old : "";
