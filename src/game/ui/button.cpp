@@ -137,13 +137,13 @@ void button::ButtonPush() {
     if (row.action)
       row.action(ui, engine());
     else
-      _Share();
+      Share();
     if (outside->Audio) outside->Audio->audioPlay("Ui動作");
     return;
   }
 }
 
-void button::_Share() {
+void button::Share() {
   Engine& e = engine();
   Services& services = e.services();
   const std::string image = services.appDataPath() + "/image.png";

@@ -16,7 +16,9 @@ class button : public ComponentOf<button>, public Bindable {
 
   void ButtonPush() override;
   // Starts the share routine: a fresh screenshot, then the share sheet.
-  void _Share();
+  // (The name leaves out the leading underscore of "_Share": a name beginning with an underscore
+  // and a capital is reserved to the C++ implementation.)
+  void Share();
 
   void bind(Binder& b) override;
 };
