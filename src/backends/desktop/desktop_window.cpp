@@ -148,13 +148,14 @@ bool DesktopWindow::anyMouseButtonDown() const {
 }
 void DesktopWindow::swap() {
   if (!window_) return;
-  const double before = glfwGetTime();
   glfwSwapBuffers(window_);
   double now = glfwGetTime();
-  // A swap that returns at once did not wait for the display: wait out the rest of the refresh
-  // interval here, answering events meanwhile, so an idle game does not draw as fast as it can.
-  constexpr double kSwapWaited = 0.001;
-  if (vsync_ && now - before < kSwapWaited) {
+  // Frames are paced by the time since the last one, not by whether the swap waited: a software
+  // renderer's swap takes a few milliseconds without waiting for the display, and a still window
+  // would otherwise draw as fast as it can. A swap that did wait for the display comes close to a
+  // whole refresh interval after the last one and is left alone, so vsync keeps its rate.
+  constexpr double kPacedShare = 0.9;  // below this share of the interval, the frame came early
+  if (vsync_ && now - lastSwap_ < refreshInterval_ * kPacedShare) {
     const double until = lastSwap_ + refreshInterval_;
     for (double left = until - now; left > 0; left = until - now) {
       glfwWaitEventsTimeout(left);
