@@ -47,5 +47,15 @@ add_custom_target(tavuli-icon ALL DEPENDS ${TAVULI_ICON})
 
 # Installed where the XDG conventions look: the program, its menu entry and its icon.
 install(TARGETS tavuli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/xdg/tavuli.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry names the program by its installed path, written at install time so that it
+# follows --prefix and works when PREFIX/bin is not on the PATH of the desktop's session.
+install(CODE "
+  set(entry_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+  file(READ \"${CMAKE_SOURCE_DIR}/cmake/xdg/tavuli.desktop\" entry)
+  string(REPLACE \"Exec=tavuli\" \"Exec=\\\"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tavuli\\\"\"
+    entry \"\${entry}\")
+  message(STATUS \"Installing: \${entry_dir}/tavuli.desktop\")
+  file(MAKE_DIRECTORY \"\${entry_dir}\")
+  file(WRITE \"\${entry_dir}/tavuli.desktop\" \"\${entry}\")
+")
 install(FILES ${TAVULI_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)

@@ -22,7 +22,8 @@ if [ -f "$build/tavuli.png" ]; then
   [ -x "$prefix/bin/tavuli" ] || fail "bin/tavuli is not installed"
   entry="$prefix/share/applications/tavuli.desktop"
   [ -f "$entry" ] || fail "no desktop entry in share/applications"
-  grep -qx 'Exec=tavuli' "$entry" || fail "the desktop entry does not start tavuli"
+  grep -qxF "Exec=\"$prefix/bin/tavuli\"" "$entry" ||
+    fail "the desktop entry does not start the installed tavuli by its path: $(grep '^Exec' "$entry")"
   grep -qx 'Icon=tavuli' "$entry" || fail "the desktop entry names no icon"
   icon="$prefix/share/icons/hicolor/256x256/apps/tavuli.png"
   [ -f "$icon" ] || fail "no icon in share/icons/hicolor/256x256/apps"
