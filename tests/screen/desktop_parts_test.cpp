@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/desktop/desktop_services.h"
+#include "backends/desktop/key_queue.h"
 #include "backends/openal/openal_audio.h"
 #include "draw/draw_lists.h"
 #include "draw/glyph_atlas.h"
@@ -298,6 +299,37 @@ TEST(Stick, KeysGamepadAndWhoWins) {
   s.press({100, 75});
   j = combine(s, {1, 0}, {0, 1});
   EXPECT_NEAR(j.Vertical, -0.5f, 1e-6f);  // the held stick before both
+}
+
+// Key events between two frames, as the window's key callback hands them over, and what the
+// frame after them reads.
+TEST(Keys, ATapShorterThanAFrameCountsInTheNextFrame) {
+  constexpr int kW = 87, kEsc = 256;  // GLFW_KEY_W, GLFW_KEY_ESCAPE
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, bool>> events;  // key, pressed (else released), before the frame
+    bool held;                                 // W reads as held in this frame
+    int escPresses;
+  } cases[] = {
+      {"nothing", {}, false, 0},
+      {"W tapped between two frames", {{kW, true}, {kW, false}}, true, 0},
+      {"W held down", {{kW, true}}, true, 0},
+      {"Esc tapped", {{kEsc, true}, {kEsc, false}}, false, 1},
+      {"Esc tapped twice", {{kEsc, true}, {kEsc, false}, {kEsc, true}, {kEsc, false}}, false, 2},
+      {"a key the window system cannot name", {{-1, true}, {4096, true}}, false, 0},
+  };
+  for (const Case& c : cases) {
+    KeyQueue keys;
+    for (const auto& [key, pressed] : c.events) pressed ? keys.press(key) : keys.release(key);
+    EXPECT_EQ(keys.held(kW), c.held) << c.what;
+    EXPECT_EQ(keys.presses(kEsc), c.escPresses) << c.what;
+    keys.endFrame();
+    // The next frame sees only what is still down.
+    const bool stillDown =
+        !c.events.empty() && c.events.back().second && c.events.back().first == kW;
+    EXPECT_EQ(keys.held(kW), stillDown) << c.what << ", a frame later";
+    EXPECT_EQ(keys.presses(kEsc), 0) << c.what << ", a frame later";
+  }
 }
 
 // ---------- services ----------

@@ -104,6 +104,7 @@ bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
   glfwSetWindowUserPointer(window_, this);
   glfwSetMouseButtonCallback(window_, &DesktopWindow::onMouseButton);
   glfwSetCursorPosCallback(window_, &DesktopWindow::onCursor);
+  glfwSetKeyCallback(window_, &DesktopWindow::onKey);
   return true;
 }
 
@@ -125,17 +126,28 @@ void DesktopWindow::waitEvents(double seconds) {
 
 void DesktopWindow::watchTakeOver(bool on) {
   watchedKey_ = false;
+  watching_ = on;
   if (!window_) return;
-  glfwSetKeyCallback(window_, on ? &DesktopWindow::onKeyWatched : nullptr);
   glfwSetInputMode(window_, GLFW_STICKY_MOUSE_BUTTONS, on ? GLFW_TRUE : GLFW_FALSE);
 }
-void DesktopWindow::onKeyWatched(GLFWwindow* w, int key, int, int action, int) {
+void DesktopWindow::onKey(GLFWwindow* w, int key, int, int action, int mods) {
   auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  if (self) self->keyEvent(key, action, mods);
+}
+void DesktopWindow::keyEvent(int key, int action, int mods) {
+  if (action == GLFW_PRESS) {
+    keys_.press(key);
+    // F11 and Alt+Enter are the desktop's usual ways in and out of fullscreen.
+    if (key == GLFW_KEY_F11 || (key == GLFW_KEY_ENTER && (mods & GLFW_MOD_ALT)))
+      fullscreenToggles_++;
+  } else if (action == GLFW_RELEASE) {
+    keys_.release(key);
+  }
   const bool modifier = key == GLFW_KEY_LEFT_SHIFT || key == GLFW_KEY_RIGHT_SHIFT ||
                         key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL ||
                         key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT ||
                         key == GLFW_KEY_LEFT_SUPER || key == GLFW_KEY_RIGHT_SUPER;
-  if (self && action == GLFW_PRESS && !modifier) self->watchedKey_ = true;
+  if (watching_ && action == GLFW_PRESS && !modifier) watchedKey_ = true;
 }
 bool DesktopWindow::takeOverKeyOrClick() const {
   return watchedKey_ || anyMouseButtonDown();
@@ -268,8 +280,9 @@ void DesktopWindow::collectInput(const DrawLists& last, Input& input) {
   }
   events_.clear();
 
+  // Keys from the callback's queue, so a tap between two frames still moves the unit a frame.
   KeyState k;
-  auto down = [&](int key) { return glfwGetKey(window_, key) == GLFW_PRESS; };
+  auto down = [&](int key) { return keys_.held(key); };
   k.up = down(GLFW_KEY_W) || down(GLFW_KEY_UP);
   k.down = down(GLFW_KEY_S) || down(GLFW_KEY_DOWN);
   k.left = down(GLFW_KEY_A) || down(GLFW_KEY_LEFT);
@@ -287,11 +300,13 @@ void DesktopWindow::collectInput(const DrawLists& last, Input& input) {
   }
   input.joystick = combine(stick_, keyAxes(k), pad);
 
-  // The menu key counts once per press, not for as long as it is held.
-  const bool esc = down(GLFW_KEY_ESCAPE);
-  if ((esc && !escDown_) || (start && !startDown_)) input.menuToggle = true;
-  escDown_ = esc;
+  // The menu key counts once per press, not for as long as it is held: two presses in one
+  // frame open and close it again.
+  if (keys_.presses(GLFW_KEY_ESCAPE) % 2 == 1) input.menuToggle = !input.menuToggle;
+  if (start && !startDown_) input.menuToggle = !input.menuToggle;
   startDown_ = start;
+  keys_.endFrame();
+  for (; fullscreenToggles_ > 0; --fullscreenToggles_) setFullscreen(!fullscreen());
 }
 
 }  // namespace tavuli::desktop

@@ -9,6 +9,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "backends/desktop/key_queue.h"
 #include "draw/draw_lists.h"
 #include "draw/stick.h"
 #include "engine/input.h"
@@ -72,6 +73,9 @@ class DesktopWindow {
   void watchTakeOver(bool on);
   bool takeOverKeyOrClick() const;
   bool anyMouseButtonDown() const;
+  // A key as the window system reports it (GLFW_PRESS, GLFW_RELEASE or GLFW_REPEAT); the key
+  // callback calls it, and so may a test.
+  void keyEvent(int key, int action, int mods);
 
  private:
   struct PointerEvent {
@@ -80,7 +84,7 @@ class DesktopWindow {
   };
   static void onMouseButton(GLFWwindow* w, int button, int action, int mods);
   static void onCursor(GLFWwindow* w, double x, double y);
-  static void onKeyWatched(GLFWwindow* w, int key, int scancode, int action, int mods);
+  static void onKey(GLFWwindow* w, int key, int scancode, int action, int mods);
   glm::vec2 toPixels(double x, double y) const;
 
   GLFWwindow* window_ = nullptr;  // owned: destroyed with glfwDestroyWindow
@@ -95,8 +99,10 @@ class DesktopWindow {
   // A press on the world that may become a tap, and where it began.
   bool tapPending_ = false;
   glm::vec2 tapFrom_{0.0f};
-  bool escDown_ = false, startDown_ = false;
-  bool watchedKey_ = false;
+  bool startDown_ = false;
+  KeyQueue keys_;
+  int fullscreenToggles_ = 0;  // F11 or Alt+Enter pressed since the last frame
+  bool watching_ = false, watchedKey_ = false;
 };
 
 }  // namespace tavuli::desktop
