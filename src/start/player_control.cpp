@@ -28,6 +28,16 @@ bool menuOpen(const Manager* m) {
 
 }  // namespace
 
+void PlayerControl::tellUnreachable(Manager& m, const LayerMatrix& layers) const {
+  const GameOutside* outside = GameOutsideOf(&m);
+  Ui* ui = outside ? outside->Ui.get() : nullptr;
+  const Unit* unit = m.slotUnit選択.get();
+  tavuli::Map* map = m.Map.get();
+  const Ref<Hex> tile = map ? map->routes.named(target_) : Ref<Hex>();
+  if (!ui || !unit || !tile) return;
+  ui->ShowUnreachable(*tile, !Passable(layers, unit->gameObject().layer, *tile));
+}
+
 void PlayerControl::stopWalk() {
   walk_.reset();
   target_.clear();
@@ -89,7 +99,7 @@ void PlayerControl::apply(Game& game) {
                               : walk::TileAt(m->SlotHexList, *walkTo);
     if (tile && !heldOver_) {
       target_ = tile->gameObject().name;
-      walk_.emplace(std::vector<std::string>{target_});
+      walk_.emplace(std::vector<std::string>{target_}, walk::Route::Keeping);
       if (GameObject* marker = marker_.get()) {
         const glm::vec3 centre = tile->gameObject().position();
         marker->setPosition(centre + glm::vec3(0.0f, kMarkerHeight, 0.0f));
@@ -100,6 +110,7 @@ void PlayerControl::apply(Game& game) {
   if (walk_) {
     Engine& e = game.engine();
     const auto status = walk_->update(*m, e.physics.layers(), e.clock.now(), in.joystick);
+    if (status == walk::TileWalk::Status::NoPath) tellUnreachable(*m, e.physics.layers());
     if (status != walk::TileWalk::Status::Walking) {
       in.joystick = {};
       stopWalk();

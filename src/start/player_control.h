@@ -7,7 +7,9 @@
 //  - When control passes to another unit, a stick or key still held does not drive the new unit
 //    until it has been let go: the player first sees where the new unit stands.
 //  - A tap or click on a tile sends the controlled unit there along tiles it may pass, with a
-//    marker on the target; the stick or keys take over at once.
+//    marker on the target; the stick or keys take over at once. The route goes round tiles that
+//    would take what the unit carries or hand control away, where it can (walk::Route::Keeping);
+//    a tile the unit cannot get to is named on the message line.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 namespace tavuli {
 
 class Game;
+class Manager;
 class Unit;
 
 class PlayerControl {
@@ -38,6 +41,8 @@ class PlayerControl {
 
  private:
   void stopWalk();
+  // The message that the walk's target cannot be reached, and why.
+  void tellUnreachable(Manager& m, const LayerMatrix& layers) const;
 
   uint64_t engine_ = 0;  // Engine::serial of the world the references below belong to
   bool started_ = false;

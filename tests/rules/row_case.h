@@ -10,6 +10,7 @@
 
 #include "rules_world.h"
 #include "world/gamestate/missions.h"
+#include "world/units/rules_sets.h"
 
 namespace tavuli::rulestest {
 
@@ -91,8 +92,16 @@ inline void RunRowCases(const std::vector<RowCase>& cases) {
     f.w.start();
     EXPECT_WORLD_CONSISTENT(f.w);
     ASSERT_TRUE(f.u && f.T) << "the case must name the entering unit and its tile";
+    const bool wouldKeep = rules::WouldKeep(*f.u, *f.T);
+    const int stateBefore = f.u->int一時変化;
+    const bool free = !f.T->SlotUnit拠点済;
     f.w.walkOnto(f.u, f.T);
     EXPECT_EQ(f.w.lastRule(), c.rule);
+    // The dry run a tapped route asks agrees with the entry: where it said the unit keeps what it
+    // carries and keeps control, the unit did; on a free tile it said so wherever the unit did.
+    const bool kept = f.u && f.u->int一時変化 == stateBefore && f.w.manager->slotUnit選択 == f.u;
+    EXPECT_TRUE(!wouldKeep || kept) << "the dry run missed what the entry changed";
+    EXPECT_TRUE(!(free && kept) || wouldKeep) << "the dry run saw a change the entry did not make";
     EXPECT_LE(f.w.rulesApplied.size(), 1u) << "at most one row per entry";
     EXPECT_EQ(f.w.trace(), c.trace);
     ExpectSavedMissionsAsPlayed(f.w);

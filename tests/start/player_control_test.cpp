@@ -1,9 +1,12 @@
 // The player's control layer over the shipped game: the menu holds the unit, the menu key
 // toggles it, a stick held through a change of control waits to be let go, and a tap on a tile
-// walks there with a marker.
+// walks there with a marker, round tiles that would take what the unit carries, or says why it
+// cannot.
 #include "start/player_control.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include "world/gamestate/manager.h"
 #include "world/map/hex.h"
 #include "world/map/map.h"
+#include "world/map/routes.h"
 #include "world/map/tile_walk.h"
 #include "world/units/unit.h"
 
@@ -122,13 +126,73 @@ TEST_F(PlayerControlTest, ATapWalksToThatTileWithAMarkerAndTheStickTakesOver) {
   EXPECT_GT(unitAt().x - here.x, 0.5f);
 }
 
-TEST_F(PlayerControlTest, ATapOnTheSeaGoesNowhere) {
+TEST_F(PlayerControlTest, ATapOnTheSeaGoesNowhereAndSaysWhy) {
   const glm::vec3 before = unitAt();
-  input().walkTo = tile("1,14")->gameObject().position();  // sea, west of the origin
+  const Ref<Hex> sea = tile("1,14");  // west of the origin
+  input().walkTo = sea->gameObject().position();
   frames(30);
   EXPECT_TRUE(control_.walkTarget().empty());
   EXPECT_FALSE(marker()->activeSelf());
   EXPECT_LT(flat(unitAt(), before), 1e-4f);
+  const Ui& ui = *GameOutsideOf(&m())->Ui;
+  EXPECT_EQ(ui.TerrainName(*sea), "海原");
+  EXPECT_EQ(ui.TextMessage->text, ui.stringColorTextマークアップ + "海原</color>には入れません");
+}
+
+TEST_F(PlayerControlTest, ATapOnATileNoWayLeadsToSaysSo) {
+  // A tile the herbivore may stand on, cut off from it by ground it may not pass.
+  const Engine& e = game_->engine();
+  const Ref<Hex> from = m().slotUnit選択->SlotHexEnter;
+  const std::string& layer = m().slotUnit選択->gameObject().layer;
+  Ref<Hex> cutOff;
+  for (const Ref<Hex>& t : m().SlotHexList)
+    if (!cutOff && t && Passable(e.physics.layers(), layer, *t) &&
+        walk::FindPath(m().SlotHexList, e.physics.layers(), layer, from, t).empty())
+      cutOff = t;
+  ASSERT_TRUE(cutOff) << "the start has no land cut off from the herbivore";
+  const glm::vec3 before = unitAt();
+  input().walkTo = cutOff->gameObject().position();
+  frames(5);
+  EXPECT_TRUE(control_.walkTarget().empty());
+  EXPECT_LT(flat(unitAt(), before), 1e-4f);
+  EXPECT_EQ(GameOutsideOf(&m())->Ui->TextMessage->text, "そこへ行く道がありません");
+}
+
+// A rain cloud tapped from the sea 3,15 onto the grass 5,14. The shortest way crosses bare 3,14,
+// which would take the rain, and the origin 4,14, where the herbivore is based and would take
+// over; trees at 4,15 and 5,15 keep the rain. The cloud goes by the trees, stays in control and
+// brings its rain to the grass, which grows trees.
+TEST_F(PlayerControlTest, ATappedRouteKeepsTheCloudsRain) {
+  const Ref<Unit> herbivore = m().slotUnit選択;
+  for (const char* name : {"4,15", "5,15"}) {
+    tile(name)->int段階 = 2;
+    tile(name)->Setビジュアル();
+  }
+  const Ref<Hex> grass = tile("5,14");
+  grass->int段階 = 1;
+  grass->Setビジュアル();
+  const Ref<Unit> cloud = m().Map->Unit配置("天候", tile("3,15"));
+  ASSERT_TRUE(cloud);
+  cloud->int一時変化 = 1;  // rain
+  cloud->Setビジュアル();
+  m().Unit切替(herbivore, cloud);
+  frames(5);
+  ASSERT_EQ(m().slotUnit選択, cloud);
+  ASSERT_EQ(cloud->int一時変化, 1);
+
+  input().walkTo = grass->gameObject().position();
+  std::vector<std::string> entered;
+  for (int i = 0; i < 1200 && cloud->SlotHexEnter != grass; ++i) {
+    frames(1);
+    const std::string name = cloud->SlotHexEnter->gameObject().name;
+    if (entered.empty() || entered.back() != name) entered.push_back(name);
+    // On the grass, the trees make three: the first humans come and take over, as they should.
+    if (cloud->SlotHexEnter == grass) break;
+    ASSERT_EQ(m().slotUnit選択, cloud) << "control passed on the way at " << name;
+  }
+  EXPECT_EQ(entered, (std::vector<std::string>{"3,15", "4,15", "5,15", "5,14"}));
+  EXPECT_EQ(grass->int段階, 2) << "the rain did not reach the grass";
+  EXPECT_EQ(cloud->int一時変化, 0);
 }
 
 }  // namespace

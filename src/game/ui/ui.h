@@ -84,6 +84,11 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   void ShowMessageText(const std::string& message);
   // Tells the player what happened to the save, on the message line.
   void ShowSaveNotice(SaveNotice notice);
+  // The display name of a tile's terrain at its stage ("" for a code the names do not cover).
+  std::string TerrainName(const Hex& tile) const;
+  // Tells the player that the controlled unit cannot get to a tapped tile: its ground stops the
+  // unit (`groundStops`, the terrain named), or no way the unit can pass leads there.
+  void ShowUnreachable(const Hex& tile, bool groundStops);
 
   // --- missions ---
   // Marks the mission NAME done (if it is one), announces it and moves the goal on; with no

@@ -162,10 +162,24 @@ std::string Ui::CheckName(const std::string& CASE, Ref<Unit> UNIT) const {
   if (CASE == "地形") {
     const Hex* hex = u ? u->SlotHexEnter.get() : nullptr;
     if (!hex) return "地形";
-    const TerrainRow* row = tile_table::Find(kTerrainNames, hex->stringMapNum, hex->int段階);
-    return row ? term(row->line) : "";
+    return TerrainName(*hex);
   }
   return CASE;  // the carnivore, and any other word, is named by the word itself
+}
+
+std::string Ui::TerrainName(const Hex& tile) const {
+  const TerrainRow* row = tile_table::Find(kTerrainNames, tile.stringMapNum, tile.int段階);
+  return row ? term(row->line) : "";
+}
+
+void Ui::ShowUnreachable(const Hex& tile, bool groundStops) {
+  const std::string ground = groundStops ? TerrainName(tile) : std::string();
+  if (!ground.empty())
+    ShowMessageText(stringColorTextマークアップ + ground + kClose + "には入れません");
+  else if (groundStops)
+    ShowMessageText("そこへは行けません");
+  else
+    ShowMessageText("そこへ行く道がありません");
 }
 
 void Ui::SetMessage(const std::string& CASE, Ref<Unit> unit) {

@@ -112,6 +112,18 @@ uint32_t TileRoutes::indexOf(const Ref<Hex>& tile) const {
 
 bool TileRoutes::plan(const LayerMatrix& layers, const std::string& bodyLayer, Ref<Hex> from,
                       Ref<Hex> to, std::vector<Ref<Hex>>& route) {
+  return planOver(layers, bodyLayer, from, to, nullptr, route);
+}
+
+bool TileRoutes::plan(const LayerMatrix& layers, const std::string& bodyLayer, Ref<Hex> from,
+                      Ref<Hex> to, const std::function<bool(Hex&)>& mayPass,
+                      std::vector<Ref<Hex>>& route) {
+  return planOver(layers, bodyLayer, from, to, &mayPass, route);
+}
+
+bool TileRoutes::planOver(const LayerMatrix& layers, const std::string& bodyLayer, Ref<Hex> from,
+                          Ref<Hex> to, const std::function<bool(Hex&)>* mayPass,
+                          std::vector<Ref<Hex>>& route) {
   route.clear();
   const uint32_t start = indexOf(from), goal = indexOf(to);
   if (start == kNone || goal == kNone) return false;
@@ -129,6 +141,7 @@ bool TileRoutes::plan(const LayerMatrix& layers, const std::string& bodyLayer, R
       const uint32_t j = neighbours_[k];
       if (came_[j] != kNone || !tiles_[j]) continue;
       if (!Passable(layers, bodyLayer, *tiles_[j])) continue;
+      if (mayPass && j != goal && !(*mayPass)(*tiles_[j])) continue;
       came_[j] = i;
       open_.push_back(j);
     }

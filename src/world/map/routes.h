@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,16 @@ class TileRoutes {
   // empty) when there is none or a tile is not in the list.
   bool plan(const LayerMatrix& layers, const std::string& bodyLayer, Ref<Hex> from, Ref<Hex> to,
             std::vector<Ref<Hex>>& route);
+  // The same over the tiles between `from` and `to` that `mayPass` admits as well (the two ends
+  // need not be admitted); `mayPass` is asked at most once per tile.
+  bool plan(const LayerMatrix& layers, const std::string& bodyLayer, Ref<Hex> from, Ref<Hex> to,
+            const std::function<bool(Hex&)>& mayPass, std::vector<Ref<Hex>>& route);
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
   uint32_t indexOf(const Ref<Hex>& tile) const;
+  bool planOver(const LayerMatrix& layers, const std::string& bodyLayer, Ref<Hex> from, Ref<Hex> to,
+                const std::function<bool(Hex&)>* mayPass, std::vector<Ref<Hex>>& route);
 
   std::vector<Ref<Hex>> tiles_;
   std::vector<glm::vec3> centres_;

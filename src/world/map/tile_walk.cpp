@@ -8,6 +8,7 @@
 #include "world/map/grid.h"
 #include "world/map/hex.h"
 #include "world/map/map.h"
+#include "world/units/rules_sets.h"
 #include "world/units/unit.h"
 
 namespace tavuli::walk {
@@ -63,7 +64,21 @@ Joystick SteerToward(glm::vec3 from, glm::vec3 target) {
   return {dx / d * push, dz / d * push};
 }
 
-TileWalk::TileWalk(std::vector<std::string> tileNames) : names_(std::move(tileNames)) {}
+Planned Plan(Unit& unit, TileRoutes& routes, const LayerMatrix& layers, Ref<Hex> goal, Route how,
+             std::vector<Ref<Hex>>& route) {
+  const std::string& layer = unit.gameObject().layer;
+  const Ref<Hex> from =
+      unit.ThisTransform ? routes.nearest(unit.ThisTransform->position()) : Ref<Hex>();
+  if (how == Route::Keeping &&
+      routes.plan(
+          layers, layer, from, goal, [&unit](Hex& tile) { return rules::WouldKeep(unit, tile); },
+          route))
+    return Planned::Keeping;
+  return routes.plan(layers, layer, from, goal, route) ? Planned::Shortest : Planned::None;
+}
+
+TileWalk::TileWalk(std::vector<std::string> tileNames, Route how)
+    : names_(std::move(tileNames)), how_(how) {}
 
 TileWalk::Status TileWalk::fail(Status s, const std::string& why, Joystick& stick) {
   stick = {};
@@ -71,11 +86,23 @@ TileWalk::Status TileWalk::fail(Status s, const std::string& why, Joystick& stic
   return s;
 }
 
-bool TileWalk::routeStillValid(const LayerMatrix& layers, const std::string& layer) const {
+bool TileWalk::routeStillValid(const LayerMatrix& layers, Unit& unit) const {
+  const std::string& layer = unit.gameObject().layer;
   if (layer != routeLayer_) return false;
   for (size_t i = 1; i < route_.size(); ++i)
     if (!route_[i] || !Passable(layers, layer, *route_[i])) return false;
-  return !route_.empty() && route_.front();
+  if (route_.empty() || !route_.front()) return false;
+  if (how_ != Route::Keeping) return true;
+  // What the unit carries has changed: a way round is judged afresh.
+  if (unit.int一時変化 != routeState_) return false;
+  if (planned_ != Planned::Keeping) return true;
+  // Every tile still ahead must keep, as the plan asked of them: not the one it started from or
+  // the one the unit stands in (both entered already), nor the tapped one.
+  for (size_t i = 0; i + 1 < route_.size(); ++i)
+    if (route_[i] != routeFrom_ && route_[i] != unit.SlotHexEnter &&
+        !rules::WouldKeep(unit, *route_[i]))
+      return false;
+  return true;
 }
 
 TileWalk::Status TileWalk::update(const Manager& manager, const LayerMatrix& layers, double now,
@@ -112,10 +139,12 @@ TileWalk::Status TileWalk::update(const Manager& manager, const LayerMatrix& lay
     }
     const Ref<Hex> goal = goal_;
     if (!goal) return fail(Status::UnknownTile, "no tile named " + names_[next_], stick);
-    if (!routeStillValid(layers, layer)) {
+    if (!routeStillValid(layers, *unit)) {
       if (!routes.builtFor(tiles)) routes.build(tiles);
-      routes.plan(layers, layer, routes.nearest(here), goal, route_);
+      planned_ = Plan(*unit, routes, layers, goal, how_, route_);
       routeLayer_ = layer;
+      routeState_ = unit->int一時変化;
+      routeFrom_ = route_.empty() ? Ref<Hex>() : route_.front();
       bestDistance_ = std::numeric_limits<float>::max();
       bestAt_ = now;
       if (route_.empty())

@@ -18,6 +18,12 @@
 // controlled unit's current layer may pass, and planned again whenever that layer or a class on
 // the route changes. The unit is steered from tile centre to tile centre, so listing neighbouring
 // tiles gives an exact route: the straight line between neighbouring centres stays in the two.
+//
+// A script walks the shortest route, whatever the tiles on it do. A tap walks a keeping one
+// (Route::Keeping): over tiles where the unit keeps what it carries and keeps control
+// (rules::WouldKeep), the tapped tile itself excepted, and only where there is none the shortest.
+// That route is planned again when the unit's carried state changes or a tile still ahead on it
+// would no longer keep.
 #pragma once
 
 #include <string>
@@ -49,11 +55,21 @@ std::vector<Ref<Hex>> FindPath(const std::vector<Ref<Hex>>& tiles, const LayerMa
 // walk close by so the unit does not overshoot.
 Joystick SteerToward(glm::vec3 from, glm::vec3 target);
 
+// How a walk chooses its route: the shortest, or one that keeps what the unit carries.
+enum class Route { Shortest, Keeping };
+// What a plan found: no route, the shortest one, or one over keeping tiles only.
+enum class Planned { None, Shortest, Keeping };
+
+// Plans `unit`'s route from the tile nearest to it to `goal` over `routes` (built for the
+// manager's tile list) into `route`, both ends included; empty when there is none.
+Planned Plan(Unit& unit, TileRoutes& routes, const LayerMatrix& layers, Ref<Hex> goal, Route how,
+             std::vector<Ref<Hex>>& route);
+
 class TileWalk {
  public:
   enum class Status { Walking, Done, ControlPassed, NoPath, Stuck, UnknownTile, NoUnit };
 
-  explicit TileWalk(std::vector<std::string> tileNames);
+  explicit TileWalk(std::vector<std::string> tileNames, Route how = Route::Shortest);
 
   // One frame: plans if needed and writes the stick (released unless Walking). Plans use the
   // TileRoutes of the manager's Map, taken afresh there if the tile list has changed.
@@ -69,11 +85,15 @@ class TileWalk {
 
  private:
   Status fail(Status s, const std::string& why, Joystick& stick);
-  bool routeStillValid(const LayerMatrix& layers, const std::string& layer) const;
+  bool routeStillValid(const LayerMatrix& layers, Unit& unit) const;
 
   std::vector<std::string> names_;
-  size_t next_ = 0;  // index of the named tile being walked to
-  Ref<Hex> goal_;    // the tile names_[goalFor_] names, looked up once per target
+  Route how_;
+  Planned planned_ = Planned::None;
+  int routeState_ = 0;  // the unit's carried state when the route was planned
+  Ref<Hex> routeFrom_;  // the tile it was planned from
+  size_t next_ = 0;     // index of the named tile being walked to
+  Ref<Hex> goal_;       // the tile names_[goalFor_] names, looked up once per target
   size_t goalFor_ = static_cast<size_t>(-1);
   std::vector<Ref<Hex>> route_;  // remaining tile centres to pass, the first one next
   std::string routeLayer_;

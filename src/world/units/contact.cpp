@@ -26,6 +26,21 @@ const RuleSet* RulesOfKind(const std::string& kind) {
   return nullptr;
 }
 
+bool WouldKeep(Unit& unit, Hex& tile) {
+  Manager* mgr = unit.Manager.get();
+  if (!mgr) return true;  // no world to run a rule in
+  // The switch after the entry hands control to whoever is based here; a unit's own base is not
+  // another's.
+  if (Unit* based = tile.SlotUnit拠点済.get(); based && based != &unit) return false;
+  const RuleSet* set = RulesOfKind(unit.kind());
+  if (!set) return true;
+  const Entry entry(unit, tile, *mgr);
+  const Rule* row = FirstApplying(*set, entry);
+  if (!row) return true;
+  const Reach reach = ReachOf(row->then);
+  return !reach.places && !reach.unknown && (!reach.setsState || reach.state == unit.int一時変化);
+}
+
 }  // namespace rules
 
 namespace {

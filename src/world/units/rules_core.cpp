@@ -47,15 +47,34 @@ Cond operator!(Cond a) {
   return {[a = std::move(a)](const Entry& e) { return !a(e); }};
 }
 
-const char* ApplyFirst(const RuleSet& rules, Entry& e) {
-  for (const Rule& rule : rules) {
-    if (!rule.when(e)) continue;
-    if (e.manager.onRuleApplied) e.manager.onRuleApplied(rule.id);
-    const Manager::SaveAfter saveAfterRule(e.manager);
-    for (const Step& step : rule.then) step(e);
-    return rule.id;
-  }
+const Rule* FirstApplying(const RuleSet& rules, const Entry& e) {
+  for (const Rule& rule : rules)
+    if (rule.when(e)) return &rule;
   return nullptr;
+}
+
+const char* ApplyFirst(const RuleSet& rules, Entry& e) {
+  const Rule* rule = FirstApplying(rules, e);
+  if (!rule) return nullptr;
+  if (e.manager.onRuleApplied) e.manager.onRuleApplied(rule->id);
+  const Manager::SaveAfter saveAfterRule(e.manager);
+  for (const Step& step : rule->then) step(e);
+  return rule->id;
+}
+
+Reach Reach::operator|(const Reach& o) const {
+  Reach r;
+  r.places = places || o.places;
+  r.unknown = unknown || o.unknown || (setsState && o.setsState && state != o.state);
+  r.setsState = setsState || o.setsState;
+  r.state = setsState ? state : o.state;
+  return r;
+}
+
+Reach ReachOf(const Steps& steps) {
+  Reach r;
+  for (const Step& step : steps) r = r | step.reach();
+  return r;
 }
 
 // ---------------------------------------------------------------- conditions
@@ -149,33 +168,50 @@ ObjectRef BasedItemNode(const Entry& e) {
 
 // ---------------------------------------------------------------- effects
 
+namespace {
+// The reach of the vocabulary's effects.
+Reach setting(int n) {
+  return {true, n, false, false};
+}
+Reach placing() {
+  return {false, 0, false, true};
+}
+// An effect on anything but the entering unit's state and control: signs, sounds, messages,
+// missions, the tile, the based unit, the unit's look and its animation flags.
+Step leaves(std::function<void(Entry&)> run) {
+  return Step(std::move(run), Reach{});
+}
+}  // namespace
+
 Step SetState(int n) {
-  return [n](Entry& e) {
-    e.unit.int一時変化 = n;
-    e.unit.Setビジュアル();
-  };
+  return Step(
+      [n](Entry& e) {
+        e.unit.int一時変化 = n;
+        e.unit.Setビジュアル();
+      },
+      setting(n));
 }
 Step SetStateOnly(int n) {
-  return [n](Entry& e) { e.unit.int一時変化 = n; };
+  return Step([n](Entry& e) { e.unit.int一時変化 = n; }, setting(n));
 }
 Step Visual() {
-  return [](Entry& e) { e.unit.Setビジュアル(); };
+  return leaves([](Entry& e) { e.unit.Setビジュアル(); });
 }
 Step SetStage(int n) {
-  return [n](Entry& e) {
+  return leaves([n](Entry& e) {
     e.tile.int段階 = n;
     e.tile.Setビジュアル();
-  };
+  });
 }
 Step Icon(const char* word, NodeOf at) {
-  return [word, at](Entry& e) {
+  return leaves([word, at](Entry& e) {
     if (Outside* out = e.outside()) out->icon(word, at(e));
-  };
+  });
 }
 Step Effect(NodeOf from, NodeOf to) {
-  return [from, to](Entry& e) {
+  return leaves([from, to](Entry& e) {
     if (Outside* out = e.outside()) out->effectArrow(from(e), to(e));
-  };
+  });
 }
 
 namespace {
@@ -189,83 +225,92 @@ void place(Entry& e, const char* name) {
 }  // namespace
 
 Step Place(const char* name) {
-  return [name](Entry& e) { place(e, name); };
+  return Step([name](Entry& e) { place(e, name); }, placing());
 }
 Step PlaceByStage(std::initializer_list<std::pair<int, const char*>> byStage,
                   const char* otherwise) {
   std::vector<std::pair<int, const char*>> table(byStage);
-  return [table, otherwise](Entry& e) {
-    const char* name = otherwise;
-    for (const auto& [stage, n] : table)
-      if (e.tile.int段階 == stage) name = n;
-    place(e, name);
-  };
+  return Step(
+      [table, otherwise](Entry& e) {
+        const char* name = otherwise;
+        for (const auto& [stage, n] : table)
+          if (e.tile.int段階 == stage) name = n;
+        place(e, name);
+      },
+      placing());
 }
 Step Mission(const char* word) {
-  return [word](Entry& e) {
+  return leaves([word](Entry& e) {
     const MissionRow* row = findMission(word);
     // Each mission is announced once per saved game.
     if (!row || e.manager.*(row->counter) != 0) return;
     e.manager.CheckMission(word);
-  };
+  });
 }
 Step Message(const char* word) {
-  return [word](Entry& e) {
+  return leaves([word](Entry& e) {
     if (Outside* out = e.outside()) out->message(word, e.self());
-  };
+  });
 }
 Step MessageNewlyControlled(const char* word) {
-  return [word](Entry& e) {
+  return leaves([word](Entry& e) {
     if (Outside* out = e.outside()) out->message(word, e.manager.slotUnit選択);
-  };
+  });
 }
 Step MessageAboutBased(const char* word) {
-  return [word](Entry& e) {
+  return leaves([word](Entry& e) {
     if (Outside* out = e.outside()) out->message(word, e.O);
-  };
+  });
 }
 Step Sound(const char* name) {
-  return [name](Entry& e) {
+  return leaves([name](Entry& e) {
     if (Outside* out = e.outside()) out->sound(name);
-  };
+  });
 }
 Step SoundName() {
-  return [](Entry& e) {
+  return leaves([](Entry& e) {
     if (Outside* out = e.outside()) out->sound(e.unit.kind());
-  };
+  });
 }
 Step Flee() {
-  return [](Entry& e) { e.unit.Check逃避先(); };
+  return leaves([](Entry& e) { e.unit.Check逃避先(); });
 }
 Step Attack() {
-  return [](Entry& e) { e.unit.bool攻撃 = true; };
+  return leaves([](Entry& e) { e.unit.bool攻撃 = true; });
 }
 Step Acquire() {
-  return [](Entry& e) { e.unit.bool獲得 = true; };
+  return leaves([](Entry& e) { e.unit.bool獲得 = true; });
 }
 Step BasedDies() {
-  return [](Entry& e) {
+  return leaves([](Entry& e) {
     if (Unit* o = e.O.get(); o && !o->bool死亡) o->This死亡処理();
-  };
+  });
 }
 Step AppearAtHand() {
-  return [](Entry& e) {
+  return leaves([](Entry& e) {
     if (Outside* out = e.outside()) out->appearanceSign(e.unit.ThisTransform右手);
-  };
+  });
 }
 Step Vanish() {
-  return [](Entry& e) {
-    AppearAtHand()(e);
-    SetState(0)(e);
-    Message("消失")(e);
-    Sound("消失")(e);
-  };
+  return Step(
+      [](Entry& e) {
+        AppearAtHand()(e);
+        SetState(0)(e);
+        Message("消失")(e);
+        Sound("消失")(e);
+      },
+      setting(0));
 }
 Step If(Cond when, Steps then) {
-  return [when = std::move(when), then = std::move(then)](Entry& e) {
-    if (!when(e)) return;
-    for (const Step& step : then) step(e);
-  };
+  // Whether `when` holds is known only as the row runs (it may read what the steps before it
+  // did): its steps count as happening.
+  const Reach reach = ReachOf(then);
+  return Step(
+      [when = std::move(when), then = std::move(then)](Entry& e) {
+        if (!when(e)) return;
+        for (const Step& step : then) step(e);
+      },
+      reach);
 }
 
 }  // namespace tavuli::rules

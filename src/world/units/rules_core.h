@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -48,8 +49,35 @@ Cond operator&&(Cond a, Cond b);
 Cond operator||(Cond a, Cond b);
 Cond operator!(Cond a);
 
-// One effect of a row.
-using Step = std::function<void(Entry&)>;
+// What an effect may do to the entering unit's carried state (int一時変化) and to who is in
+// control, told without running it: a tapped route reads it to go round tiles that would take
+// what the unit carries (WouldKeep in rules_sets.h).
+struct Reach {
+  bool setsState = false;  // it sets the state to `state`
+  int state = 0;
+  bool unknown = false;  // it may change the state in a way not told here
+  bool places = false;   // it places a unit, which takes control
+  // What either of two effects may do.
+  Reach operator|(const Reach& o) const;
+};
+
+// One effect of a row. The vocabulary below tells each one's reach; a bare function has an
+// unknown reach, so that a dry run takes it to change the state.
+class Step {
+ public:
+  template <class F>
+  requires(std::is_invocable_v<const F&, Entry&> && !std::is_same_v<std::decay_t<F>, Step>)
+      Step(F run)
+      : run_(std::move(run)), reach_{false, 0, true, false} {}
+  Step(std::function<void(Entry&)> run, Reach reach) : run_(std::move(run)), reach_(reach) {}
+
+  void operator()(Entry& e) const { run_(e); }
+  const Reach& reach() const { return reach_; }
+
+ private:
+  std::function<void(Entry&)> run_;
+  Reach reach_;
+};
 using Steps = std::vector<Step>;
 
 struct Rule {
@@ -59,8 +87,13 @@ struct Rule {
 };
 using RuleSet = std::vector<Rule>;
 
+// The first row whose condition holds, or nullptr: read only, nothing of the row runs.
+const Rule* FirstApplying(const RuleSet& rules, const Entry& e);
 // Applies the first row whose condition holds; returns its id, or nullptr when none applies.
 const char* ApplyFirst(const RuleSet& rules, Entry& e);
+
+// What `steps` may do, all together.
+Reach ReachOf(const Steps& steps);
 
 // ---------------------------------------------------------------- conditions
 

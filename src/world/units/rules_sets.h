@@ -16,4 +16,10 @@ const RuleSet& HumanRules();      // E1..L2      rule_humans.cpp
 // The rule set of a kind word, or nullptr for any other text.
 const RuleSet* RulesOfKind(const std::string& kind);
 
+// Whether the controlled `unit` entering `tile` would keep what it carries and keep control: the
+// row of its kind that would apply neither sets another state nor places a unit, and no other
+// unit is based on the tile to take over by the switch after an entry. A dry run (contact.cpp):
+// conditions are read, nothing changes, no sign, sound or message is made.
+bool WouldKeep(Unit& unit, Hex& tile);
+
 }  // namespace tavuli::rules
