@@ -261,8 +261,10 @@ int main(int argc, char** argv) {
   bool version = false;
   std::string demoScript;
   app.add_flag("--fullscreen", opt.fullscreen, "Fill the screen");
-  app.add_option("--width", opt.width, "Window width in pixels")->check(CLI::Range(320, 16384));
-  app.add_option("--height", opt.height, "Window height in pixels")->check(CLI::Range(240, 16384));
+  app.add_option("--width", opt.width, "Window width in pixels")
+      ->check(CLI::Range(1, 16384));
+  app.add_option("--height", opt.height, "Window height in pixels")
+      ->check(CLI::Range(1, 16384));
   auto* dataDir = app.add_option("--data-dir", opt.dataDir,
                                  "Where the game is saved (default " + defaultDataDir() + ")")
                       ->check(flags::folder());
@@ -300,6 +302,13 @@ int main(int argc, char** argv) {
     std::cout << "tavuli " << TAVULI_VERSION
               << " (resources: " << FileResources::defaultDir(argv[0]) << ")\n";
     return 0;
+  }
+  if (!windowSizeAllowed(opt.width, opt.height)) {
+    std::cerr << "tavuli: a window of " << opt.width << "x" << opt.height
+              << " is too small for the game: its shorter side must be at least " << kMinWindowShort
+              << " pixels and its longer side at least " << kMinWindowLong
+              << " (for example 640x360 or 360x640)\n";
+    return 2;
   }
   if (opt.demo) opt.script = demoScript;
   if (!opt.screenshot.empty() && opt.frames <= 0) opt.frames = 30;

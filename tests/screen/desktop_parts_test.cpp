@@ -5,16 +5,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "backends/desktop/desktop_services.h"
+#include "backends/desktop/desktop_window.h"
 #include "backends/desktop/key_queue.h"
 #include "backends/openal/openal_audio.h"
 #include "draw/draw_lists.h"
@@ -330,6 +335,30 @@ TEST(Keys, ATapShorterThanAFrameCountsInTheNextFrame) {
     EXPECT_EQ(keys.held(kW), stillDown) << c.what << ", a frame later";
     EXPECT_EQ(keys.presses(kEsc), 0) << c.what << ", a frame later";
   }
+}
+
+TEST(WindowSize, TheSmallestWindowHasRoomUprightOrSideways) {
+  struct Case {
+    int w, h;
+    bool allowed;
+  } cases[] = {{640, 360, true},  {360, 640, true},  {390, 844, true},  {1280, 720, true},
+               {639, 360, false}, {640, 359, false}, {320, 240, false}, {480, 320, false},
+               {360, 360, false}, {150, 100, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(windowSizeAllowed(c.w, c.h), c.allowed) << c.w << "x" << c.h;
+}
+
+TEST(WindowSize, TooSmallAWindowIsRefusedWithTheSmallestThatWorks) {
+  const std::string out = ::testing::TempDir() + "tavuli-small-window.txt";
+  const std::string cmd = std::string("'") + TAVULI_DESKTOP_EXE +
+                          "' --width 400 --height 300 --frames 1 > '" + out + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << text.str();
+  EXPECT_NE(text.str().find("400x300 is too small"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("640x360 or 360x640"), std::string::npos) << text.str();
 }
 
 // ---------- services ----------

@@ -105,7 +105,26 @@ bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
   glfwSetMouseButtonCallback(window_, &DesktopWindow::onMouseButton);
   glfwSetCursorPosCallback(window_, &DesktopWindow::onCursor);
   glfwSetKeyCallback(window_, &DesktopWindow::onKey);
+  glfwSetWindowSizeCallback(window_, &DesktopWindow::onSize);
+  limitSize(w, h);
   return true;
+}
+
+// The window system's limits are one minimum for each side, so they follow the window's shape:
+// a sideways window keeps its longer side across, an upright one its longer side down. To turn
+// one, make it taller (or wider) first.
+void DesktopWindow::onSize(GLFWwindow* w, int width, int height) {
+  if (auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w)))
+    self->limitSize(width, height);
+}
+void DesktopWindow::limitSize(int width, int height) {
+  if (!window_) return;
+  if (width >= height)
+    glfwSetWindowSizeLimits(window_, kMinWindowLong, kMinWindowShort, GLFW_DONT_CARE,
+                            GLFW_DONT_CARE);
+  else
+    glfwSetWindowSizeLimits(window_, kMinWindowShort, kMinWindowLong, GLFW_DONT_CARE,
+                            GLFW_DONT_CARE);
 }
 
 bool DesktopWindow::shouldClose() const {

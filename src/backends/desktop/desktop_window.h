@@ -3,6 +3,7 @@
 // interface's buttons.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,14 @@
 struct GLFWwindow;
 
 namespace tavuli::desktop {
+
+// The smallest window the interface is laid out and tested for, upright or sideways: its
+// shorter side at least kMinWindowShort pixels and its longer side at least kMinWindowLong (the
+// layout test's smallest shapes). Smaller ones wrapped boxes a character a line.
+inline constexpr int kMinWindowShort = 360, kMinWindowLong = 640;
+inline bool windowSizeAllowed(int width, int height) {
+  return std::min(width, height) >= kMinWindowShort && std::max(width, height) >= kMinWindowLong;
+}
 
 struct WindowOptions {
   int width = 1280, height = 720;
@@ -84,6 +93,8 @@ class DesktopWindow {
   };
   static void onMouseButton(GLFWwindow* w, int button, int action, int mods);
   static void onCursor(GLFWwindow* w, double x, double y);
+  static void onSize(GLFWwindow* w, int width, int height);
+  void limitSize(int width, int height);
   static void onKey(GLFWwindow* w, int key, int scancode, int action, int mods);
   glm::vec2 toPixels(double x, double y) const;
 
