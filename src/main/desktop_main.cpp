@@ -261,41 +261,51 @@ int main(int argc, char** argv) {
   bool version = false;
   std::string demoScript;
   app.add_flag("--fullscreen", opt.fullscreen, "Fill the screen");
-  app.add_option("--width", opt.width, "Window width in pixels")
-      ->check(CLI::Range(1, 16384));
-  app.add_option("--height", opt.height, "Window height in pixels")
-      ->check(CLI::Range(1, 16384));
+  app.add_option("--width", opt.width, "Window width in pixels")->check(CLI::Range(1, 16384));
+  app.add_option("--height", opt.height, "Window height in pixels")->check(CLI::Range(1, 16384));
   auto* dataDir = app.add_option("--data-dir", opt.dataDir,
                                  "Where the game is saved (default " + defaultDataDir() + ")")
                       ->check(flags::folder());
-  app.add_option("--seed", opt.seed, "Seed of the rules' random choices")->check(flags::seed());
+  // What a developer or a test run needs, listed apart from the player's options.
+  const std::string dev = "For developers and test runs";
+  app.add_option("--seed", opt.seed, "Seed of the rules' random choices")
+      ->check(flags::seed())
+      ->group(dev);
   app.add_option("--resources", opt.resources,
                  "Folder of the map, text and scene files (default: beside the program)")
-      ->check(CLI::ExistingDirectory);
-  app.add_option("--font", opt.font, "Japanese font file (TrueType or OpenType)");
+      ->check(CLI::ExistingDirectory)
+      ->group(dev);
+  app.add_option("--font", opt.font, "Japanese font file (TrueType or OpenType)")->group(dev);
   app.add_option("--frames", opt.frames, "Run this many frames of 1/60 s, then exit")
-      ->check(CLI::Range(1, 10000000));
-  app.add_option("--screenshot", opt.screenshot, "With --frames: save the last frame as a PNG");
+      ->check(CLI::Range(1, 10000000))
+      ->group(dev);
+  app.add_option("--screenshot", opt.screenshot, "With --frames: save the last frame as a PNG")
+      ->group(dev);
   auto* demo =
       app.add_flag("--demo", opt.demo,
                    "Watch the whole game played, in a temporary folder (your save is not touched); "
                    "a key or click hands you control");
   auto* demoFile = app.add_option("--demo-script", demoScript,
                                   "With --demo: the script to play instead of the walkthrough")
-                       ->check(CLI::ExistingFile);
+                       ->check(CLI::ExistingFile)
+                       ->group(dev);
   auto* script =
       app.add_option(
              "--script", opt.script,
              "Play a script (as for tavuli-headless) in the window with your save, then hand over")
-          ->check(CLI::ExistingFile);
+          ->check(CLI::ExistingFile)
+          ->group(dev);
   app.add_option("--speed", opt.speed,
                  "Game seconds per second while a script or the demo plays (default 1)")
-      ->check(flags::within(0.1, 10000.0));
+      ->check(flags::within(0.1, 10000.0))
+      ->group(dev);
   app.add_flag("--version", version, "Print the version");
   demo->excludes(dataDir)->excludes(script);
   app.footer("Your game is saved in " + saveFileIn(defaultDataDir()) +
              " unless --data-dir names another folder.\nEsc opens and closes the menu; a click on "
-             "a tile walks there.");
+             "a tile walks there; F11 or Alt+Enter fills the screen.\n\nFor developers: "
+             "TAVULI_DEBUG_HIDE=NAME leaves every object of that name out of the picture, to see "
+             "what it hides.");
   demoFile->needs(demo);
   CLI11_PARSE(app, argc, argv);
   if (version) {
