@@ -1,5 +1,6 @@
 #include "start/headless.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -59,15 +60,16 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   app.add_option("--max-seconds", maxSeconds, "stop (as a failure) after this much game time")
       ->check(flags::positive());
   app.add_flag("--version", version, "print the version");
+  std::string commands;
+  for (const ScriptCommandHelp& c : kScriptCommands) {
+    std::string usage = c.usage;
+    usage.resize(std::max<size_t>(usage.size() + 1, 22), ' ');
+    commands += "  " + usage + c.meaning + "\n";
+  }
   app.footer("The game is saved in " + saveFileIn(defaultDataDir()) +
              " unless --data-dir names another folder.\n"
-             "Script commands, one a line (# starts a comment):\n"
-             "  stick H V SECONDS     hold the joystick at (H, V), each -1..1, then release\n"
-             "  walk C,R [C,R ...]    steer the controlled unit onto each named tile in turn\n"
-             "  press NAME            press the button whose object name is NAME\n"
-             "  wait SECONDS          let game time pass\n"
-             "  expect mission WORD   fail unless that mission is done\n"
-             "  state                 print the JSON state\n"
+             "Script commands, one a line (# starts a comment):\n" +
+             commands +
              "The game is saved when the script has run to its end.\n"
              "Exit status 0 when the script ran to its end, 1 otherwise.");
   try {

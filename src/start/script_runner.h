@@ -1,13 +1,6 @@
-// The headless runner's script: one command a line, `#` starts a comment.
-//
-//   stick H V SECONDS      hold the joystick at (H, V) for that much game time, then release
-//   walk C,R [C,R ...]     steer the controlled unit onto each named tile in turn
-//   press NAME             press the button whose object name is NAME
-//   wait SECONDS           let game time pass
-//   expect mission WORD    fail unless that mission's counter is 1
-//   state                  print the JSON state
-//
-// Frames advance at 1/60 s of game time; the engine steps physics at 0.02 s inside them.
+// The headless runner's script: one command a line, `#` starts a comment; kScriptCommands lists
+// the commands. Frames advance at 1/60 s of game time; the engine steps physics at 0.02 s inside
+// them.
 #pragma once
 
 #include <functional>
@@ -16,6 +9,20 @@
 #include <vector>
 
 namespace tavuli {
+
+// Every command of a script, as `tavuli-headless --help` shows them.
+struct ScriptCommandHelp {
+  const char* usage;
+  const char* meaning;
+};
+inline constexpr ScriptCommandHelp kScriptCommands[] = {
+    {"stick H V SECONDS", "hold the joystick at (H, V), each -1..1, then release"},
+    {"walk C,R [C,R ...]", "steer the controlled unit onto each named tile in turn"},
+    {"press NAME", "press the button whose object name is NAME"},
+    {"wait SECONDS", "let game time pass"},
+    {"expect mission WORD", "fail unless that mission is done"},
+    {"state", "print the JSON state"},
+};
 
 class Game;
 
