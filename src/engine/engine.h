@@ -52,7 +52,8 @@ class Engine {
   bool drawn = true;
 
   // What a player would notice, as event lines ("message TEXT", "mission WORD RATE", "goal LINE",
-  // "switch KIND -> KIND", "save"). Game code reports them here; the headless runner prints them.
+  // "switch KIND -> KIND", "save", "notice WORD", "new game"). Game code reports them here; the
+  // headless runner prints them.
   void event(const std::string& line) {
     if (onEvent) onEvent(line);
   }

@@ -91,8 +91,9 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   void ShowUnreachable(const Hex& tile, bool groundStops);
 
   // --- missions ---
-  // Marks the mission NAME done (if it is one), announces it and moves the goal on; with no
-  // mission word it shows how much remains.
+  // Announces the mission NAME, which the world has already marked done (Manager's counters),
+  // with the completion rate, and moves the goal on; with no mission word it shows how much
+  // remains.
   void CheckMission(const std::string& NAME = "");
 
   // --- signs ---
