@@ -14,6 +14,8 @@ namespace tavuli {
 
 namespace {
 
+using namespace vocab;
+
 // One full turn of the message line in its own plane, each time the line changes.
 constexpr float kSpinDegrees = 360.0f;
 constexpr double kSpinSeconds = 0.35;
@@ -61,32 +63,32 @@ struct TerrainRow {
 };
 // clang-format off
 constexpr TerrainRow kTerrainNames[] = {
-    {"10", kAnyStage, 0},    // sea
-    {"20", 0, 1},            // bare ground
-    {"20", 1, 2},            // grass
-    {"20", 2, 3},            // trees
-    {"20", 3, 4},            // bonfire
-    {"21", 0, 5},            // plain green land
-    {"21", 1, 6},            // grain
-    {"21", 2, 2},            // grass
-    {"21", 4, 3},            // trees
-    {"30", 0, 9},            // desert
-    {"30", 1, 10},           // oasis
-    {"40", kAnyStage, 11},   // jungle
-    {"50", 0, 12},           // highland
-    {"50", 1, 13},           // warm highland
-    {"60", 0, 14},           // extreme-cold land
-    {"60", 1, 15},           // cold land
-    {"60", 2, 16},           // cold land with grass
-    {"70", 0, 17},           // open strait
-    {"70", 1, 18},           // frozen strait
-    {"71", 0, 19},           // glacier wall
-    {"71", 1, 20},           // passable glacier
-    {"90", kAnyStage, 21},   // cape
-    {"91", 0, 22},           // sacred place, overgrown
-    {"91", 1, 23},           // sacred place, revealed
-    {"91", 2, 24},           // sacred place, cleared
-    {"92", kAnyStage, 25},   // origin
+    {kCode海, kAnyStage, 0},     // sea
+    {kCode荒野, 0, 1},           // bare ground
+    {kCode荒野, 1, 2},           // grass
+    {kCode荒野, 2, 3},           // trees
+    {kCode荒野, 3, 4},           // bonfire
+    {kCode緑地, 0, 5},           // plain green land
+    {kCode緑地, 1, 6},           // grain
+    {kCode緑地, 2, 2},           // grass
+    {kCode緑地, 4, 3},           // trees
+    {kCode砂漠, 0, 9},           // desert
+    {kCode砂漠, 1, 10},          // oasis
+    {kCode密林, kAnyStage, 11},  // jungle
+    {kCode高地, 0, 12},          // highland
+    {kCode高地, 1, 13},          // warm highland
+    {kCode寒冷地, 0, 14},        // extreme-cold land
+    {kCode寒冷地, 1, 15},        // cold land
+    {kCode寒冷地, 2, 16},        // cold land with grass
+    {kCode海峡, 0, 17},          // open strait
+    {kCode海峡, 1, 18},          // frozen strait
+    {kCode氷河, 0, 19},          // glacier wall
+    {kCode氷河, 1, 20},          // passable glacier
+    {kCode岬, kAnyStage, 21},    // cape
+    {kCode神聖な場所, 0, 22},    // sacred place, overgrown
+    {kCode神聖な場所, 1, 23},    // sacred place, revealed
+    {kCode神聖な場所, 2, 24},    // sacred place, cleared
+    {kCode発祥, kAnyStage, 25},  // origin
 };
 // clang-format on
 

@@ -18,6 +18,8 @@ namespace tavuli {
 
 namespace {
 
+using namespace vocab;
+
 constexpr double kAppearanceLife = 2.0;
 constexpr double kEffectLife = 1.0;
 constexpr float kCloudEffectHeight =
@@ -51,12 +53,12 @@ struct SignHeightRow {
   float height;
 };
 constexpr SignHeightRow kTileSignHeights[] = {
-    {"40", kAnyStage, 2.0f},  // jungle
-    {"50", kAnyStage, 2.0f},  // highland
-    {"91", 0, 2.0f},          // sacred place, overgrown
-    {"91", 2, 2.5f},          // sacred place, cleared
-    {"91", 1, 3.5f},          // sacred place, revealed: the tall stone
-    {"71", 0, 1.0f},          // glacier wall
+    {kCode密林, kAnyStage, 2.0f},  // jungle
+    {kCode高地, kAnyStage, 2.0f},  // highland
+    {kCode神聖な場所, 0, 2.0f},    // sacred place, overgrown
+    {kCode神聖な場所, 2, 2.5f},    // sacred place, cleared
+    {kCode神聖な場所, 1, 3.5f},    // sacred place, revealed: the tall stone
+    {kCode氷河, 0, 1.0f},          // glacier wall
 };
 constexpr float kTileSignDefaultHeight = 0.1f;
 
