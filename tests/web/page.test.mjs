@@ -179,7 +179,7 @@ describe("the game in a phone's browser", () => {
     await page.waitForFunction(() => !window.tavuli.layout().buttons.some((b) => b.name === "Btmメニュー閉じる"), null, WAIT);
   });
 
-  it("a tap on a neighbouring tile walks the unit there, with the marker", async () => {
+  it("a tap on a neighbouring tile walks the unit there", async () => {
     const { spacing, candidates } = await reachableNeighbours();
     assert.ok(candidates.length > 0, "no neighbouring tile to tap on screen");
     const target = candidates[0];
