@@ -207,12 +207,20 @@ describe("the game in a phone's browser", () => {
     assert.ok(Math.hypot(controlled(s).x - from.x, controlled(s).z - from.z) < 0.05, "the unit moved");
   });
 
-  it("a click on a neighbouring tile walks there", async () => {
+  it("a click on a neighbouring tile walks there, and a key takes over at once", async () => {
     const { spacing, candidates } = await reachableNeighbours();
     const target = candidates[0];
     await page.mouse.click(...target.at);
     await page.waitForFunction((name) => window.tavuli.state().page.walkTarget === name, target.name, WAIT);
     await arrivesAt(target, spacing);
+    const next = (await reachableNeighbours()).candidates[0];
+    await page.mouse.click(...next.at);
+    await page.waitForFunction((name) => window.tavuli.state().page.walkTarget === name, next.name, WAIT);
+    await page.keyboard.down("KeyW");
+    await page.waitForFunction(() => window.tavuli.state().page.walkTarget === "", null, WAIT);
+    await page.keyboard.up("KeyW");
+    const u = controlled(await state());
+    assert.ok(Math.hypot(u.x - next.x, u.z - next.z) > spacing * 0.3, "the walk ended on its own, not by the key");
   });
 
   it("two fingers on the world pinch the zoom; a finger beside the stick does not", async () => {
