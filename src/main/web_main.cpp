@@ -1,8 +1,9 @@
 // tavuli in the browser: the page's canvas with WebGL 2, Web Audio through OpenAL, the save in
-// localStorage; the same start-up (start/game.h) and the same frame (main/frame.h) as the
+// localStorage; the same start-up (app/core/game.h) and the same frame (app/frame.h) as the
 // desktop game, paced by the browser's animation frames. The page (web/page/) loads it, and
 // reads its state through the functions exported at the end.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,10 +21,13 @@
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_services.h"
 #include "engine/log.h"
+#include "engine/ui_model.h"
 #include "main/frame.h"
 #include "start/game.h"
 #include "start/quit_save.h"
 #include "start/world_state.h"
+#include "world/gamestate/manager.h"
+#include "world/map/hex.h"
 
 namespace {
 
@@ -221,6 +225,10 @@ EMSCRIPTEN_KEEPALIVE const char* tavuli_state() {
       {"frames", a.frames},
       {"contextLost", a.canvas.contextLost()},
       {"stickHeld", a.canvas.stick().held()},
+      // The tile a tap or click is walking to ("" when none), and every zoom a pinch or the
+      // wheel handed the game so far, multiplied together.
+      {"walkTarget", a.screen->control.walkTarget()},
+      {"zoomed", a.canvas.zoomedSoFar()},
       {"canvas", {a.canvas.framebufferSize().x, a.canvas.framebufferSize().y}},
       {"glyphs", a.presenter.atlas().glyphCount()},
       {"missingGlyphs", a.presenter.atlas().missingCount()},
@@ -244,8 +252,8 @@ EMSCRIPTEN_KEEPALIVE const char* tavuli_state() {
   return reply(j);
 }
 
-// Where the stick and the buttons of the last picture are, in CSS pixels from the canvas's
-// top-left corner: for tests and tools that press them like a finger would.
+// Where the stick, the buttons and the tiles of the last picture are, in CSS pixels from the
+// canvas's top-left corner: for tests and tools that press them like a finger would.
 EMSCRIPTEN_KEEPALIVE const char* tavuli_layout() {
   if (!gApp) return "null";
   App& a = *gApp;
@@ -260,11 +268,43 @@ EMSCRIPTEN_KEEPALIVE const char* tavuli_layout() {
     if (!hit.button || !o) continue;
     const glm::mat3 toWindow = glm::inverse(hit.toLocal);
     const glm::vec3 c = toWindow * glm::vec3(0.0f, 0.0f, 1.0f);
-    buttons.push_back({{"name", o->name}, {"at", css(glm::vec2(c))}});
+    // The text on the button, as the player reads it: its own or its first child's.
+    std::string text;
+    if (const UiText* t = o->get<UiText>()) text = t->text;
+    for (const ObjectRef& child : o->children())
+      if (const GameObject* kid = child.get(); kid && text.empty())
+        if (const UiText* t = kid->get<UiText>()) text = t->text;
+    buttons.push_back({{"name", o->name}, {"at", css(glm::vec2(c))}, {"text", text}});
+  }
+  // The tiles whose centre (on the ground, where a tap is taken) is in the last picture, and
+  // whether the interface covers it.
+  nlohmann::ordered_json tiles = nlohmann::ordered_json::array();
+  const draw::DrawLists& lists = a.presenter.lists();
+  if (lists.camera.found && a.game->manager()) {
+    const glm::mat4 toClip = lists.camera.projection * lists.camera.view;
+    for (const Ref<Hex>& ref : a.game->manager()->SlotHexList) {
+      const Hex* h = ref.get();
+      if (!h) continue;
+      const glm::vec3 p = h->gameObject().position();
+      const glm::vec4 clip = toClip * glm::vec4(p.x, 0.0f, p.z, 1.0f);
+      if (clip.w <= 0.0f) continue;
+      const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+      if (std::abs(ndc.x) > 1.0f || std::abs(ndc.y) > 1.0f) continue;
+      const glm::vec2 pixel = (ndc * 0.5f + 0.5f) * lists.viewport;
+      // Whether a finger there lands on the world rather than on the interface.
+      bool onUi = false;
+      const bool free = !draw::SceneGatherer::hitTest(lists, pixel, &onUi) && !onUi;
+      tiles.push_back({{"name", h->gameObject().name},
+                       {"at", css(pixel)},
+                       {"x", p.x},
+                       {"z", p.z},
+                       {"free", free}});
+    }
   }
   const auto& stick = a.canvas.stick();
   return reply({{"stick", {{"at", css(stick.centre())}, {"radius", stick.radius() * k}}},
-                {"buttons", buttons}});
+                {"buttons", buttons},
+                {"tiles", tiles}});
 }
 
 }  // extern "C"

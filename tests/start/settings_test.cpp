@@ -121,6 +121,24 @@ TEST_F(SettingsTest, ChoicesActAreKeptUnderTheirOwnKeysAndComeBackWithoutTouchin
   EXPECT_EQ(worldKeys(), world);
 }
 
+TEST_F(SettingsTest, TheFullscreenLabelFollowsTheWindowWhenItLeavesFullscreenByItself) {
+  auto game = start();
+  ASSERT_TRUE(game);
+  press(*game, {"Btmメニュー", "Btm設定", "Btm全画面"});
+  const GameObject* text = game->engine().scene.find("Text全画面").get();
+  ASSERT_TRUE(text);
+  const UiText* label = text->get<UiText>();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text, "全画面：オン");
+  // The browser's Esc or back gesture: the window is out of fullscreen with no press of ours.
+  services(*game).isFullscreen = false;
+  game->frame(kFrame);
+  EXPECT_EQ(label->text, "全画面：オフ");
+  services(*game).isFullscreen = true;
+  game->frame(kFrame);
+  EXPECT_EQ(label->text, "全画面：オン");
+}
+
 TEST_F(SettingsTest, DamagedSettingsValuesFallBackToSaneOnes) {
   store_.SetInt(Settings::kKeyVolume, 999);
   store_.SetInt(Settings::kKeyUiSize, -4);

@@ -49,6 +49,45 @@ async function touch(type, points) {
   });
 }
 
+// The tile under a unit (the layout's tile whose centre is nearest), and that tile's spacing to
+// its nearest neighbour.
+function tileUnder(tiles, u) {
+  let best = null;
+  for (const t of tiles)
+    if (!best || Math.hypot(t.x - u.x, t.z - u.z) < Math.hypot(best.x - u.x, best.z - u.z)) best = t;
+  return best;
+}
+// The controlled unit's neighbouring tiles that a finger can reach on screen (not under the
+// interface, the stick or the page's own button) and that the unit can stand on (the class of
+// its own tile, no unit on it), nearest the middle of the picture first.
+async function reachableNeighbours() {
+  const s = await state(), lay = await layout();
+  const here = tileUnder(lay.tiles, controlled(s));
+  const spacing = Math.min(...lay.tiles.filter((t) => t !== here).map((t) => Math.hypot(t.x - here.x, t.z - here.z)));
+  const world = new Map(s.tiles.map((t) => [t.name, t]));
+  const [sx, sy] = lay.stick.at;
+  const candidates = [];
+  for (const t of lay.tiles) {
+    const d = Math.hypot(t.x - here.x, t.z - here.z);
+    if (d < spacing * 0.5 || d > spacing * 1.2 || !t.free) continue;
+    if (world.get(t.name).class !== world.get(here.name).class || world.get(t.name).based !== null) continue;
+    if (Math.hypot(t.at[0] - sx, t.at[1] - sy) < lay.stick.radius * 2.5) continue;
+    const onCanvas = await page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.id === "canvas", t.at);
+    if (onCanvas) candidates.push(t);
+  }
+  const [w, h] = s.page.canvas.map((n) => n / 2);
+  candidates.sort((a, b) => Math.hypot(a.at[0] - w / 2, a.at[1] - h / 2) - Math.hypot(b.at[0] - w / 2, b.at[1] - h / 2));
+  return { here, spacing, candidates };
+}
+// Waits until the controlled unit stands on `tile`.
+async function arrivesAt(tile, spacing) {
+  await page.waitForFunction(([x, z, r]) => {
+    const s = window.tavuli.state();
+    const u = s.units[s.controlled];
+    return s.page.walkTarget === "" && Math.hypot(u.x - x, u.z - z) < r;
+  }, [tile.x, tile.z, spacing * 0.3], WAIT);
+}
+
 before(async () => {
   ({ server, url } = await serve(SITE));
   browser = await launch();
@@ -140,20 +179,156 @@ describe("the game in a phone's browser", () => {
     await page.waitForFunction(() => !window.tavuli.layout().buttons.some((b) => b.name === "Btmメニュー閉じる"), null, WAIT);
   });
 
-  it("the settings' fullscreen button takes the page fullscreen and back", async () => {
-    const tap = async (name) => {
+  it("a tap on a neighbouring tile walks the unit there", async () => {
+    const { spacing, candidates } = await reachableNeighbours();
+    assert.ok(candidates.length > 0, "no neighbouring tile to tap on screen");
+    const target = candidates[0];
+    await touch("touchStart", [[6, ...target.at]]);
+    await touch("touchEnd", []);
+    await page.waitForFunction((name) => window.tavuli.state().page.walkTarget === name, target.name, WAIT);
+    await arrivesAt(target, spacing);
+    assert.equal((await state()).page.zoomed, 1, "a tap zoomed");
+  });
+
+  it("a drag on the world, or a tap on the stick, does not walk", async () => {
+    const { candidates } = await reachableNeighbours();
+    const [x, y] = candidates[0].at;
+    const from = controlled(await state());
+    await touch("touchStart", [[7, x, y]]);
+    for (let i = 1; i <= 4; i++) await touch("touchMove", [[7, x + 12 * i, y + 4 * i]]);
+    await touch("touchMove", [[7, x, y]]);  // and back where it began: it moved all the same
+    await touch("touchEnd", []);
+    const { stick } = await layout();
+    await touch("touchStart", [[8, ...stick.at]]);
+    await touch("touchEnd", []);
+    await framesPass(20);
+    const s = await state();
+    assert.equal(s.page.walkTarget, "");
+    assert.ok(Math.hypot(controlled(s).x - from.x, controlled(s).z - from.z) < 0.05, "the unit moved");
+  });
+
+  it("a click on a neighbouring tile walks there, and a key takes over at once", async () => {
+    const { spacing, candidates } = await reachableNeighbours();
+    const target = candidates[0];
+    await page.mouse.click(...target.at);
+    await page.waitForFunction((name) => window.tavuli.state().page.walkTarget === name, target.name, WAIT);
+    await arrivesAt(target, spacing);
+    const next = (await reachableNeighbours()).candidates[0];
+    await page.mouse.click(...next.at);
+    await page.waitForFunction((name) => window.tavuli.state().page.walkTarget === name, next.name, WAIT);
+    await page.keyboard.down("KeyW");
+    await page.waitForFunction(() => window.tavuli.state().page.walkTarget === "", null, WAIT);
+    await page.keyboard.up("KeyW");
+    const u = controlled(await state());
+    assert.ok(Math.hypot(u.x - next.x, u.z - next.z) > spacing * 0.3, "the walk ended on its own, not by the key");
+  });
+
+  it("two fingers on the world pinch the zoom; a finger beside the stick does not", async () => {
+    const zoomed = async () => (await state()).page.zoomed;
+    const { stick } = await layout();
+    const { candidates } = await reachableNeighbours();
+    const [cx, cy] = candidates[0].at;
+    // Spread from 60 to 120 CSS px apart: the camera comes twice as close.
+    await touch("touchStart", [[1, cx - 30, cy]]);
+    await touch("touchStart", [[1, cx - 30, cy], [2, cx + 30, cy]]);
+    for (const half of [40, 50, 60]) await touch("touchMove", [[1, cx - half, cy], [2, cx + half, cy]]);
+    await touch("touchEnd", []);
+    await framesPass(3);
+    const spread = await zoomed();
+    assert.ok(Math.abs(spread - 0.5) < 0.02, `spreading 60 to 120 px zoomed by ${spread}`);
+    assert.equal((await state()).page.walkTarget, "", "a pinch walked");
+    // Back together: as far as before.
+    await touch("touchStart", [[3, cx - 60, cy]]);
+    await touch("touchStart", [[3, cx - 60, cy], [4, cx + 60, cy]]);
+    await touch("touchMove", [[3, cx - 30, cy], [4, cx + 30, cy]]);
+    await touch("touchEnd", []);
+    await framesPass(3);
+    const back = await zoomed();
+    assert.ok(Math.abs(back - 1) < 0.04, `pinched back to ${back}`);
+    // The first finger drives the stick: the second, on the world, is no pinch.
+    const [x, y] = stick.at;
+    await touch("touchStart", [[5, x, y]]);
+    await touch("touchStart", [[5, x, y], [6, cx - 30, cy]]);
+    await touch("touchMove", [[5, x + 10, y], [6, cx - 90, cy]]);
+    await framesPass(3);
+    assert.equal((await state()).page.stickHeld, true);
+    await touch("touchEnd", []);
+    await framesPass(3);
+    assert.equal(await zoomed(), back, "a finger beside the stick zoomed");
+  });
+
+  it("the mouse wheel zooms by a step a notch", async () => {
+    // How far the browser says the wheel turned (about 100 pixels a notch, more or less by
+    // browser and screen).
+    await page.evaluate(() => {
+      window.wheeled = 0;
+      document.getElementById("canvas").addEventListener("wheel", (e) => { window.wheeled += e.deltaY; });
+    });
+    const zoomed = async () => (await state()).page.zoomed;
+    const turn = async (deltaY) => {
+      const [from, before] = [await page.evaluate(() => window.wheeled), await zoomed()];
+      await page.mouse.wheel(0, deltaY);
+      await page.waitForFunction((z) => window.tavuli.state().page.zoomed !== z, before, WAIT);
+      const notches = -(await page.evaluate(() => window.wheeled) - from) / 100;
+      return { notches, factor: (await zoomed()) / before };
+    };
+    const { candidates } = await reachableNeighbours();
+    await page.mouse.move(...candidates[0].at);
+    const start = await zoomed();
+    const steps = [];
+    for (const deltaY of [-100, 200, -100]) steps.push(await turn(deltaY));  // in, out twice, in
+    assert.ok(steps[0].notches > 0 && steps[1].notches < 0, JSON.stringify(steps));
+    for (const { notches, factor } of steps)
+      assert.ok(Math.abs(factor - 0.9 ** notches) < 1e-3, `${notches} notches zoomed by ${factor}`);
+    assert.ok(Math.abs((await zoomed()) / start - 1) < 1e-3, "in and out again is where it began");
+  });
+
+  it("Esc opens the menu and closes it", async () => {
+    const open = () => window.tavuli.layout().buttons.some((b) => b.name === "Btmメニュー閉じる");
+    const closed = () => !window.tavuli.layout().buttons.some((b) => b.name === "Btmメニュー閉じる");
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(open, null, WAIT);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(closed, null, WAIT);
+  });
+
+  it("the page's own buttons are at least 44 CSS pixels", async () => {
+    const small = await page.evaluate(() => [...document.querySelectorAll("button, a, input")]
+      .filter((e) => getComputedStyle(e).display !== "none")
+      .map((e) => ({ id: e.id, box: e.getBoundingClientRect() }))
+      .filter(({ box }) => box.width < 44 || box.height < 44)
+      .map(({ id, box }) => `${id}: ${box.width}x${box.height}`));
+    assert.deepEqual(small, []);
+    assert.ok(await page.evaluate(() => getComputedStyle(document.getElementById("fullscreen")).display !== "none"),
+      "the fullscreen button is not shown, so its size was not checked");
+  });
+
+  it("the settings' fullscreen button takes the page fullscreen and back, its label following", async () => {
+    // `slid`: the button's box is already in place.
+    const tap = async (name, slid = false) => {
       await page.waitForFunction((n) => window.tavuli.layout().buttons.some((b) => b.name === n), name, WAIT);
-      await framesPass(30);  // the box has slid into place
+      await framesPass(slid ? 2 : 30);  // the box has slid into place
       const button = (await layout()).buttons.find((b) => b.name === name);
       await touch("touchStart", [[5, ...button.at]]);
       await touch("touchEnd", []);
     };
+    const label = (text) => page.waitForFunction((t) => window.tavuli.layout().buttons.some((b) => b.name === "Btm全画面" && b.text === t), text, WAIT);
     await tap("Btmメニュー");
     await tap("Btm設定");
+    await label("全画面：オフ");
     await tap("Btm全画面");
     await page.waitForFunction(() => document.fullscreenElement !== null, null, WAIT);
-    await tap("Btm全画面");
+    await label("全画面：オン");
+    // The browser leaves fullscreen by itself (Esc, the back gesture): the label follows.
+    await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => document.fullscreenElement === null, null, WAIT);
+    await label("全画面：オフ");
+    await tap("Btm全画面", true);
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, WAIT);
+    await label("全画面：オン");
+    await tap("Btm全画面", true);
+    await page.waitForFunction(() => document.fullscreenElement === null, null, WAIT);
+    await label("全画面：オフ");
     await tap("Btmメニュー閉じる");
     await page.waitForFunction(() => !window.tavuli.layout().buttons.some((b) => b.name === "Btmメニュー閉じる"), null, WAIT);
   });

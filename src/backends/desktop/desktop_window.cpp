@@ -8,7 +8,6 @@
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
-#include <glm/geometric.hpp>
 
 #include "engine/ground_pick.h"
 
@@ -23,8 +22,8 @@ std::string glfwProblem() {
   return text ? text : "unknown reason";
 }
 
-// A drag of the pointer beyond this many pixels is a drag, not a tap.
-constexpr float kTapSlop = 12.0f;
+// The mouse as the one pointer the world's gestures know.
+constexpr long kPointer = 0;
 
 }  // namespace
 
@@ -226,6 +225,12 @@ void DesktopWindow::setClipboard(const std::string& text) {
   if (window_) glfwSetClipboardString(window_, text.c_str());
 }
 
+float DesktopWindow::pixelsPerScreen() const {
+  int ww = 1, wh = 1;
+  glfwGetWindowSize(window_, &ww, &wh);
+  return ww > 0 ? float(framebufferSize().x) / float(ww) : 1.0f;
+}
+
 glm::vec2 DesktopWindow::toPixels(double x, double y) const {
   int ww = 1, wh = 1;
   glfwGetWindowSize(window_, &ww, &wh);
@@ -239,8 +244,8 @@ void DesktopWindow::onMouseButton(GLFWwindow* w, int button, int action, int) {
   if (!self || button != GLFW_MOUSE_BUTTON_LEFT) return;
   double x = 0, y = 0;
   glfwGetCursorPos(w, &x, &y);
-  self->events_.push_back(
-      {action == GLFW_PRESS ? PointerEvent::Press : PointerEvent::Release, self->toPixels(x, y)});
+  self->events_.push_back({action == GLFW_PRESS ? PointerEvent::Press : PointerEvent::Release,
+                           self->toPixels(x, y), glfwGetTime()});
 }
 
 void DesktopWindow::onCursor(GLFWwindow* w, double x, double y) {
@@ -250,7 +255,7 @@ void DesktopWindow::onCursor(GLFWwindow* w, double x, double y) {
   if (!self->events_.empty() && self->events_.back().kind == PointerEvent::Move)
     self->events_.back().at = self->toPixels(x, y);
   else
-    self->events_.push_back({PointerEvent::Move, self->toPixels(x, y)});
+    self->events_.push_back({PointerEvent::Move, self->toPixels(x, y), glfwGetTime()});
 }
 
 StickView DesktopWindow::stickView() const {
@@ -269,22 +274,20 @@ void DesktopWindow::collectInput(const DrawLists& last, Input& input) {
         if (hit) {
           pressedButton_ = hit;
         } else if (!onUi && !stick_.press(e.at)) {
-          tapPending_ = true;
-          tapFrom_ = e.at;
+          gestures_.press(kPointer, e.at, e.time, pixelsPerScreen());
         }
         break;
       }
       case PointerEvent::Move:
         stick_.drag(e.at);
-        if (tapPending_ && glm::length(e.at - tapFrom_) > kTapSlop) tapPending_ = false;
+        gestures_.move(kPointer, e.at);
         break;
       case PointerEvent::Release: {
         pointerDown_ = false;
-        if (tapPending_ && glm::length(e.at - tapFrom_) <= kTapSlop && last.camera.found)
+        if (gestures_.release(kPointer, e.at, e.time) && last.camera.found)
           if (auto ground =
                   groundUnder(last.camera.view, last.camera.projection, last.viewport, e.at))
             input.walkTo = ground;
-        tapPending_ = false;
         if (pressedButton_) {
           // a click counts when it ends on the button it began on
           bool onUi = false;

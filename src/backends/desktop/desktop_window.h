@@ -12,6 +12,7 @@
 
 #include "backends/desktop/key_queue.h"
 #include "draw/draw_lists.h"
+#include "draw/gestures.h"
 #include "draw/stick.h"
 #include "engine/input.h"
 
@@ -70,8 +71,8 @@ class DesktopWindow {
   // Places the stick for the current size, reads keys and gamepads, turns the pointer events
   // since the last call into stick drags and button presses (hit-tested against the frame last
   // drawn) and writes the result into `input`: the stick, the buttons pressed, Esc or a gamepad's
-  // start button as `menuToggle`, and a tap or click on the world (not on the interface or the
-  // stick, and not a drag) as `tap`.
+  // start button as `menuToggle`, and a click on the world (not on the interface or the
+  // stick, and not a drag or a long press: draw/gestures.h) as `walkTo`.
   void collectInput(const draw::DrawLists& lastFrame, Input& input);
   const draw::VirtualStick& stick() const { return stick_; }
   draw::StickView stickView() const;
@@ -90,6 +91,7 @@ class DesktopWindow {
   struct PointerEvent {
     enum Kind { Press, Release, Move } kind;
     glm::vec2 at;  // framebuffer pixels, origin bottom-left
+    double time;   // seconds of the window system's clock
   };
   static void onMouseButton(GLFWwindow* w, int button, int action, int mods);
   static void onCursor(GLFWwindow* w, double x, double y);
@@ -97,6 +99,8 @@ class DesktopWindow {
   void limitSize(int width, int height);
   static void onKey(GLFWwindow* w, int key, int scancode, int action, int mods);
   glm::vec2 toPixels(double x, double y) const;
+  // Framebuffer pixels per screen coordinate (2 on a dense display).
+  float pixelsPerScreen() const;
 
   GLFWwindow* window_ = nullptr;  // owned: destroyed with glfwDestroyWindow
   bool glfwReady_ = false;
@@ -107,9 +111,8 @@ class DesktopWindow {
   std::vector<PointerEvent> events_;
   ObjectRef pressedButton_;
   bool pointerDown_ = false;
-  // A press on the world that may become a tap, and where it began.
-  bool tapPending_ = false;
-  glm::vec2 tapFrom_{0.0f};
+  // A press on the world that may become a tap.
+  draw::WorldGestures gestures_;
   bool startDown_ = false;
   KeyQueue keys_;
   int fullscreenToggles_ = 0;  // F11 or Alt+Enter pressed since the last frame

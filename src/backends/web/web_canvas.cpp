@@ -6,6 +6,8 @@
 
 #include <emscripten/html5.h>
 
+#include "engine/ground_pick.h"
+
 namespace tavuli::web {
 namespace {
 
@@ -63,9 +65,27 @@ bool gameKey(const char* code) {
 }
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+  // Esc opens and closes the menu. In fullscreen the browser keeps Esc to leave it, and the page
+  // never hears that press.
+  if (std::strcmp(e->code, "Escape") == 0) {
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) self(user)->menuKey();
+    return EM_TRUE;
+  }
   if (!gameKey(e->code)) return EM_FALSE;  // the browser's own keys keep working
   self(user)->key(e->code, type == EMSCRIPTEN_EVENT_KEYDOWN);
   return std::strncmp(e->code, "Arrow", 5) == 0;  // arrows would scroll the page
+}
+
+// A wheel's notch as browsers report it: about 100 pixels, or 3 lines, or a page.
+constexpr double kPixelsPerNotch = 100.0, kLinesPerNotch = 3.0;
+
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void* user) {
+  const double notches = e->deltaMode == DOM_DELTA_PIXEL  ? e->deltaY / kPixelsPerNotch
+                         : e->deltaMode == DOM_DELTA_LINE ? e->deltaY / kLinesPerNotch
+                                                          : e->deltaY;
+  // deltaY is positive towards the player: zooming out.
+  self(user)->wheel(float(-notches));
+  return EM_TRUE;  // nor does the page itself zoom (Ctrl and the wheel)
 }
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
@@ -123,6 +143,7 @@ bool WebCanvas::open(const std::string& selector, std::string* error) {
   emscripten_set_mouseup_callback(c, this, EM_FALSE, &onMouse);
   emscripten_set_mousemove_callback(c, this, EM_FALSE, &onMouse);
   emscripten_set_mouseleave_callback(c, this, EM_FALSE, &onMouse);
+  emscripten_set_wheel_callback(c, this, EM_FALSE, &onWheel);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onKey);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onBlur);
@@ -169,7 +190,11 @@ void WebCanvas::pointer(PointerKind kind, long id, glm::vec2 cssAt) {
     events_.back().at = at;
     return;
   }
-  events_.push_back({kind, id, at});
+  events_.push_back({kind, id, at, emscripten_get_now() / 1000.0});
+}
+
+void WebCanvas::wheel(float notchesIn) {
+  wheelZoom_ *= draw::wheelZoom(notchesIn);
 }
 
 void WebCanvas::key(const char* code, bool down) {
@@ -188,7 +213,9 @@ void WebCanvas::key(const char* code, bool down) {
 void WebCanvas::releaseAll() {
   down_.clear();
   keys_ = {};
-  for (const auto& [id, h] : held_) events_.push_back({PointerKind::Cancel, id, glm::vec2(0.0f)});
+  const double now = emscripten_get_now() / 1000.0;
+  for (const auto& [id, h] : held_)
+    events_.push_back({PointerKind::Cancel, id, glm::vec2(0.0f), now});
 }
 
 draw::StickView WebCanvas::stickView() const {
@@ -197,6 +224,7 @@ draw::StickView WebCanvas::stickView() const {
 
 void WebCanvas::collectInput(const draw::DrawLists& last, Input& input) {
   draw::placeStick(stick_, glm::vec2(size_));
+  const float pixelsPerCss = cssPerPixel_ > 0 ? 1.0f / cssPerPixel_ : 1.0f;
   for (const PointerEvent& e : events_) {
     switch (e.kind) {
       case PointerKind::Press: {
@@ -206,12 +234,17 @@ void WebCanvas::collectInput(const draw::DrawLists& last, Input& input) {
           h.button = hit;
         else if (!onUi && !stick_.held())
           h.stick = stick_.press(e.at);
+        if (!h.button && !onUi && !h.stick) {
+          h.world = true;
+          gestures_.press(e.id, e.at, e.time, pixelsPerCss);
+        }
         held_[e.id] = h;
         break;
       }
       case PointerKind::Move: {
         auto it = held_.find(e.id);
         if (it != held_.end() && it->second.stick) stick_.drag(e.at);
+        if (it != held_.end() && it->second.world) gestures_.move(e.id, e.at);
         break;
       }
       case PointerKind::Release:
@@ -224,6 +257,14 @@ void WebCanvas::collectInput(const draw::DrawLists& last, Input& input) {
           if (SceneGatherer::hitTest(last, e.at, &onUi) == it->second.button)
             if (GameObject* o = it->second.button.get()) input.pressed.push_back(o->name);
         }
+        if (it->second.world) {
+          if (e.kind == PointerKind::Cancel)
+            gestures_.cancel(e.id);
+          else if (gestures_.release(e.id, e.at, e.time) && last.camera.found)
+            if (auto ground =
+                    groundUnder(last.camera.view, last.camera.projection, last.viewport, e.at))
+              input.walkTo = ground;
+        }
         if (it->second.stick) stick_.release();
         held_.erase(it);
         break;
@@ -232,7 +273,14 @@ void WebCanvas::collectInput(const draw::DrawLists& last, Input& input) {
   }
   events_.clear();
 
+  input.zoom = gestures_.takeZoom() * wheelZoom_;
+  wheelZoom_ = 1.0f;
+  zoomed_ *= input.zoom;
+
   glm::vec2 pad(0.0f);
+  bool start = false;
+  // The standard mapping's start button.
+  constexpr int kStartButton = 9;
   if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
     const int n = emscripten_get_num_gamepads();
     for (int i = 0; i < n && pad == glm::vec2(0.0f); ++i) {
@@ -241,9 +289,14 @@ void WebCanvas::collectInput(const draw::DrawLists& last, Input& input) {
         continue;
       if (std::strcmp(g.mapping, "standard") != 0 || g.numAxes < 2) continue;
       pad = draw::gamepadAxes(float(g.axis[0]), float(g.axis[1]));
+      start = start || (g.numButtons > kStartButton && g.digitalButton[kStartButton]);
     }
   }
   input.joystick = draw::combine(stick_, draw::keyAxes(keys_), pad);
+  // The menu key counts once per press, as on the desktop.
+  if (menuKey_ || (start && !startDown_)) input.menuToggle = true;
+  menuKey_ = false;
+  startDown_ = start;
 }
 
 }  // namespace tavuli::web

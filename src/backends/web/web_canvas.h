@@ -1,9 +1,11 @@
 // The page's canvas with its WebGL 2 context, and the input it collects. The canvas fills the
 // page at its CSS size times the device pixel ratio (at most 2) and follows resizes and rotation.
 // Touches come from the browser's touch events, one pointer per finger: the finger that lands on
-// the stick steers while other fingers press buttons. Mouse, keys and a gamepad with the standard
-// mapping work as on the desktop. A lost context (phones drop those of background pages) is
-// reported, and the front end rebuilds its GL objects when the browser gives it back.
+// the stick steers while other fingers press buttons; a tap on the world walks there and two
+// fingers on the world pinch to zoom (draw/gestures.h). Mouse (a click walks, the wheel zooms),
+// keys (Esc: the menu) and a gamepad with the standard mapping work as on the desktop. A lost
+// context (phones drop those of background pages) is reported, and the front end rebuilds its GL
+// objects when the browser gives it back.
 #pragma once
 
 #include <map>
@@ -13,6 +15,7 @@
 #include <glm/vec2.hpp>
 
 #include "draw/draw_lists.h"
+#include "draw/gestures.h"
 #include "draw/stick.h"
 #include "engine/input.h"
 
@@ -49,18 +52,28 @@ class WebCanvas {
   enum class PointerKind { Press, Move, Release, Cancel };
   void pointer(PointerKind kind, long id, glm::vec2 cssAt);
   void key(const char* code, bool down);
+  // Esc went down (not a repeat of a held key).
+  void menuKey() { menuKey_ = true; }
+  // The wheel turned `notchesIn` notches away from the player (negative: towards).
+  void wheel(float notchesIn);
   void setLost(bool lost);
+
+  // Every zoom factor handed to the game so far, multiplied together (1: none yet); what the
+  // page's checks read to see a pinch or the wheel reach the game.
+  float zoomedSoFar() const { return zoomed_; }
 
  private:
   struct PointerEvent {
     PointerKind kind;
     long id;
     glm::vec2 at;  // framebuffer pixels, origin bottom-left
+    double time;   // seconds of the page's clock
   };
   // What a finger (or the mouse) is doing since it went down.
   struct Held {
     bool stick = false;
     ObjectRef button;
+    bool world = false;  // landed on the world: a tap, a drag or half a pinch
   };
   std::string selector_;
   int context_ = 0;
@@ -73,6 +86,10 @@ class WebCanvas {
   std::map<long, Held> held_;
   draw::KeyState keys_;
   std::map<std::string, bool> down_;
+  draw::WorldGestures gestures_;
+  bool menuKey_ = false, startDown_ = false;
+  float wheelZoom_ = 1.0f;  // the wheel since the last frame
+  float zoomed_ = 1.0f;
 };
 
 }  // namespace tavuli::web

@@ -54,8 +54,18 @@ void Settings::refresh() {
   for (int i = 0; i < kUiSizes; ++i)
     if (sizes[i]) sizes[i]->color = i == uiSize_ ? colorChosen : colorButton;
   setActive(Btm全画面, services.canFullscreen());
-  if (Text全画面) Text全画面->text = services.fullscreen() ? "全画面：オン" : "全画面：オフ";
+  showFullscreen(services.fullscreen());
   setActive(Btm終了, services.canQuit());
+}
+
+void Settings::showFullscreen(bool on) {
+  shownFullscreen_ = on;
+  if (Text全画面) Text全画面->text = on ? "全画面：オン" : "全画面：オフ";
+}
+
+void Settings::FrameStep() {
+  const bool on = engine().services().fullscreen();
+  if (on != shownFullscreen_) showFullscreen(on);
 }
 
 void Settings::store() {

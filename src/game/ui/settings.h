@@ -51,16 +51,22 @@ class Settings : public ComponentOf<Settings>, public Bindable {
   // The press of a settings button (or of a menu tab), by its object name.
   void press(const std::string& name);
 
+  Settings() { hooks_ = kHookFrameStep; }
   void Start() override;
+  // Keeps the fullscreen label true to the window: a browser leaves fullscreen by itself (Esc,
+  // the back gesture), and a window manager may too.
+  void FrameStep() override;
   void bind(Binder& b) override;
 
  private:
   void apply();
   void refresh();
+  void showFullscreen(bool on);
   void store();
   int volume_ = kVolumeSteps;
   bool muted_ = false;
   int uiSize_ = 1;
+  bool shownFullscreen_ = false;
 };
 
 // On every settings button, and on the menu's tab buttons: passes the press on to `Settings`.
