@@ -53,6 +53,51 @@ TEST_F(Sound, EveryNameOnItsSourceAtItsVolume) {
   }
 }
 
+TEST_F(Sound, ANameTheTableLacksPlaysNothingAndIsLogged) {
+  const size_t before = engine.log.warnings();
+  recording->plays.clear();
+  audio->audioPlay("達成");
+  EXPECT_EQ(engine.log.warnings(), before) << "a known name is no slip";
+  audio->audioPlay("存在しない音");
+  EXPECT_EQ(recording->plays.size(), 1u);
+  ASSERT_EQ(engine.log.warnings(), before + 1);
+  EXPECT_NE(engine.log.lines().back().text.find("存在しない音"), std::string::npos);
+  EXPECT_TRUE(Audio::knowsSound("樹木"));
+  EXPECT_FALSE(Audio::knowsSound("存在しない音"));
+}
+
+// A binder that leaves every field as it is and writes down what bind() reports.
+class RecordingBinder : public Binder {
+ public:
+  std::vector<std::string> failed;
+  bool field(const std::string&, ObjectRef&, bool) override { return false; }
+  bool field(const std::string&, MaterialPtr&, bool) override { return false; }
+  bool field(const std::string&, std::vector<MaterialPtr>&, bool) override { return false; }
+  bool field(const std::string&, SpritePtr&, bool) override { return false; }
+  bool field(const std::string&, ClipPtr&, bool) override { return false; }
+  bool field(const std::string&, std::string&, bool) override { return false; }
+  bool field(const std::string&, int&, bool) override { return false; }
+  bool field(const std::string&, float&, bool) override { return false; }
+  bool field(const std::string&, bool&, bool) override { return false; }
+  bool field(const std::string&, glm::vec2&, bool) override { return false; }
+  bool field(const std::string&, Color&, bool) override { return false; }
+  void fail(const std::string& name, const std::string& why) override {
+    failed.push_back(name + ": " + why);
+  }
+};
+
+TEST_F(Sound, ASoundWithoutAClipStopsTheStartWithItsName) {
+  RecordingBinder filled;
+  audio->bind(filled);
+  EXPECT_TRUE(filled.failed.empty()) << filled.failed.front();
+  audio->AudioClip破壊 = nullptr;  // as `"AudioClip破壊": null` in the scene
+  RecordingBinder emptied;
+  audio->bind(emptied);
+  ASSERT_EQ(emptied.failed.size(), 2u);  // 破壊 and 樹木 share the clip
+  EXPECT_EQ(emptied.failed[0], "AudioClip破壊: the sound \"破壊\" has no clip");
+  EXPECT_EQ(emptied.failed[1], "AudioClip破壊: the sound \"樹木\" has no clip");
+}
+
 TEST_F(Sound, SourcesKeepTheVolumeTheirLastSoundSet) {
   audio->AudioSource->volume = 0.3f;
   audio->audioPlay("草食動物");

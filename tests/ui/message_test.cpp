@@ -112,13 +112,17 @@ TEST_F(MessageLine, TheSameTextTwiceStopsTheSpinAndStartsNoNewOne) {
 TEST_F(MessageLine, AnUnknownWordClearsTheLineWithASpin) {
   ui->SetMessage("通行不可");
   run(0.5);
+  const size_t warnings = engine.log.warnings();
   ui->SetMessage("どれでもない");
   EXPECT_EQ(shown(), "");
   EXPECT_TRUE(ui->slotTweenerMessage.active());
-  // The leaving-a-tile call with the empty word clears a shown "通行不可" the same way.
+  EXPECT_EQ(engine.log.warnings(), warnings + 1) << "the game asked for a message it lacks";
+  // The leaving-a-tile call with the empty word clears a shown "通行不可" the same way, as it
+  // is meant to: no warning.
   ui->SetMessage("通行不可");
   ui->SetMessage("", makeUnit("草食動物"));
   EXPECT_EQ(shown(), "");
+  EXPECT_EQ(engine.log.warnings(), warnings + 1);
 }
 
 TEST_F(MessageLine, StartUpLeavesAnEmptyLineWithoutAnEvent) {

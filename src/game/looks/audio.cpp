@@ -1,6 +1,7 @@
 // The game's sounds by name, and the ambient loops of the ground under the controlled unit.
 #include "game/looks/audio.h"
 
+#include "engine/engine.h"
 #include "world/gamestate/manager.h"
 #include "world/gamestate/vocabulary.h"
 #include "world/units/unit.h"
@@ -44,6 +45,34 @@ const SoundRow kSounds[] = {
     {"樹木", &Audio::AudioSource小, 0.125f, &Audio::AudioClip破壊},
 };
 
+// The clip fields of the scene description, each filled by bind() and named in its errors.
+struct ClipField {
+  const char* name;
+  ClipPtr Audio::*clip;
+};
+const ClipField kClipFields[] = {
+    {"AudioClipUnit人類", &Audio::AudioClipUnit人類},
+    {"AudioClipUnit草食動物", &Audio::AudioClipUnit草食動物},
+    {"AudioClipUnit肉食動物", &Audio::AudioClipUnit肉食動物},
+    {"AudioClipUnitマンモス", &Audio::AudioClipUnitマンモス},
+    {"AudioClipUnit天候", &Audio::AudioClipUnit天候},
+    {"AudioClipWeather凍る", &Audio::AudioClipWeather凍る},
+    {"AudioClipWeather水滴", &Audio::AudioClipWeather水滴},
+    {"AudioClipWeather乾燥", &Audio::AudioClipWeather乾燥},
+    {"AudioClipObj草", &Audio::AudioClipObj草},
+    {"AudioClipUi動作", &Audio::AudioClipUi動作},
+    {"AudioClipUi獲得", &Audio::AudioClipUi獲得},
+    {"AudioClipUi壁", &Audio::AudioClipUi壁},
+    {"AudioClipUi達成", &Audio::AudioClipUi達成},
+    {"AudioClipUi進化", &Audio::AudioClipUi進化},
+    {"AudioClip足音", &Audio::AudioClip足音},
+    {"AudioAction打撃", &Audio::AudioAction打撃},
+    {"AudioAction振る", &Audio::AudioAction振る},
+    {"AudioClip逃避", &Audio::AudioClip逃避},
+    {"AudioClip破壊", &Audio::AudioClip破壊},
+    {"AudioClip作成", &Audio::AudioClip作成},
+};
+
 void setActive(ObjectRef obj, bool active) {
   if (obj) obj->SetActive(active);
 }
@@ -61,6 +90,15 @@ void Audio::audioPlay(const std::string& NAME) {
     if (const ClipPtr& clip = this->*(row.clip)) source->PlayOneShot(clip);
     return;
   }
+  // A name outside the table plays nothing, as the table says; but a name the game asks for and
+  // the table lacks is a slip in the code, so it is said where tests see it.
+  if (scene().hasEngine()) engine().log.warn("no sound is named \"" + NAME + "\"");
+}
+
+bool Audio::knowsSound(const std::string& NAME) {
+  for (const SoundRow& row : kSounds)
+    if (NAME == row.name) return true;
+  return false;
 }
 
 void Audio::SetaudioLoop(const std::string& CASE) {
@@ -84,30 +122,16 @@ void Audio::bind(Binder& b) {
   b.field("ObjAudio雨", ObjAudio雨);
   b.field("ObjAudio海", ObjAudio海);
   b.field("ObjAudio密林", ObjAudio密林);
-  b.field("AudioClipUnit人類", AudioClipUnit人類);
-  b.field("AudioClipUnit草食動物", AudioClipUnit草食動物);
-  b.field("AudioClipUnit肉食動物", AudioClipUnit肉食動物);
-  b.field("AudioClipUnitマンモス", AudioClipUnitマンモス);
-  b.field("AudioClipUnit天候", AudioClipUnit天候);
-  b.field("AudioClipWeather凍る", AudioClipWeather凍る);
-  b.field("AudioClipWeather水滴", AudioClipWeather水滴);
-  b.field("AudioClipWeather乾燥", AudioClipWeather乾燥);
-  b.field("AudioClipObj草", AudioClipObj草);
-  b.field("AudioClipUi動作", AudioClipUi動作);
-  b.field("AudioClipUi獲得", AudioClipUi獲得);
-  b.field("AudioClipUi壁", AudioClipUi壁);
-  b.field("AudioClipUi達成", AudioClipUi達成);
-  b.field("AudioClipUi進化", AudioClipUi進化);
-  b.field("AudioClip足音", AudioClip足音);
-  b.field("AudioAction打撃", AudioAction打撃);
-  b.field("AudioAction振る", AudioAction振る);
-  b.field("AudioClip逃避", AudioClip逃避);
-  b.field("AudioClip破壊", AudioClip破壊);
-  b.field("AudioClip作成", AudioClip作成);
+  for (const ClipField& f : kClipFields) b.field(f.name, this->*(f.clip));
   b.field("AudioSource", AudioSource);
   b.field("AudioSource中", AudioSource中);
   b.field("AudioSource小", AudioSource小);
   b.field("Manager", Manager);
+  // Every sound of the table must sound: a clip left empty (null) stops the start with its name.
+  for (const SoundRow& row : kSounds)
+    for (const ClipField& f : kClipFields)
+      if (f.clip == row.clip && !(this->*(f.clip)))
+        b.fail(f.name, "the sound \"" + std::string(row.name) + "\" has no clip");
 }
 
 }  // namespace tavuli

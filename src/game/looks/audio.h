@@ -44,8 +44,11 @@ class Audio : public ComponentOf<Audio>, public Bindable {
   Ref<tavuli::AudioSource> AudioSource小;
   Ref<tavuli::Manager> Manager;
 
-  // Plays the sound of that name once; silent until the game has started.
+  // Plays the sound of that name once; silent until the game has started. A name the sound
+  // table lacks plays nothing and is logged as a warning.
   void audioPlay(const std::string& NAME);
+  // Whether the sound table has a sound of that name.
+  static bool knowsSound(const std::string& NAME);
   // Sounds the ambient loop of CASE ("荒野", "焚き火", "緑地", "海", "密林") and the rain loop
   // while the controlled unit is a rain cloud; every other loop falls silent.
   void SetaudioLoop(const std::string& CASE);

@@ -200,8 +200,14 @@ void Ui::SetMessage(const std::string& CASE, Ref<Unit> unit) {
     message = row.head;
     if (row.terrainInBrackets) message += "（" + CheckName("地形", unit) + "）";
     if (row.named != Named::Nothing) message += "\n" + stringColorTextマークアップ + name + kClose;
-    break;
+    ShowMessageText(message);
+    return;
   }
+  // A word outside the table clears the line, as the table says (leaving a tile asks for the
+  // empty word); but the game asking for a message the table lacks is a slip in the code, so it
+  // is said where tests see it.
+  if (!CASE.empty() && scene().hasEngine())
+    engine().log.warn("no message is named \"" + CASE + "\"");
   ShowMessageText(message);
 }
 
