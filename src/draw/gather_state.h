@@ -119,7 +119,7 @@ struct SceneGatherer::Impl {
     Color color;
     float size = 0, width = 0;
     TextAlign align = TextAlign::Left;
-    bool wrap = false;
+    bool wrap = false, packed = false;
     uint32_t seen = 0;
     TextBlock block;
   };
@@ -129,8 +129,10 @@ struct SceneGatherer::Impl {
     std::string text;
     float size = 0, least = 0;
     glm::vec2 box{0.0f};
+    bool label = false;
     float fitted = 0;
     int columns = 1;
+    bool packed = false;
   };
   std::unordered_map<uint64_t, FittedText> fits;
   TextBlock trial;
@@ -194,18 +196,19 @@ struct SceneGatherer::Impl {
   }
 
   const TextBlock& layout(ObjectId id, const std::string& text, const Color& color, float size,
-                          float width, TextAlign align, bool wrap) {
+                          float width, TextAlign align, bool wrap, bool packed = false) {
     CachedText& c = texts[keyOf(id)];
     c.seen = frame;
     if (c.block.lines == 0 || c.text != text || !(c.color == color) || c.size != size ||
-        c.width != width || c.align != align || c.wrap != wrap) {
+        c.width != width || c.align != align || c.wrap != wrap || c.packed != packed) {
       c.text = text;
       c.color = color;
       c.size = size;
       c.width = width;
       c.align = align;
       c.wrap = wrap;
-      layouter.layout(text, color, size, width, align, wrap, c.block);
+      c.packed = packed;
+      layouter.layout(text, color, size, width, align, wrap, c.block, packed);
       if (c.block.lines == 0) c.block.lines = 1;
     }
     return c.block;

@@ -7,10 +7,6 @@ namespace tavuli::draw {
 
 namespace {
 
-// A text that may run on in columns does so only in a box this wide, with this gap between them.
-constexpr float kColumnsFrom = 560.0f;
-constexpr float kColumnGap = 36.0f;
-
 using Impl = SceneGatherer::Impl;
 
 struct UiWalk {
@@ -71,32 +67,15 @@ struct UiWalk {
     }
   }
 
-  // The size and number of columns a text takes in a box of `box` units: its own size when it
-  // fits or may not shrink, else the largest size down to its least that fits, in one column or,
-  // failing that, in two.
-  const Impl::FittedText& fit(ObjectId id, const UiText& t, glm::vec2 box) {
+  // The size and number of columns a text takes in a box of `box` units (fitText), kept for as
+  // long as the text and its box stay the same.
+  const Impl::FittedText& fit(ObjectId id, const UiText& t, glm::vec2 box, bool label) {
     Impl::FittedText& f = s.fits[keyOf(id)];
     if (f.fitted > 0 && f.text == t.text && f.size == t.fontSize && f.least == t.minFontSize &&
-        f.box == box)
+        f.box == box && f.label == label)
       return f;
-    f = {t.text, t.fontSize, t.minFontSize, box, t.fontSize, 1};
-    if (!(t.minFontSize > 0) || !t.wrap) return f;
-    const int most = box.x >= kColumnsFrom ? 2 : 1;
-    for (int columns = 1; columns <= most; ++columns) {
-      const float width = (box.x - kColumnGap * float(columns - 1)) / float(columns);
-      for (float size = t.fontSize; size >= t.minFontSize - 0.01f; size -= 1.0f) {
-        s.layouter.layout(t.text, t.color, size, width, t.align, true, s.trial);
-        const int lines = std::max(s.trial.lines, 1);
-        const float lineHeight = s.trial.extent.y / float(lines);
-        if (lineHeight * float((lines + columns - 1) / columns) <= box.y) {
-          f.fitted = size;
-          f.columns = columns;
-          return f;
-        }
-      }
-    }
-    f.fitted = t.minFontSize;
-    f.columns = most;
+    const TextFit fitted = fitText(s.layouter, t, box, label, s.trial);
+    f = {t.text, t.fontSize, t.minFontSize, box, label, fitted.size, fitted.columns, fitted.packed};
     return f;
   }
 
@@ -132,9 +111,11 @@ struct UiWalk {
     text(m, tb, lo, hi, 0.0f, tintColor.a);
   }
 
-  // `frameLo`..`frameHi`: the window rectangle of the nearest panel or button above the node.
+  // `frameLo`..`frameHi`: the window rectangle of the nearest panel or button above the node;
+  // `onButton`: the node's parent is a button, so a text on it is the button's label.
   void visit(GameObject& o, const glm::mat3& parentM, glm::vec2 pMin, glm::vec2 pSize,
-             bool behindImage, bool root, glm::vec2 frameLo, glm::vec2 frameHi) {
+             bool behindImage, bool root, glm::vec2 frameLo, glm::vec2 frameHi,
+             bool onButton = false) {
     if (!o.activeSelf()) return;
     const Parts p = scan(o);
     glm::mat3 m = parentM;
@@ -168,9 +149,10 @@ struct UiWalk {
       bounds(m, lo, hi, frameLo, frameHi);
     if (p.text && !p.text->text.empty()) {
       const UiText& t = *p.text;
-      const Impl::FittedText& f = fit(o.id(), t, size);
-      const float width = (size.x - kColumnGap * float(f.columns - 1)) / float(f.columns);
-      const TextBlock& tb = s.layout(o.id(), t.text, t.color, f.fitted, width, t.align, t.wrap);
+      const Impl::FittedText& f = fit(o.id(), t, size, onButton);
+      const float width = columnWidth(size.x, f.columns);
+      const TextBlock& tb =
+          s.layout(o.id(), t.text, t.color, f.fitted, width, t.align, t.wrap, f.packed);
       // Text straight on the scene gets a light backing around its lines and a soft halo, so it
       // reads over any ground, sign or unit.
       const bool onScene = !p.image && !behindImage;
@@ -196,7 +178,8 @@ struct UiWalk {
     }
     for (ObjectId c : o.node().children)
       if (GameObject* child = o.scene().resolve(c))
-        visit(*child, m, lo, size, p.image != nullptr, false, frameLo, frameHi);
+        visit(*child, m, lo, size, p.image != nullptr, false, frameLo, frameHi,
+              p.button != nullptr);
   }
 };
 

@@ -43,38 +43,48 @@ float canvasScale(const Canvas& canvas, glm::vec2 viewport, float pixelRatio) {
   return std::max(std::min(player, std::max(fits, fitted)), readable);
 }
 
-std::vector<TextRun> parseRichText(const std::string& text, const Color& base) {
-  std::vector<TextRun> runs;
-  std::vector<Color> stack;
-  std::string cur;
-  auto colour = [&] { return stack.empty() ? base : stack.back(); };
-  auto cut = [&] {
-    if (cur.empty()) return;
-    if (!runs.empty() && runs.back().color == colour())
-      runs.back().text += cur;
-    else
-      runs.push_back({cur, colour()});
-    cur.clear();
+void richSpans(const std::string& text, const Color& base, std::vector<RichSpan>& spans,
+               std::vector<Color>& stack) {
+  spans.clear();
+  stack.clear();
+  size_t from = 0;
+  auto cut = [&](size_t to) {
+    if (to > from) spans.push_back({from, to, stack.empty() ? base : stack.back()});
   };
   for (size_t i = 0; i < text.size();) {
     if (text[i] == '<') {
       Color c;
       if (size_t len = openTag(text, i, base, c)) {
-        cut();
+        cut(i);
         stack.push_back(c);
         i += len;
+        from = i;
         continue;
       }
       if (!stack.empty() && text.compare(i, std::strlen(kClose), kClose) == 0) {
-        cut();
+        cut(i);
         stack.pop_back();
         i += std::strlen(kClose);
+        from = i;
         continue;
       }
     }
-    cur += text[i++];
+    ++i;
   }
-  cut();
+  cut(text.size());
+}
+
+std::vector<TextRun> parseRichText(const std::string& text, const Color& base) {
+  std::vector<RichSpan> spans;
+  std::vector<Color> stack;
+  richSpans(text, base, spans, stack);
+  std::vector<TextRun> runs;
+  for (const RichSpan& s : spans) {
+    if (!runs.empty() && runs.back().color == s.color)
+      runs.back().text.append(text, s.begin, s.end - s.begin);
+    else
+      runs.push_back({text.substr(s.begin, s.end - s.begin), s.color});
+  }
   return runs;
 }
 

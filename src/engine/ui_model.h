@@ -77,6 +77,15 @@ struct TextRun {
   Color color;
 };
 std::vector<TextRun> parseRichText(const std::string& text, const Color& base);
+// The same runs as byte ranges of `text` (a run cut by a tag of its own colour comes as two),
+// into `spans`, with `stack` for the nested colours. Both are cleared first and keep what they
+// hold, so a reader that keeps them allocates nothing once they have grown.
+struct RichSpan {
+  size_t begin, end;
+  Color color;
+};
+void richSpans(const std::string& text, const Color& base, std::vector<RichSpan>& spans,
+               std::vector<Color>& stack);
 // The text without any recognised tags (what a player reads).
 std::string plainText(const std::string& text);
 

@@ -36,6 +36,28 @@ namespace {
 
 using namespace draw;
 
+std::string utf8(const std::u32string& s) {
+  std::string out;
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 Mesh mesh(Primitive p, glm::vec3 size, float bevel = 0.0f, int segments = 12) {
   Mesh m;
   m.primitive = p;
@@ -182,6 +204,119 @@ TEST_F(TextTest, BreaksColoursAndAlignment) {
   layouter.layout("alpha beta gamma delta", base, 20, 80, TextAlign::Left, true, block);
   EXPECT_GE(block.lines, 2);
   EXPECT_EQ(block.glyphs.size(), 19u);  // spaces are not drawn
+}
+
+// Where lines break, in a font whose Japanese characters are each one em wide: the text, the
+// box's width in ems, and the lines expected, "|" between them.
+struct BreakCase {
+  const char* text;
+  float ems;
+  const char* lines;
+  bool runsOver = false;
+};
+
+void PrintTo(const BreakCase& c, std::ostream* os) {
+  *os << c.text << " in " << c.ems << " em";
+}
+
+const BreakCase kBreakCases[] = {
+    // a bracketed name stays whole: the break goes before its bracket
+    {"人類（極寒耐性）", 6, "人類|（極寒耐性）"},
+    {"天候変化（海原）", 6, "天候変化|（海原）"},
+    {"切り替え\n人類（極寒耐性）", 6, "切り替え|人類|（極寒耐性）"},
+    {"右下の「切り替え」ボタンでも移れます。", 8, "右下の|「切り替え」|ボタンでも|移れます。"},
+    // after 、 rather than between a number and its counter
+    {"草原に雨を降らせ、木立を３つ。", 13, "草原に雨を降らせ、|木立を３つ。"},
+    // where the script changes: never inside the katakana word, nor before okurigana
+    {"操作ユニット切り替え", 8, "操作ユニット|切り替え"},
+    {"操作ユニット切り替え", 4, "操作|ユニット|切り替え"},
+    {"あともう一つ", 5, "あともう|一つ"},
+    // no last line of a character and its full stop
+    {"麦畑で摘んだ実り。", 8, "麦畑で摘んだ|実り。"},
+    // closing marks, small kana and ー never start a line, opening brackets never end one
+    {"「はい」と言った", 4, "「はい」|と言った"},
+    {"あいう（えお）", 4, "あいう|（えお）"},
+    {"あいうえーお", 4, "あいう|えーお"},
+    {"はっきり", 2, "はっ|きり"},
+    // a line that could end only before a small kana runs over to the next break
+    {"あっちょっと", 2, "あっ|ちょっ|と", true},
+    // a wide space is a break, left out at the line's end
+    {"「岬の灯火」　達成！", 7, "「岬の灯火」|達成！"},
+    // a word longer than the line breaks where it must
+    {"マンモスマンモス", 3, "マンモ|スマン|モス"},
+};
+
+class LineBreakTest : public TextTest, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(LineBreakTest, BreaksWhereJapaneseReadsBest) {
+  const BreakCase& c = GetParam();
+  TextLayouter layouter(atlas_);
+  TextBlock block;
+  constexpr float kEm = 20.0f;
+  layouter.layout(c.text, Color{}, kEm, (c.ems + 0.5f) * kEm, TextAlign::Left, true, block);
+  std::u32string lines;
+  for (size_t k = 0; k < layouter.lineCount(); ++k) {
+    if (k > 0) lines += U'|';
+    lines += layouter.lineText(k);
+  }
+  std::u32string expected;
+  for (size_t i = 0; c.lines[i];) expected += char32_t(nextCodepoint(c.lines, i));
+  EXPECT_TRUE(lines == expected) << "got " << utf8(lines);
+  if (!c.runsOver) {
+    EXPECT_LE(block.extent.x, (c.ems + 0.5f) * kEm);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineBreakTest, ::testing::ValuesIn(kBreakCases));
+
+// Colour tags are read before lines break: a coloured name breaks as a plain one does and every
+// glyph keeps its colour, wherever its line ends.
+TEST_F(TextTest, ColouredTextBreaksAsPlainText) {
+  TextLayouter layouter(atlas_);
+  TextBlock block;
+  const Color base{0, 0, 0, 1};
+  layouter.layout("切り替え\n<color=#6F514C>人類（極寒<color=#FF0000>耐性</color>）</color>", base,
+                  20, 6.5f * 20, TextAlign::Left, true, block);
+  ASSERT_EQ(layouter.lineCount(), 3u);
+  EXPECT_TRUE(layouter.lineText(1) == U"人類");
+  EXPECT_TRUE(layouter.lineText(2) == U"（極寒耐性）");
+  ASSERT_EQ(block.glyphs.size(), 12u);
+  const Color brown = Color::fromHex("6F514C"), red{1, 0, 0, 1};
+  for (size_t k = 0; k < block.glyphs.size(); ++k)
+    EXPECT_EQ(block.glyphs[k].color, k < 4 ? base : (k == 9 || k == 10) ? red : brown) << k;
+}
+
+// A button's label first shrinks, down to the readable least, to keep each of its lines whole;
+// only when that does not fit does it break, before its bracket. Other texts keep their size.
+TEST_F(TextTest, AButtonLabelShrinksBeforeItBreaks) {
+  TextLayouter layouter(atlas_);
+  TextBlock trial;
+  UiText t;
+  t.text = "人類（極寒耐性）";  // 8 em
+  t.fontSize = 20;
+  t.wrap = true;
+  // 7.5 em of 20: whole at 18
+  TextFit f = fitText(layouter, t, {150, 90}, true, trial);
+  EXPECT_EQ(f.size, 18.0f);
+  layouter.layout(t.text, t.color, f.size, 150, t.align, true, trial);
+  EXPECT_EQ(trial.wrappedLines, 0);
+  // not a label, and no least of its own: its size, broken before the bracket
+  f = fitText(layouter, t, {150, 90}, false, trial);
+  EXPECT_EQ(f.size, 20.0f);
+  layouter.layout(t.text, t.color, f.size, 150, t.align, true, trial);
+  EXPECT_TRUE(layouter.lineText(0) == U"人類");
+  // too narrow even at 18: the largest size whose lines fit the height, broken at the bracket
+  f = fitText(layouter, t, {130, 90}, true, trial);
+  EXPECT_EQ(f.size, 20.0f);
+  layouter.layout(t.text, t.color, f.size, 130, t.align, true, trial);
+  EXPECT_TRUE(layouter.lineText(1) == U"（極寒耐性）");
+  // a label that may not wrap takes its least size when it is too wide even then
+  t.wrap = false;
+  t.text = "ダッシュの動画を見る";
+  f = fitText(layouter, t, {100, 60}, true, trial);
+  EXPECT_EQ(f.size, kSmallestFontSize);
+  f = fitText(layouter, t, {500, 60}, true, trial);
+  EXPECT_EQ(f.size, 20.0f);
 }
 
 // New glyphs over several shelves: every texel they wrote, and the empty row around each one
