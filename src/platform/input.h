@@ -22,6 +22,7 @@ struct Input {
   // (app/core/player_control.h), which takes these out before the frame: the game never reads them.
   bool menuToggle = false;          // Esc or a gamepad's start button
   std::optional<glm::vec3> walkTo;  // a tap or click on the ground: the world point under it
+  float zoom = 1.0f;  // pinch, wheel or +/- this frame: the camera's distance times this (1: none)
 };
 
 }  // namespace tavuli

@@ -60,8 +60,8 @@ class DesktopWindow {
   // Places the stick for the current size, reads keys and gamepads, turns the pointer events
   // since the last call into stick drags and button presses (hit-tested against the frame last
   // drawn) and writes the result into `input`: the stick, the buttons pressed, Esc or a gamepad's
-  // start button as `menuToggle`, and a tap or click on the world (not on the interface or the
-  // stick, and not a drag) as `tap`.
+  // start button as `menuToggle`, a tap or click on the world (not on the interface or the
+  // stick, and not a drag) as `walkTo`, and the wheel and +/- since the last call as `zoom`.
   void collectInput(const draw::DrawLists& lastFrame, Input& input);
   const draw::VirtualStick& stick() const { return stick_; }
   draw::StickView stickView() const;
@@ -81,6 +81,8 @@ class DesktopWindow {
   static void onMouseButton(GLFWwindow* w, int button, int action, int mods);
   static void onCursor(GLFWwindow* w, double x, double y);
   static void onKeyWatched(GLFWwindow* w, int key, int scancode, int action, int mods);
+  static void onScroll(GLFWwindow* w, double x, double y);
+  static void onChar(GLFWwindow* w, unsigned int codepoint);
   glm::vec2 toPixels(double x, double y) const;
 
   GLFWwindow* window_ = nullptr;  // owned: destroyed with glfwDestroyWindow
@@ -96,6 +98,8 @@ class DesktopWindow {
   bool tapPending_ = false;
   glm::vec2 tapFrom_{0.0f};
   bool escDown_ = false, startDown_ = false;
+  double wheel_ = 0.0;  // notches up (away from the player) since the last collectInput
+  int zoomKeys_ = 0;    // presses of + less those of - since then
   bool watchedKey_ = false;
 };
 
