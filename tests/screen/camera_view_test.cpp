@@ -175,13 +175,16 @@ TEST_P(CameraShapeTest, UprightSeesTheNeighboursAndLandscapeStaysAsTheSceneFrame
   ASSERT_TRUE(v.ready());
   const DrawLists& before = v.look(pixelsOf(s), false);
   const glm::mat4 fixedView = before.camera.view, fixedProjection = before.camera.projection;
+  const glm::vec3 fixedEye = before.camera.position;
   const int fixedRow = v.rowInView();
   const DrawLists& fitted = v.look(pixelsOf(s));
   const int row = v.rowInView();
   EXPECT_GE(row, fixedRow) << "a window never sees less of the row than before";
   if (s.upright) {
     EXPECT_GE(row, 6) << "the unit's neighbours and beyond";
-    EXPECT_NE(fitted.camera.view, fixedView);
+    // The haze is measured from where the scene's camera stood, so the world keeps its air.
+    EXPECT_NEAR(fitted.camera.backedOff, glm::distance(fitted.camera.position, fixedEye), 1e-3f);
+    EXPECT_GT(fitted.camera.backedOff, 0.0f);
   } else {
     EXPECT_EQ(fitted.camera.view, fixedView);
     EXPECT_EQ(fitted.camera.projection, fixedProjection);
