@@ -67,6 +67,7 @@ struct CameraView {
   bool found = false;
   glm::mat4 view{1.0f}, projection{1.0f};
   glm::vec3 position{0.0f}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+  float backedOff = 0.0f;  // Camera::backedOff: the haze begins this much further away
 };
 
 // The on-screen stick as drawn, in window pixels (origin bottom-left).

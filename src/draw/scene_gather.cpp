@@ -322,6 +322,7 @@ struct Walk3D {
     v.right = glm::normalize(glm::vec3(world[0]));
     v.up = glm::normalize(glm::vec3(world[1]));
     v.forward = glm::normalize(glm::vec3(world[2]));
+    v.backedOff = std::max(0.0f, cam.backedOff);
     // The camera looks along its +z with +x to the right (the scene's convention); GL looks
     // along -z, so mirror z on the way into view space.
     glm::mat4 rigid(1.0f);

@@ -38,6 +38,10 @@ class Camera : public ComponentOf<Camera> {
  public:
   float fovDegrees = 40.0f;
   float nearPlane = 0.3f, farPlane = 400.0f;
+  // How far the camera has backed off along its view from where the scene frames the world
+  // (to fit a narrow window, or zoomed out). The distance haze is measured from that place, so
+  // the world seen from further away keeps the air it has up close.
+  float backedOff = 0.0f;
 };
 
 }  // namespace tavuli

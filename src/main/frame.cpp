@@ -4,6 +4,7 @@
 
 #include "engine/render.h"
 #include "engine/ui_model.h"
+#include "game/looks/camera_system.h"
 #include "game/ui/game_outside.h"
 #include "game/ui/layout.h"
 #include "game/ui/ui.h"
@@ -46,6 +47,8 @@ bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
   }
   if (size.x <= 0 || size.y <= 0) return false;
   const GameOutside* outside = GameOutsideOf(game_.manager());
+  if (CameraSystem* rig = outside ? outside->CameraSystem.get() : nullptr)
+    rig->fitView(float(size.x) / float(size.y));
   if (Ui* ui = outside ? outside->Ui.get() : nullptr) {
     const NoticePlace place = fitInterface(*ui, glm::vec2(size), pixelRatio);
     overlay.noticeFloor = place.floor;

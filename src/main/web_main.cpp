@@ -1,5 +1,5 @@
 // tavuli in the browser: the page's canvas with WebGL 2, Web Audio through OpenAL, the save in
-// localStorage; the same start-up (app/core/game.h) and the same frame (app/frame.h) as the
+// localStorage; the same start-up (start/game.h) and the same frame (main/frame.h) as the
 // desktop game, paced by the browser's animation frames. The page (web/page/) loads it, and
 // reads its state through the functions exported at the end.
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "start/player_control.h"
 
+#include "game/looks/camera_system.h"
 #include "game/ui/game_outside.h"
 #include "game/ui/ui.h"
 #include "start/game.h"
@@ -57,8 +58,10 @@ void PlayerControl::apply(Game& game) {
   Manager* m = game.manager();
   const std::optional<glm::vec3> walkTo = in.walkTo;
   const bool toggle = in.menuToggle;
+  const float zoom = in.zoom;
   in.walkTo.reset();
   in.menuToggle = false;
+  in.zoom = 1.0f;
   const bool held = deflected(in.joystick);
   if (!m) return;
   if (!marker_) marker_ = game.engine().scene.find(kMarkerName);
@@ -66,11 +69,15 @@ void PlayerControl::apply(Game& game) {
   const bool open = menuOpen(m);
   if (toggle) in.pressed.push_back(open ? "Btmメニュー閉じる" : "Btmメニュー");
   if (open) {
-    // The unit behind the menu stands still; a stick still held when the menu closes drives it
-    // again, as the player holds it on purpose.
+    // The unit behind the menu stands still, and the world behind it keeps its zoom; a stick
+    // still held when the menu closes drives it again, as the player holds it on purpose.
     in.joystick = {};
     stopWalk();
     return;
+  }
+  if (zoom != 1.0f) {
+    const GameOutside* outside = GameOutsideOf(m);
+    if (CameraSystem* rig = outside ? outside->CameraSystem.get() : nullptr) rig->Zoom(zoom);
   }
 
   if (!started_ || m->slotUnit選択 != controlled_) {

@@ -2,10 +2,11 @@
 // web; not the script runner): the front end fills the engine's input as the devices report it,
 // then apply() turns it into what the game reads this frame.
 //
-//  - While the menu is open the stick, keys and taps do not reach the unit behind it.
+//  - While the menu is open the stick, keys, taps and zoom do not reach the world behind it.
 //  - The menu key (Esc, a gamepad's start button) opens the menu, or closes it when open.
 //  - When control passes to another unit, a stick or key still held does not drive the new unit
 //    until it has been let go: the player first sees where the new unit stands.
+//  - A pinch, the mouse wheel or +/- zoom the camera rig in or out, as far as it goes.
 //  - A tap or click on a tile sends the controlled unit there along tiles it may pass, with a
 //    marker on the target; the stick or keys take over at once. The route goes round tiles that
 //    would take what the unit carries or hand control away, where it can (walk::Route::Keeping);

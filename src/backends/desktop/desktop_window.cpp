@@ -24,6 +24,10 @@ std::string glfwProblem() {
 
 // The mouse as the one pointer the world's gestures know.
 constexpr long kPointer = 0;
+// The camera's distance times this for a notch of the wheel down (towards the player) and for a
+// press of - (a key held repeats as the system repeats it); up and + divide by it.
+constexpr float kWheelZoomStep = 1.1f;
+constexpr float kKeyZoomStep = 1.08f;
 
 }  // namespace
 
@@ -106,6 +110,8 @@ bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
   glfwSetKeyCallback(window_, &DesktopWindow::onKey);
   glfwSetWindowSizeCallback(window_, &DesktopWindow::onSize);
   limitSize(w, h);
+  glfwSetScrollCallback(window_, &DesktopWindow::onScroll);
+  glfwSetCharCallback(window_, &DesktopWindow::onChar);
   return true;
 }
 
@@ -258,6 +264,20 @@ void DesktopWindow::onCursor(GLFWwindow* w, double x, double y) {
     self->events_.push_back({PointerEvent::Move, self->toPixels(x, y), glfwGetTime()});
 }
 
+void DesktopWindow::onScroll(GLFWwindow* w, double, double y) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  if (self && std::isfinite(y)) self->wheel_ += y;
+}
+
+// Characters, not keys: + and - sit on different keys from one keyboard layout to the next, and
+// the number pad's give the same characters.
+void DesktopWindow::onChar(GLFWwindow* w, unsigned int codepoint) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  if (!self) return;
+  if (codepoint == '+' || codepoint == '=') ++self->zoomKeys_;
+  if (codepoint == '-') --self->zoomKeys_;
+}
+
 StickView DesktopWindow::stickView() const {
   return viewOf(stick_);
 }
@@ -301,6 +321,13 @@ void DesktopWindow::collectInput(const DrawLists& last, Input& input) {
     }
   }
   events_.clear();
+
+  // The wheel up (away from the player) or + brings the camera nearer.
+  if (wheel_ != 0.0 || zoomKeys_ != 0)
+    input.zoom *=
+        std::pow(kWheelZoomStep, -float(wheel_)) * std::pow(kKeyZoomStep, -float(zoomKeys_));
+  wheel_ = 0.0;
+  zoomKeys_ = 0;
 
   // Keys from the callback's queue, so a tap between two frames still moves the unit a frame.
   KeyState k;

@@ -71,8 +71,9 @@ class DesktopWindow {
   // Places the stick for the current size, reads keys and gamepads, turns the pointer events
   // since the last call into stick drags and button presses (hit-tested against the frame last
   // drawn) and writes the result into `input`: the stick, the buttons pressed, Esc or a gamepad's
-  // start button as `menuToggle`, and a click on the world (not on the interface or the
-  // stick, and not a drag or a long press: draw/gestures.h) as `walkTo`.
+  // start button as `menuToggle`, a click on the world (not on the interface or the stick, and
+  // not a drag or a long press: draw/gestures.h) as `walkTo`, and the wheel and +/- since the
+  // last call as `zoom`.
   void collectInput(const draw::DrawLists& lastFrame, Input& input);
   const draw::VirtualStick& stick() const { return stick_; }
   draw::StickView stickView() const;
@@ -98,6 +99,8 @@ class DesktopWindow {
   static void onSize(GLFWwindow* w, int width, int height);
   void limitSize(int width, int height);
   static void onKey(GLFWwindow* w, int key, int scancode, int action, int mods);
+  static void onScroll(GLFWwindow* w, double x, double y);
+  static void onChar(GLFWwindow* w, unsigned int codepoint);
   glm::vec2 toPixels(double x, double y) const;
   // Framebuffer pixels per screen coordinate (2 on a dense display).
   float pixelsPerScreen() const;
@@ -117,6 +120,8 @@ class DesktopWindow {
   KeyQueue keys_;
   int fullscreenToggles_ = 0;  // F11 or Alt+Enter pressed since the last frame
   bool watching_ = false, watchedKey_ = false;
+  double wheel_ = 0.0;  // notches up (away from the player) since the last collectInput
+  int zoomKeys_ = 0;    // presses of + less those of - since then
 };
 
 }  // namespace tavuli::desktop

@@ -35,6 +35,7 @@ bool Renderer::init(std::string* error) {
   quadProgram_ = GlName(GlName::Kind::Program, quad);
   uMeshViewProj_ = glGetUniformLocation(mesh, "uViewProj");
   uMeshCamera_ = glGetUniformLocation(mesh, "uCamera");
+  uMeshHazeShift_ = glGetUniformLocation(mesh, "uHazeShift");
   uQuadMatrix_ = glGetUniformLocation(quad, "uMatrix");
   uQuadAtlas_ = glGetUniformLocation(quad, "uAtlas");
 
@@ -215,6 +216,7 @@ void Renderer::draw(const DrawLists& lists, const std::vector<Shape>& shapes, Gl
     glUseProgram(meshProgram_.get());
     glUniformMatrix4fv(uMeshViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(uMeshCamera_, 1, glm::value_ptr(lists.camera.position));
+    glUniform1f(uMeshHazeShift_, lists.camera.backedOff);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

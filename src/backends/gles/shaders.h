@@ -45,6 +45,7 @@ in vec3 vLocal;
 in vec4 vColor;
 in vec4 vParams;
 uniform vec3 uCamera;
+uniform float uHazeShift;
 out vec4 fragColor;
 )" TAVULI_LIGHT_GLSL R"(
 void main() {
@@ -66,7 +67,7 @@ void main() {
   vec3 base = vColor.rgb;
   vec3 color = base * (ambient + kSun * wrap * 0.62) + kSun * specular + kRim * rim;
   color += base * vParams.y * 0.9;
-  float d = length(uCamera - vWorld);
+  float d = length(uCamera - vWorld) - uHazeShift;
   color = mix(color, kHaze, smoothstep(45.0, 120.0, d) * 0.85);
   fragColor = vec4(color, vColor.a);
 }
