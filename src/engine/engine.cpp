@@ -141,9 +141,13 @@ bool Engine::press(const std::string& objectName) {
     if (!g || !g->activeInHierarchy()) continue;
     if (const UiButton* b = g->get<UiButton>(); b && !b->interactable) continue;
     any = true;
-    for (size_t i = 0;; ++i) {
+    // Every component of the pressed button hears the press, even after an earlier one has
+    // hidden the button (the menu's own buttons close the canvas they sit on): only destroying
+    // the object ends it. Components added by a handler are not part of this press.
+    const size_t count = g->components().size();
+    for (size_t i = 0; i < count; ++i) {
       g = ref.get();
-      if (!g || i >= g->components().size() || !g->activeInHierarchy()) break;
+      if (!g) break;
       g->components()[i]->ButtonPush();
     }
   }

@@ -71,7 +71,8 @@ class Engine {
   //  1. due fixed physics steps: PhysicsStep hooks, then physics.step (contacts), then flush
   //     (components not started yet get their Start() before each step, so none steps unstarted)
   //  2. Start() of components not started yet; button presses from `input.pressed` (ButtonPush on
-  //     the components of every active object of that name), then cleared
+  //     every component of every active object of that name, even once one of them has hidden
+  //     the object), then cleared
   //  3. FrameStep hooks, then DrawnFrameStep hooks (if drawn); tweens; due delayed actions,
   //     routines and delayed destroys
   //  4. animators; LateFrameStep hooks; IKPass hooks (if drawn)

@@ -224,6 +224,8 @@ int run(Options opt, const char* argv0) {
   int frame = 0;
   Played played;
   const bool scripted = !script.parsed.commands.empty();
+  // A played script or the demo has its own words; the player who starts a game gets these.
+  if (!scripted) screen.moveHint.begin(*game, InputDevice::KeysAndMouse);
   if (scripted) played = playThenHandOver(*game, script, opt, window, presenter, screen, frame);
   bool framesDone = played.end == PlayEnd::FramesDone;
   if (!framesDone && played.end != PlayEnd::Quit) {

@@ -44,6 +44,9 @@ bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
   } else if (!banner.text.empty() && banner.until > now) {
     overlay.notice = banner.text;
     overlay.noticeAlpha = float(std::min(1.0, (banner.until - now) / kNoticeFade));
+  } else if (const float alpha = moveHint.alphaAt(now); alpha > 0.0f) {
+    overlay.notice = moveHint.text();
+    overlay.noticeAlpha = alpha;
   }
   if (size.x <= 0 || size.y <= 0) return false;
   const GameOutside* outside = GameOutsideOf(game_.manager());

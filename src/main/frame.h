@@ -12,6 +12,7 @@
 #include "backends/gles/presenter.h"
 #include "backends/portable/screen_services.h"
 #include "start/game.h"
+#include "start/move_hint.h"
 #include "start/player_control.h"
 
 namespace tavuli {
@@ -57,6 +58,9 @@ class Screen {
   // readable in CSS pixels.
   float pixelRatio = 1.0f;
   Banner banner;
+  // The first start's word on how to move (the front end begins it with its device), shown
+  // when neither a notice nor the banner is up.
+  MoveHint moveHint;
   // Between the player's devices and the game (the menu key, the unit held while the menu is
   // open, a stick held through a change of control, a tap on a tile).
   PlayerControl control;
@@ -81,6 +85,7 @@ bool playFrame(Game& game, Window& window, desktop::Presenter& presenter, Screen
                bool steer = true) {
   if (steer) {
     window.collectInput(presenter.lists(), game.engine().input);
+    screen.moveHint.watch(game);
     screen.control.apply(game);
   } else {
     Input ignored;

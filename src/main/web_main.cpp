@@ -54,6 +54,13 @@ EM_JS(void, tavuli_page_first_frame, (), {
 });
 // clang-format on
 
+// A phone or a tablet: the page's main pointer is a finger.
+// clang-format off
+EM_JS(int, tavuli_page_touch_first, (), {
+  return window.matchMedia && window.matchMedia("(pointer: coarse)").matches ? 1 : 0;
+});
+// clang-format on
+
 void toConsole(const Log::Line& line) {
   const int flags = EM_LOG_CONSOLE | (line.level == Log::Level::Error     ? EM_LOG_ERROR
                                       : line.level == Log::Level::Warning ? EM_LOG_WARN
@@ -192,6 +199,8 @@ int start() {
   a.screen = std::make_unique<Screen>(a.presenter, *a.services, *a.game);
   // One round trip to the GPU process per call: not asked every frame here.
   a.screen->checkErrors = false;
+  a.screen->moveHint.begin(
+      *a.game, tavuli_page_touch_first() ? InputDevice::Touch : InputDevice::KeysAndMouse);
   a.services->setNoticeClock(engine.clock.now());
   web::askForPersistentStorage();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &onVisibility);
@@ -234,6 +243,9 @@ EMSCRIPTEN_KEEPALIVE const char* tavuli_state() {
       {"missingGlyphs", a.presenter.atlas().missingCount()},
       {"notice",
        a.services->noticeUntil() > a.game->engine().clock.now() ? a.services->notice() : ""},
+      {"moveHint", a.screen->moveHint.alphaAt(a.game->engine().clock.now()) > 0
+                       ? a.screen->moveHint.text()
+                       : ""},
       {"events", a.events}};
   // For the benchmark: when each step of the start ended (ms of the page's clock), the longest
   // frame after the first, the atlas's uploads (bytes) and the glyphs still to make ahead.

@@ -134,6 +134,33 @@ TEST(EngineTest, PressReachesActiveButtonsByNameInTheFrame) {
   EXPECT_TRUE(engine.input.pressed.empty());
 }
 
+// A button whose first handler hides it (the menu's close button closes the canvas it sits on)
+// or destroys it: the press goes on to the later handlers, unless the object is gone.
+TEST(EngineTest, EveryComponentOfAPressedButtonHearsThePressUnlessTheObjectIsDestroyed) {
+  struct Hider : ComponentOf<Hider> {
+    bool destroy = false;
+    void ButtonPush() override {
+      if (destroy)
+        scene().destroy(object());
+      else
+        gameObject().parent()->SetActive(false);
+    }
+  };
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+    Engine engine;
+    int pushes = 0;
+    ObjectRef canvas = engine.scene.create("Canvas");
+    ObjectRef close = engine.scene.create("BtmClose", canvas);
+    close->add<Hider>().destroy = destroy;
+    close->add<Pusher>().pushes = &pushes;
+    EXPECT_TRUE(engine.press("BtmClose"));
+    EXPECT_EQ(pushes, destroy ? 0 : 1);
+    EXPECT_FALSE(engine.press("BtmClose")) << "a hidden or destroyed button takes no press";
+    EXPECT_EQ(pushes, destroy ? 0 : 1);
+  }
+}
+
 TEST(EngineTest, LoopsSoundWhileActiveAndOneShotsAreHeard) {
   EngineBackends b;
   auto rec = std::make_unique<RecordingAudio>();

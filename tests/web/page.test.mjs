@@ -128,6 +128,13 @@ describe("the game in a phone's browser", () => {
     assert.deepEqual(problems, []);
   });
 
+  it("says once, at the first start, how to move on a touch screen", async () => {
+    const hint = (await state()).page.moveHint;
+    assert.match(hint, /スティック/);
+    assert.match(hint, /タップ/);
+    assert.doesNotMatch(hint, /WASD|クリック/);
+  });
+
   it("does not ask GL for errors every frame", async () => {
     const before = await page.evaluate(() => window.glErrorCalls);
     await framesPass(20);
@@ -146,6 +153,8 @@ describe("the game in a phone's browser", () => {
       return Math.hypot(u.x - x0, u.z - z0) > 2;
     }, [before.x, before.z], WAIT);
     assert.equal((await state()).page.stickHeld, true);
+    // The word on how to move goes once the player moves.
+    await page.waitForFunction(() => window.tavuli.state().page.moveHint === "", null, WAIT);
     // After a touch the sound plays (browsers hold it back until then).
     await page.waitForFunction(() => window.tavuli.sound().length > 0 && window.tavuli.sound().every((s) => s === "running"), null, WAIT);
     await touch("touchEnd", []);
@@ -353,6 +362,7 @@ describe("the game in a phone's browser", () => {
     assert.equal(u1.kind, u0.kind);
     assert.ok(Math.hypot(u1.x - u0.x, u1.z - u0.z) < 1, `the unit was at ${u0.x},${u0.z} and is back at ${u1.x},${u1.z}`);
     assert.deepEqual(after.tiles, before.tiles);
+    assert.equal(after.page.moveHint, "", "the word on how to move came again");
     assert.notEqual(await page.evaluate(() => localStorage.getItem("tavuli.prefs")), stored, "nothing was saved on leaving");
     assert.deepEqual(problems, []);
   });
@@ -367,6 +377,24 @@ describe("the game in a phone's browser", () => {
     await page.waitForFunction(() => !window.tavuli.state().page.contextLost, null, WAIT);
     await framesPass(5);
     assertSeaAndLand(await picture(), "after the context came back");
+    assert.deepEqual(problems, []);
+  });
+
+  it("a computer's browser is told of the keys and clicks instead", async () => {
+    const desk = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    try {
+      const other = await desk.newPage();
+      other.on("pageerror", (e) => problems.push(`uncaught: ${e.message}`));
+      await other.goto(url);
+      await other.waitForFunction(() => window.tavuliFirstFrameAt !== undefined, null, WAIT);
+      const hint = await other.evaluate(() => window.tavuli.state().page.moveHint);
+      assert.match(hint, /WASD/);
+      assert.match(hint, /クリック/);
+      assert.match(hint, /Esc/);
+      assert.doesNotMatch(hint, /タップ/);
+    } finally {
+      await desk.close();
+    }
     assert.deepEqual(problems, []);
   });
 

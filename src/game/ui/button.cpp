@@ -51,7 +51,11 @@ void openMenu(Ui& ui, Engine& e) {
   setActive(ui.Canvasメニュー, true);
   setActive(ui.BOX_操作説明.object(), true);
   setActive(ui.BOX_アイテム.object(), true);
+  // A slide or fade from before the menu was last closed would undo the fresh start.
+  for (const Ref<RectTransform>& box : {ui.BOX_操作説明, ui.BOX_アイテム})
+    if (box) e.tweens.KillAll(box.object(), TweenKind::AnchorMove);
   if (ui.img背景メニュー) {
+    e.tweens.KillAll(ui.img背景メニュー.object(), TweenKind::Fade);
     ui.img背景メニュー->color.a = 0.0f;
     e.tweens.DOFade(ui.img背景メニュー.object(), kMenuBackgroundAlpha, kMenuBackgroundFade);
   }

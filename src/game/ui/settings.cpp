@@ -84,9 +84,14 @@ void Settings::press(const std::string& name) {
   const glm::vec2 rest = ui ? ui->Vec初期位置メニューBOX : glm::vec2(0.0f);
 
   // The menu's own buttons: the settings box waits to the right, or makes way to the left.
-  if (name == "Btmメニュー") {
+  // Opened or closed, the menu forgets its settings page and any question it was asking, so that
+  // it always opens on the guide; a slide still under way would bring the box back.
+  if (name == "Btmメニュー" || name == "Btmメニュー閉じる") {
     setActive(Box確認, false);
-    if (BOX_設定) BOX_設定->anchoredPosition = {2.0f * w, rest.y};
+    if (BOX_設定) {
+      e.tweens.KillAll(BOX_設定.object(), TweenKind::AnchorMove);
+      BOX_設定->anchoredPosition = {2.0f * w, rest.y};
+    }
     refresh();  // the window may have left fullscreen by other means
     return;
   }
