@@ -18,14 +18,15 @@ namespace tavuli::testing {
 class RecordingOutside : public ComponentOf<RecordingOutside>, public Outside {
  public:
   std::vector<std::string> calls;
-  std::string messageLine;  // what messageReads compares with
 
   void showGameScreen() override { calls.push_back("screen"); }
   void setTextTable(std::vector<std::vector<std::string>>) override { calls.push_back("text"); }
   void message(const std::string& word, Ref<Unit> about) override {
     calls.push_back("message " + word + (about ? " " + about->kind() : std::string()));
   }
-  bool messageReads(const std::string& text) const override { return messageLine == text; }
+  void withdrawMessage(const std::string& word, Ref<Unit>) override {
+    calls.push_back("withdraw " + word);
+  }
   void announceMission(const std::string& word) override { calls.push_back("mission " + word); }
   void appearanceSign(ObjectRef at) override { calls.push_back("appear " + nameOf(at)); }
   void icon(const std::string& word, ObjectRef at) override {

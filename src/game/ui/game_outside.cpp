@@ -34,9 +34,10 @@ void GameOutside::message(const std::string& word, Ref<Unit> about) {
   if (tavuli::Ui* ui = Ui.get()) ui->SetMessage(word, about);
 }
 
-bool GameOutside::messageReads(const std::string& text) const {
-  const tavuli::Ui* ui = Ui.get();
-  return ui && ui->TextMessage && ui->TextMessage->text == text;
+void GameOutside::withdrawMessage(const std::string& word, Ref<Unit> about) {
+  tavuli::Ui* ui = Ui.get();
+  if (ui && ui->TextMessage && ui->TextMessage->text == ui->MessageText(word, about))
+    ui->SetMessage("", about);
 }
 
 void GameOutside::announceMission(const std::string& word) {

@@ -24,7 +24,7 @@ class GameOutside : public ComponentOf<GameOutside>, public Bindable, public Out
   void showGameScreen() override;
   void setTextTable(std::vector<std::vector<std::string>> table) override;
   void message(const std::string& word, Ref<Unit> about) override;
-  bool messageReads(const std::string& text) const override;
+  void withdrawMessage(const std::string& word, Ref<Unit> about) override;
   void announceMission(const std::string& word) override;
   void appearanceSign(ObjectRef at) override;
   void icon(const std::string& word, ObjectRef at) override;

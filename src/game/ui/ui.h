@@ -76,6 +76,9 @@ class Ui : public ComponentOf<Ui>, public Bindable {
 
   // --- message line and names ---
   // Builds the message for CASE about `unit` and shows it with one spin; "" clears the line.
+  // The text the message for CASE about UNIT reads; "" for a word outside the table (`known`
+  // says which).
+  std::string MessageText(const std::string& CASE, Ref<Unit> UNIT, bool* known = nullptr) const;
   void SetMessage(const std::string& CASE = "", Ref<Unit> unit = {});
   // The display name for a kind word, "一時変化", "外見" or "地形"; "" stands for none.
   std::string CheckName(const std::string& CASE, Ref<Unit> UNIT) const;

@@ -184,10 +184,11 @@ void Ui::ShowUnreachable(const Hex& tile, bool groundStops) {
     ShowMessageText("そこへ行く道がありません");
 }
 
-void Ui::SetMessage(const std::string& CASE, Ref<Unit> unit) {
-  std::string message;
+std::string Ui::MessageText(const std::string& CASE, Ref<Unit> unit, bool* known) const {
+  if (known) *known = false;
   for (const MessageRow& row : kMessages) {
     if (CASE != row.word) continue;
+    if (known) *known = true;
     const std::string kind = unit ? unit->gameObject().name : std::string();
     std::string name;
     switch (row.named) {
@@ -197,16 +198,21 @@ void Ui::SetMessage(const std::string& CASE, Ref<Unit> unit) {
       case Named::Grade: name = CheckName("外見", unit); break;
       case Named::Nothing: break;
     }
-    message = row.head;
+    std::string message = row.head;
     if (row.terrainInBrackets) message += "（" + CheckName("地形", unit) + "）";
     if (row.named != Named::Nothing) message += "\n" + stringColorTextマークアップ + name + kClose;
-    ShowMessageText(message);
-    return;
+    return message;
   }
+  return std::string();
+}
+
+void Ui::SetMessage(const std::string& CASE, Ref<Unit> unit) {
+  bool known = false;
+  const std::string message = MessageText(CASE, unit, &known);
   // A word outside the table clears the line, as the table says (leaving a tile asks for the
   // empty word); but the game asking for a message the table lacks is a slip in the code, so it
   // is said where tests see it.
-  if (!CASE.empty() && scene().hasEngine())
+  if (!known && !CASE.empty() && scene().hasEngine())
     engine().log.warn("no message is named \"" + CASE + "\"");
   ShowMessageText(message);
 }

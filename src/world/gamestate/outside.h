@@ -32,8 +32,9 @@ class Outside {
   // --- the message line and the missions
   // The message for WORD about `about`; "" clears the line.
   virtual void message(const std::string& word, Ref<Unit> about) = 0;
-  // Whether the message line reads `text` now.
-  virtual bool messageReads(const std::string& text) const = 0;
+  // Takes the message for WORD back: the line clears if it still shows that message, and keeps
+  // whatever came since. The world says what it means; what the line shows is the interface's.
+  virtual void withdrawMessage(const std::string& word, Ref<Unit> about) = 0;
   // A mission done, its counter already marked by the world: announced, and the goal moves on.
   // With no word: the current goal and how much remains.
   virtual void announceMission(const std::string& word) = 0;

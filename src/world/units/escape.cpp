@@ -109,7 +109,7 @@ void Unit::ContactEnd(GameObject& /*COL*/) {
   if (!Manager || Manager->slotUnit選択 != Ref<Unit>(this)) return;
   Manager->boolHexOut = true;
   Outside* out = Manager->outside();
-  if (out && out->messageReads("通行不可")) out->message("", Ref<Unit>(this));
+  if (out) out->withdrawMessage("通行不可", Ref<Unit>(this));
 }
 
 void Unit::BumpBegin(GameObject& COL) {
