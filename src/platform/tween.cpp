@@ -40,6 +40,14 @@ void TweenHandle::Kill() {
   }
 }
 
+void TweenSystem::KillAll(const ObjectRef& obj, TweenKind kind) {
+  for (Tween& t : tweens_) {
+    if (t.dead || t.kind != kind || t.obj.id() != obj.id()) continue;
+    t.dead = true;
+    t.onComplete = nullptr;
+  }
+}
+
 TweenSystem::Tween* TweenSystem::find(uint32_t id) {
   for (Tween& t : tweens_)
     if (t.id == id) return &t;

@@ -55,6 +55,9 @@ class TweenSystem {
   TweenHandle DOFade(ObjectRef image, float toAlpha, double seconds, Ease ease = Ease::OutQuad);
   // Runs `fn` when the tween completes (not when it is killed).
   void OnComplete(TweenHandle h, std::function<void()> fn);
+  // Kills every running tween of `kind` on `obj` where it stands, without completing it: for a
+  // caller that moves the object somewhere else, which the tween would overwrite.
+  void KillAll(const ObjectRef& obj, TweenKind kind);
 
   // Advances every running tween by dt; called once per frame by the engine.
   void update(double dt);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
+#include "platform/tween.h"
 #include "platform/ui_model.h"
 #include "ui/ui.h"
 
@@ -332,6 +334,16 @@ void fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
   fitSettings(child(&canvas, "BOX_設定"), panel);
 }
 
+// A box slid out to the left went to twice the width the canvas had then (or is on its way
+// there): on a wider canvas that may be on the window again, its buttons under the player's
+// fingers. It goes at once to where it would have gone at this width.
+void keepAway(Ui& ui, GameObject* box, float restX, float width) {
+  RectTransform* r = rect(box);
+  if (!r || !(r->anchoredPosition.x < restX - 0.5f)) return;
+  ui.engine().tweens.KillAll(box->ref(), TweenKind::AnchorMove);
+  r->anchoredPosition.x = -2.0f * width;
+}
+
 }  // namespace
 
 NoticePlace fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio) {
@@ -342,7 +354,15 @@ NoticePlace fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio) {
     if (!canvas) continue;
     const float scale = canvasScale(*canvas, viewport, pixelRatio);
     const glm::vec2 units = viewport / scale;
+    const RectTransform* r = rect(c);
+    const bool resized = r && r->sizeDelta.x != units.x;
     setSize(c, units);
+    if (resized && c == ui.Canvasゲーム.get()) {
+      keepAway(ui, ui.BoxAchievement.object().get(), 0.0f, units.x);
+    } else if (resized) {
+      for (const char* name : {"BOX_操作説明", "BOX_アイテム", "BOX_設定"})
+        keepAway(ui, child(c, name), ui.Vec初期位置メニューBOX.x, units.x);
+    }
     if (c == ui.Canvasゲーム.get()) {
       notice.floor = (fitGameCanvas(ui, *c, units) + kGap) * scale;
       notice.scale = scale;

@@ -122,6 +122,8 @@ class Window {
   }
 
   bool ready() const { return ui_ != nullptr; }
+  // The window turned or resized, as a phone turned on its side.
+  void reshape(const Shape& shape) { shape_ = shape; }
   Ui& ui() { return *ui_; }
   const DrawLists& lists() const { return lists_; }
 
@@ -332,6 +334,83 @@ TEST(LayoutSizeTest, TheSizeButtonsScaleTheInterface) {
     }
   }
 }
+
+// Nothing of a box that was closed or slid away is left on the window, or under a finger, after
+// the window changes its shape: a box sent off to the left at a narrow width used to come back
+// into a wider window.
+struct TurnCase {
+  const char* name;
+  Shape from, to;
+  double turnAfter;  // seconds after the close: the box still sliding away, or at rest
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TurnTest : public ::testing::TestWithParam<TurnCase> {};
+
+// Whether anything of `root` is drawn on the window of `w` or takes a tap there, through the
+// hit testing the front ends use for taps.
+void expectNothingOf(const Window& w, const GameObject* root, const char* what) {
+  SCOPED_TRACE(what);
+  const Box window{{0, 0}, w.pixels(), "window"};
+  for (const DrawLists::TextBox& t : w.lists().texts) {
+    if (!within(t.object, root)) continue;
+    EXPECT_FALSE(overlap({t.lo, t.hi, ""}, window, 0.0f)) << t.object->name << " is on the window";
+  }
+  for (const draw::HitRect& h : w.lists().hits) {
+    if (!within(h.object, root)) continue;
+    EXPECT_FALSE(overlap(buttonBox(h), window, 0.0f)) << show(buttonBox(h)) << " is on the window";
+  }
+  int hits = 0;
+  for (float y = 1.0f; y < w.pixels().y; y += 6.0f)
+    for (float x = 1.0f; x < w.pixels().x; x += 6.0f)
+      if (within(SceneGatherer::hitTest(w.lists(), {x, y}, nullptr), root)) ++hits;
+  EXPECT_EQ(hits, 0) << "taps still reach it";
+}
+
+TEST_P(TurnTest, ClosedBoxesStayOffTheWindow) {
+  const TurnCase& c = GetParam();
+  Window w(c.from, 1);
+  ASSERT_TRUE(w.ready());
+  Ui& ui = w.ui();
+  w.play(2.5);
+  w.press("btmAchievement閉じる", c.turnAfter);
+  w.reshape(c.to);
+  w.play(1.5);
+  expectNothingOf(w, ui.BoxAchievement.object().get(), "the achievement box");
+
+  // The guide slid away for the items, and the items for the settings.
+  w.reshape(c.from);
+  w.play(0.1);
+  w.press("Btmメニュー");
+  w.press("Btmアイテム", c.turnAfter);
+  w.reshape(c.to);
+  w.play(1.0);
+  expectNothingOf(w, ui.BOX_操作説明.object().get(), "the guide");
+  w.reshape(c.from);
+  w.press("Btm設定", c.turnAfter);
+  w.reshape(c.to);
+  w.play(1.0);
+  expectNothingOf(w, ui.BOX_アイテム.object().get(), "the items");
+  expectNothingOf(w, ui.BOX_操作説明.object().get(), "the guide");
+  w.press("Btmアイテム", c.turnAfter);
+  w.reshape(c.from);
+  w.play(1.0);
+  expectNothingOf(w, ui.Canvasメニュー->findChild("BOX_設定").get(), "the settings");
+}
+
+const Shape kPhoneUpright{"phone_390x844_dpr3", {390, 844}, 3.0f, true};
+const Shape kPhoneSideways{"phone_844x390_dpr3", {844, 390}, 3.0f, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, TurnTest,
+    ::testing::Values(TurnCase{"phone_turned", kPhoneUpright, kPhoneSideways, 1.5},
+                      TurnCase{"phone_turned_while_sliding", kPhoneUpright, kPhoneSideways, 0.2},
+                      TurnCase{"portrait_to_fhd", kShapes[3], kShapes[2], 1.5},
+                      TurnCase{"small_to_fhd", kShapes[0], kShapes[2], 1.5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavuli
