@@ -47,7 +47,7 @@ bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
   if (size.x <= 0 || size.y <= 0) return false;
   const GameOutside* outside = GameOutsideOf(game_.manager());
   if (Ui* ui = outside ? outside->Ui.get() : nullptr) {
-    const NoticePlace place = fitInterface(*ui, glm::vec2(size), pixelRatio);
+    const NoticePlace place = fitInterface(*ui, glm::vec2(size), pixelRatio, &presenter_.measure());
     overlay.noticeFloor = place.floor;
     overlay.noticeScale = place.scale;
   }

@@ -23,6 +23,7 @@
 #include "map/hex.h"
 #include "platform/draw/draw_lists.h"
 #include "platform/draw/glyph_atlas.h"
+#include "platform/draw/text_measure.h"
 #include "platform/services.h"
 #include "platform/ui_model.h"
 #include "ui/game_outside.h"
@@ -135,10 +136,10 @@ class Window {
   // picture of the last.
   void play(double seconds) {
     for (double t = 0; t < seconds; t += kFrame) {
-      fitInterface(*ui_, pixels(), ratio());
+      fitInterface(*ui_, pixels(), ratio(), &measurer_);
       game_->frame(kFrame);
     }
-    fitInterface(*ui_, pixels(), ratio());
+    fitInterface(*ui_, pixels(), ratio(), &measurer_);
     draw::Overlay overlay;
     overlay.stick.visible = false;
     overlay.pixelRatio = ratio();
@@ -174,6 +175,60 @@ class Window {
     return b;
   }
 
+  // The controlled unit and its six neighbouring tiles, each with a unit standing on it, as the
+  // rectangle around them on the window (what the boxes must leave in view).
+  Box unitAndNeighbours() const {
+    Box b = unitOnScreen();
+    b.name = "the controlled unit and its neighbours";
+    const Unit* unit = controlled();
+    const Hex* tile = unit ? unit->SlotHexEnter.get() : nullptr;
+    if (!tile) return b;
+    const glm::mat4 viewProjection = lists_.camera.projection * lists_.camera.view;
+    const glm::vec3 at = tile->gameObject().position();
+    for (const Ref<Hex>& h : game_->manager()->SlotHexList) {
+      if (!h) continue;
+      const glm::vec3 p = h->gameObject().position();
+      const glm::vec3 d = p - at;
+      if (h.get() == tile || glm::dot(d, d) >= 25.0f) continue;
+      for (float y : {0.0f, 1.2f}) {
+        for (float side : {-0.4f, 0.4f}) {
+          const glm::vec4 clip =
+              viewProjection * glm::vec4(p + lists_.camera.right * side + glm::vec3(0, y, 0), 1);
+          const glm::vec2 q = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * lists_.viewport;
+          b.lo = glm::min(b.lo, q);
+          b.hi = glm::max(b.hi, q);
+        }
+      }
+    }
+    return b;
+  }
+
+  // How many tile centres of the controlled unit's row lie on the window.
+  int rowTilesInView() const {
+    const Unit* unit = controlled();
+    const Hex* tile = unit ? unit->SlotHexEnter.get() : nullptr;
+    if (!tile) return 0;
+    const glm::mat4 viewProjection = lists_.camera.projection * lists_.camera.view;
+    const float row = tile->gameObject().position().z;
+    int n = 0;
+    for (const Ref<Hex>& h : game_->manager()->SlotHexList) {
+      if (!h || std::abs(h->gameObject().position().z - row) > 0.5f) continue;
+      const glm::vec4 clip = viewProjection * glm::vec4(h->gameObject().position(), 1);
+      const glm::vec2 p = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * lists_.viewport;
+      if (clip.w > 0 && p.x >= 0 && p.y >= 0 && p.x <= lists_.viewport.x &&
+          p.y <= lists_.viewport.y)
+        ++n;
+    }
+    return n;
+  }
+
+  // What the boxes must leave in view: the unit and its neighbours; on a window that shows so
+  // little of the unit's row that its neighbours are off it (an upright window framed as a
+  // landscape one), the unit alone.
+  Box mustStayInView() const {
+    return rowTilesInView() >= 6 ? unitAndNeighbours() : unitOnScreen();
+  }
+
   Unit* controlled() const { return game_->manager()->slotUnit選択.get(); }
 
   // The font size, in CSS pixels, of a text drawn in the last frame (0: not drawn).
@@ -186,6 +241,7 @@ class Window {
  private:
   Shape shape_;
   GlyphAtlas atlas_;
+  draw::TextMeasurer measurer_{atlas_};
   std::unique_ptr<Game> game_;
   Ui* ui_ = nullptr;
   std::unique_ptr<SceneGatherer> gatherer_;
@@ -254,6 +310,34 @@ void checkFrame(const Window& w, const std::string& state, std::initializer_list
   }
 }
 
+// The box holding `first` and `last` (texts drawn in the last frame, the first above the last) is
+// no more than 40 % empty from the top of the one to the foot of the other.
+void expectFilled(const Window& w, const ObjectRef& first, const ObjectRef& last) {
+  const DrawLists::TextBox* top = nullptr;
+  const DrawLists::TextBox* foot = nullptr;
+  for (const DrawLists::TextBox& t : w.lists().texts) {
+    if (t.object == first) top = &t;
+    if (t.object == last) foot = &t;
+  }
+  ASSERT_TRUE(top && foot) << first->name << " or " << last->name << " is not drawn";
+  const float box = top->frameHi.y - top->frameLo.y;
+  const float used = top->hi.y - foot->lo.y;
+  EXPECT_GE(used, 0.6f * box) << first->name << "'s box is " << box << " pixels tall for " << used
+                              << " pixels of text";
+}
+
+// Nothing of the box `root` (its panel, its buttons, its texts) lies over `keep`.
+void expectClearOf(const Window& w, const GameObject* root, const Box& keep, const char* what) {
+  SCOPED_TRACE(what);
+  const Box window{{0, 0}, w.pixels(), "window"};
+  for (const DrawLists::TextBox& t : w.lists().texts) {
+    if (!within(t.object, root)) continue;
+    const Box frame{t.frameLo, t.frameHi, t.object->name + "'s box"};
+    if (!overlap(frame, window, 0.0f)) continue;
+    EXPECT_FALSE(overlap(frame, keep, 0.0f)) << show(frame) << " covers " << show(keep);
+  }
+}
+
 class LayoutTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
@@ -275,7 +359,7 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
   w.play(1.2);
   checkFrame(w, "a mission done",
              {"TextAchievement", "TextAchievement達成率", "TextMessage", "TextBtmSwich"});
-  const Box unit = w.unitOnScreen();
+  const Box unit = w.mustStayInView();
   ASSERT_LT(unit.lo.x, unit.hi.x);
   bool boxSeen = false;
   for (const draw::HitRect& h : w.lists().hits) {
@@ -285,13 +369,26 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
         << show(buttonBox(h)) << " covers " << show(unit);
   }
   EXPECT_TRUE(boxSeen) << "the achievement box did not come in";
+  // The goal's box is as tall as its texts, with a margin.
+  expectFilled(w, w.ui().TextMission.object(), w.ui().TextMissionDis.object());
 
   w.press("Btmメニュー");
   checkFrame(w, "the guide", {"Text操作説明", "TextBtm動画ダッシュ"});
   w.press("Btmアイテム");
   checkFrame(w, "the items", {"Textアイテム"});
+  expectFilled(w, ui.Textアイテム.object(), ui.Textアイテム.object());
+  // Not yet everywhere: a window as short as 640x360 leaves no place beside the unit's
+  // neighbours for the items' lines, nor for the settings' rows, and neither does the largest
+  // size on a landscape window for the settings; those boxes cover the unit there until they
+  // can page or scroll. The guide's long text covers it on every window so far.
+  const Shape& shape = GetParam().shape;
+  const bool shortWindow = shape.css.y < 400.0f;
+  const bool largeLandscape = shape.css.x > shape.css.y && GetParam().uiSize == 2;
+  if (!shortWindow) expectClearOf(w, ui.BOX_アイテム.object().get(), unit, "the items");
   w.press("Btm設定");
   checkFrame(w, "the settings", {"Text音量", "Text消音", "TextBtm新しいゲーム"});
+  if (!shortWindow && !largeLandscape)
+    expectClearOf(w, ui.Canvasメニュー->findChild("BOX_設定").get(), unit, "the settings");
   w.press("Btm新しいゲーム", 0.0);
   checkFrame(w, "the new game's confirmation", {"Text確認", "TextBtm新しいゲーム確定"},
              ui.Canvasメニュー->findChild("BOX_設定/Box確認").get());
