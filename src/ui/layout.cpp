@@ -130,12 +130,12 @@ float fitGoal(GameObject* mission, glm::vec2 units, TextMeasure* measure) {
   if (UiText* t = textOf(title)) t->wrap = true;
   const float titleHeight = std::max(textHeight(measure, textOf(title), inner, 40.0f), 1.0f);
   const float textHeight_ = textHeight(measure, textOf(text), inner, 86.0f + more);
-  const float height = kInset * 0.75f + titleHeight + 6.0f + textHeight_ + kInset * 0.75f;
+  const float height = kInset + titleHeight + 10.0f + textHeight_ + kInset;
   put(mission, {0, 1}, {0, 1}, {kMargin, -top});
   setSize(mission, {width, height});
-  put(title, {0, 1}, {0, 1}, {kInset, -kInset * 0.75f});
+  put(title, {0, 1}, {0, 1}, {kInset, -kInset});
   setSize(title, {inner, titleHeight});
-  put(text, {0, 1}, {0, 1}, {kInset, -(kInset * 0.75f + titleHeight + 6.0f)});
+  put(text, {0, 1}, {0, 1}, {kInset, -(kInset + titleHeight + 10.0f)});
   setSize(text, {inner, textHeight_});
   return top + height;
 }
@@ -164,7 +164,7 @@ float fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* me
                                textWidth(measure, labelOf(review), 168.0f));
   const float each = std::min(190.0f, (width - 3.0f * 12.0f) * 0.5f);
   // (in a landscape window side by side, their labels shrinking where the box is narrow)
-  const bool stacked = !landscape && (measure ? label + 24.0f > each : width < 440.0f);
+  const bool stacked = !landscape && (measure ? label + 16.0f > each : width < 440.0f);
   constexpr float kButtonHeight = 52.0f;
   const float buttons = stacked ? 2.0f * kButtonHeight + 8.0f : kButtonHeight;
   UiText* headline = ui.TextAchievement.get();
