@@ -1,8 +1,10 @@
 // The shipped interface laid out for windows of every shape, from a small landscape window to a
 // phone held upright, at each of the player's three sizes: in every state (playing with a
 // message and an achievement, and the menu's boxes) no text or button runs off the window or
-// out of its box, none lies over another, no text is under the readable size, and the
-// achievement box keeps off the controlled unit.
+// out of its box, none lies over another, no text is under the readable size, the boxes are as
+// tall as their texts, and the achievement box (and, where there is room, the menu's boxes)
+// keeps off the controlled unit and its neighbours. A box slid away stays off a window that
+// turns or resizes.
 #if TAVULI_HAVE_DESKTOP
 
 #include "ui/layout.h"
