@@ -33,6 +33,16 @@ inline constexpr float kLeastLayoutHeight = 460.0f;
 // smallest text is under the readable size.
 float canvasScale(const Canvas& canvas, glm::vec2 viewport, float pixelRatio);
 
+// How large a text comes out when drawn, for a layout that sizes its boxes to their texts: the
+// presentation path answers with the line breaking it draws with.
+class TextMeasure {
+ public:
+  virtual ~TextMeasure() = default;
+  // The width of the widest line and the height of all lines of the rich text `text` at
+  // `fontSize`, broken to lines of `width` (0: only at its own line breaks).
+  virtual glm::vec2 measure(const std::string& text, float fontSize, float width) = 0;
+};
+
 // Position relative to an anchor point of the parent rectangle, in canvas units.
 // Rotation (the message spin) is the node's local rotation about z.
 class RectTransform : public ComponentOf<RectTransform> {

@@ -53,7 +53,7 @@ bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
   if (CameraSystem* rig = outside ? outside->CameraSystem.get() : nullptr)
     rig->fitView(float(size.x) / float(size.y));
   if (Ui* ui = outside ? outside->Ui.get() : nullptr) {
-    const NoticePlace place = fitInterface(*ui, glm::vec2(size), pixelRatio);
+    const NoticePlace place = fitInterface(*ui, glm::vec2(size), pixelRatio, &presenter_.measure());
     overlay.noticeFloor = place.floor;
     overlay.noticeScale = place.scale;
   }

@@ -131,6 +131,32 @@ TEST_P(TweenKindTest, ATweenOfADestroyedObjectEndsQuietly) {
 INSTANTIATE_TEST_SUITE_P(Kinds, TweenKindTest, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A layout that moves a box elsewhere ends the box's slides, and nothing else.
+TEST(TweenTest, KillAllEndsOneKindOnOneObjectWhereItStands) {
+  Engine engine;
+  ObjectRef box = engine.scene.create("Box");
+  ObjectRef other = engine.scene.create("Other");
+  for (const ObjectRef& o : {box, other}) {
+    o->add<RectTransform>().anchoredPosition = {0, 0};
+    o->add<UiImage>();
+  }
+  TweenHandle slide = engine.tweens.DOAnchorPos(box, {-800, 0}, 1.0);
+  TweenHandle fade = engine.tweens.DOFade(box, 0.0f, 1.0);
+  TweenHandle otherSlide = engine.tweens.DOAnchorPos(other, {-800, 0}, 1.0);
+  bool completed = false;
+  engine.tweens.OnComplete(slide, [&] { completed = true; });
+  engine.frame(0.25);
+  engine.tweens.KillAll(box, TweenKind::AnchorMove);
+  box->get<RectTransform>()->anchoredPosition = {-2000, 0};
+  EXPECT_FALSE(slide.active());
+  EXPECT_TRUE(fade.active());
+  EXPECT_TRUE(otherSlide.active());
+  for (int i = 0; i < 6; ++i) engine.frame(0.25);
+  EXPECT_EQ(box->get<RectTransform>()->anchoredPosition, glm::vec2(-2000, 0));
+  EXPECT_EQ(other->get<RectTransform>()->anchoredPosition, glm::vec2(-800, 0));
+  EXPECT_FALSE(completed);
+}
+
 TEST(TweenTest, EasesOutQuadFromTheValueAtItsFirstUpdate) {
   Engine engine;
   ObjectRef o = engine.scene.create("Thing");

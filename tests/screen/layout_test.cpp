@@ -1,8 +1,10 @@
 // The shipped interface laid out for windows of every shape, from a small landscape window to a
 // phone held upright, at each of the player's three sizes: in every state (playing with a
 // message and an achievement, and the menu's boxes) no text or button runs off the window or
-// out of its box, none lies over another, no text is under the readable size, and the
-// achievement box keeps off the controlled unit.
+// out of its box, none lies over another, no text is under the readable size, the boxes are as
+// tall as their texts, and the achievement box (and, where there is room, the menu's boxes)
+// keeps off the controlled unit and its neighbours. A box slid away stays off a window that
+// turns or resizes.
 #if TAVULI_HAVE_DESKTOP
 
 #include "game/ui/layout.h"
@@ -20,8 +22,10 @@
 
 #include "draw/draw_lists.h"
 #include "draw/glyph_atlas.h"
+#include "draw/text_measure.h"
 #include "engine/services.h"
 #include "engine/ui_model.h"
+#include "game/looks/camera_system.h"
 #include "game/ui/game_outside.h"
 #include "game/ui/settings.h"
 #include "game/ui/ui.h"
@@ -122,8 +126,19 @@ class Window {
   }
 
   bool ready() const { return ui_ != nullptr; }
+  // The window turned or resized, as a phone turned on its side.
+  void reshape(const Shape& shape) { shape_ = shape; }
   Ui& ui() { return *ui_; }
   const DrawLists& lists() const { return lists_; }
+
+  // As the front ends' frame does before each picture: the camera framed for the window's shape,
+  // the interface laid out for it.
+  void fit() {
+    const GameOutside* outside = GameOutsideOf(game_->manager());
+    if (CameraSystem* rig = outside ? outside->CameraSystem.get() : nullptr)
+      rig->fitView(pixels().x / pixels().y);
+    fitInterface(*ui_, pixels(), ratio(), &measurer_);
+  }
 
   // The page caps the framebuffer's ratio at 2.
   float ratio() const { return std::min(shape_.devicePixelRatio, 2.0f); }
@@ -133,10 +148,10 @@ class Window {
   // picture of the last.
   void play(double seconds) {
     for (double t = 0; t < seconds; t += kFrame) {
-      fitInterface(*ui_, pixels(), ratio());
+      fit();
       game_->frame(kFrame);
     }
-    fitInterface(*ui_, pixels(), ratio());
+    fit();
     draw::Overlay overlay;
     overlay.stick.visible = false;
     overlay.pixelRatio = ratio();
@@ -172,6 +187,60 @@ class Window {
     return b;
   }
 
+  // The controlled unit and its six neighbouring tiles, each with a unit standing on it, as the
+  // rectangle around them on the window (what the boxes must leave in view).
+  Box unitAndNeighbours() const {
+    Box b = unitOnScreen();
+    b.name = "the controlled unit and its neighbours";
+    const Unit* unit = controlled();
+    const Hex* tile = unit ? unit->SlotHexEnter.get() : nullptr;
+    if (!tile) return b;
+    const glm::mat4 viewProjection = lists_.camera.projection * lists_.camera.view;
+    const glm::vec3 at = tile->gameObject().position();
+    for (const Ref<Hex>& h : game_->manager()->SlotHexList) {
+      if (!h) continue;
+      const glm::vec3 p = h->gameObject().position();
+      const glm::vec3 d = p - at;
+      if (h.get() == tile || glm::dot(d, d) >= 25.0f) continue;
+      for (float y : {0.0f, 1.2f}) {
+        for (float side : {-0.4f, 0.4f}) {
+          const glm::vec4 clip =
+              viewProjection * glm::vec4(p + lists_.camera.right * side + glm::vec3(0, y, 0), 1);
+          const glm::vec2 q = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * lists_.viewport;
+          b.lo = glm::min(b.lo, q);
+          b.hi = glm::max(b.hi, q);
+        }
+      }
+    }
+    return b;
+  }
+
+  // How many tile centres of the controlled unit's row lie on the window.
+  int rowTilesInView() const {
+    const Unit* unit = controlled();
+    const Hex* tile = unit ? unit->SlotHexEnter.get() : nullptr;
+    if (!tile) return 0;
+    const glm::mat4 viewProjection = lists_.camera.projection * lists_.camera.view;
+    const float row = tile->gameObject().position().z;
+    int n = 0;
+    for (const Ref<Hex>& h : game_->manager()->SlotHexList) {
+      if (!h || std::abs(h->gameObject().position().z - row) > 0.5f) continue;
+      const glm::vec4 clip = viewProjection * glm::vec4(h->gameObject().position(), 1);
+      const glm::vec2 p = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * lists_.viewport;
+      if (clip.w > 0 && p.x >= 0 && p.y >= 0 && p.x <= lists_.viewport.x &&
+          p.y <= lists_.viewport.y)
+        ++n;
+    }
+    return n;
+  }
+
+  // What the boxes must leave in view: the unit and its neighbours; on a window that shows so
+  // little of the unit's row that its neighbours are off it (an upright window framed as a
+  // landscape one), the unit alone.
+  Box mustStayInView() const {
+    return rowTilesInView() >= 6 ? unitAndNeighbours() : unitOnScreen();
+  }
+
   Unit* controlled() const { return game_->manager()->slotUnit選択.get(); }
 
   // The font size, in CSS pixels, of a text drawn in the last frame (0: not drawn).
@@ -184,6 +253,7 @@ class Window {
  private:
   Shape shape_;
   GlyphAtlas atlas_;
+  draw::TextMeasurer measurer_{atlas_};
   std::unique_ptr<Game> game_;
   Ui* ui_ = nullptr;
   std::unique_ptr<SceneGatherer> gatherer_;
@@ -252,6 +322,34 @@ void checkFrame(const Window& w, const std::string& state, std::initializer_list
   }
 }
 
+// The box holding `first` and `last` (texts drawn in the last frame, the first above the last) is
+// no more than 40 % empty from the top of the one to the foot of the other.
+void expectFilled(const Window& w, const ObjectRef& first, const ObjectRef& last) {
+  const DrawLists::TextBox* top = nullptr;
+  const DrawLists::TextBox* foot = nullptr;
+  for (const DrawLists::TextBox& t : w.lists().texts) {
+    if (t.object == first) top = &t;
+    if (t.object == last) foot = &t;
+  }
+  ASSERT_TRUE(top && foot) << first->name << " or " << last->name << " is not drawn";
+  const float box = top->frameHi.y - top->frameLo.y;
+  const float used = top->hi.y - foot->lo.y;
+  EXPECT_GE(used, 0.6f * box) << first->name << "'s box is " << box << " pixels tall for " << used
+                              << " pixels of text";
+}
+
+// Nothing of the box `root` (its panel, its buttons, its texts) lies over `keep`.
+void expectClearOf(const Window& w, const GameObject* root, const Box& keep, const char* what) {
+  SCOPED_TRACE(what);
+  const Box window{{0, 0}, w.pixels(), "window"};
+  for (const DrawLists::TextBox& t : w.lists().texts) {
+    if (!within(t.object, root)) continue;
+    const Box frame{t.frameLo, t.frameHi, t.object->name + "'s box"};
+    if (!overlap(frame, window, 0.0f)) continue;
+    EXPECT_FALSE(overlap(frame, keep, 0.0f)) << show(frame) << " covers " << show(keep);
+  }
+}
+
 class LayoutTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
@@ -273,7 +371,7 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
   w.play(1.2);
   checkFrame(w, "a mission done",
              {"TextAchievement", "TextAchievement達成率", "TextMessage", "TextBtmSwich"});
-  const Box unit = w.unitOnScreen();
+  const Box unit = w.mustStayInView();
   ASSERT_LT(unit.lo.x, unit.hi.x);
   bool boxSeen = false;
   for (const draw::HitRect& h : w.lists().hits) {
@@ -283,13 +381,26 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
         << show(buttonBox(h)) << " covers " << show(unit);
   }
   EXPECT_TRUE(boxSeen) << "the achievement box did not come in";
+  // The goal's box is as tall as its texts, with a margin.
+  expectFilled(w, w.ui().TextMission.object(), w.ui().TextMissionDis.object());
 
   w.press("Btmメニュー");
   checkFrame(w, "the guide", {"Text操作説明", "TextBtm動画ダッシュ"});
   w.press("Btmアイテム");
   checkFrame(w, "the items", {"Textアイテム"});
+  expectFilled(w, ui.Textアイテム.object(), ui.Textアイテム.object());
+  // Not yet everywhere: a window as short as 640x360 leaves no place beside the unit's
+  // neighbours for the items' lines, nor for the settings' rows, and neither does the largest
+  // size on a landscape window for the settings; those boxes cover the unit there until they
+  // can page or scroll. The guide's long text covers it on every window so far.
+  const Shape& shape = GetParam().shape;
+  const bool shortWindow = shape.css.y < 400.0f;
+  const bool largeLandscape = shape.css.x > shape.css.y && GetParam().uiSize == 2;
+  if (!shortWindow) expectClearOf(w, ui.BOX_アイテム.object().get(), unit, "the items");
   w.press("Btm設定");
   checkFrame(w, "the settings", {"Text音量", "Text消音", "TextBtm新しいゲーム"});
+  if (!shortWindow && !largeLandscape)
+    expectClearOf(w, ui.Canvasメニュー->findChild("BOX_設定").get(), unit, "the settings");
   w.press("Btm新しいゲーム", 0.0);
   checkFrame(w, "the new game's confirmation", {"Text確認", "TextBtm新しいゲーム確定"},
              ui.Canvasメニュー->findChild("BOX_設定/Box確認").get());
@@ -332,6 +443,83 @@ TEST(LayoutSizeTest, TheSizeButtonsScaleTheInterface) {
     }
   }
 }
+
+// Nothing of a box that was closed or slid away is left on the window, or under a finger, after
+// the window changes its shape: a box sent off to the left at a narrow width used to come back
+// into a wider window.
+struct TurnCase {
+  const char* name;
+  Shape from, to;
+  double turnAfter;  // seconds after the close: the box still sliding away, or at rest
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TurnTest : public ::testing::TestWithParam<TurnCase> {};
+
+// Whether anything of `root` is drawn on the window of `w` or takes a tap there, through the
+// hit testing the front ends use for taps.
+void expectNothingOf(const Window& w, const GameObject* root, const char* what) {
+  SCOPED_TRACE(what);
+  const Box window{{0, 0}, w.pixels(), "window"};
+  for (const DrawLists::TextBox& t : w.lists().texts) {
+    if (!within(t.object, root)) continue;
+    EXPECT_FALSE(overlap({t.lo, t.hi, ""}, window, 0.0f)) << t.object->name << " is on the window";
+  }
+  for (const draw::HitRect& h : w.lists().hits) {
+    if (!within(h.object, root)) continue;
+    EXPECT_FALSE(overlap(buttonBox(h), window, 0.0f)) << show(buttonBox(h)) << " is on the window";
+  }
+  int hits = 0;
+  for (float y = 1.0f; y < w.pixels().y; y += 6.0f)
+    for (float x = 1.0f; x < w.pixels().x; x += 6.0f)
+      if (within(SceneGatherer::hitTest(w.lists(), {x, y}, nullptr), root)) ++hits;
+  EXPECT_EQ(hits, 0) << "taps still reach it";
+}
+
+TEST_P(TurnTest, ClosedBoxesStayOffTheWindow) {
+  const TurnCase& c = GetParam();
+  Window w(c.from, 1);
+  ASSERT_TRUE(w.ready());
+  Ui& ui = w.ui();
+  w.play(2.5);
+  w.press("btmAchievement閉じる", c.turnAfter);
+  w.reshape(c.to);
+  w.play(1.5);
+  expectNothingOf(w, ui.BoxAchievement.object().get(), "the achievement box");
+
+  // The guide slid away for the items, and the items for the settings.
+  w.reshape(c.from);
+  w.play(0.1);
+  w.press("Btmメニュー");
+  w.press("Btmアイテム", c.turnAfter);
+  w.reshape(c.to);
+  w.play(1.0);
+  expectNothingOf(w, ui.BOX_操作説明.object().get(), "the guide");
+  w.reshape(c.from);
+  w.press("Btm設定", c.turnAfter);
+  w.reshape(c.to);
+  w.play(1.0);
+  expectNothingOf(w, ui.BOX_アイテム.object().get(), "the items");
+  expectNothingOf(w, ui.BOX_操作説明.object().get(), "the guide");
+  w.press("Btmアイテム", c.turnAfter);
+  w.reshape(c.from);
+  w.play(1.0);
+  expectNothingOf(w, ui.Canvasメニュー->findChild("BOX_設定").get(), "the settings");
+}
+
+const Shape kPhoneUpright{"phone_390x844_dpr3", {390, 844}, 3.0f, true};
+const Shape kPhoneSideways{"phone_844x390_dpr3", {844, 390}, 3.0f, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, TurnTest,
+    ::testing::Values(TurnCase{"phone_turned", kPhoneUpright, kPhoneSideways, 1.5},
+                      TurnCase{"phone_turned_while_sliding", kPhoneUpright, kPhoneSideways, 0.2},
+                      TurnCase{"portrait_to_fhd", kShapes[3], kShapes[2], 1.5},
+                      TurnCase{"small_to_fhd", kShapes[0], kShapes[2], 1.5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavuli

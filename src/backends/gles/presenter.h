@@ -9,6 +9,7 @@
 #include "backends/gles/renderer.h"
 #include "draw/draw_lists.h"
 #include "draw/glyph_atlas.h"
+#include "draw/text_measure.h"
 
 namespace tavuli {
 class Engine;
@@ -18,7 +19,7 @@ namespace tavuli::desktop {
 
 class Presenter {
  public:
-  Presenter() : gatherer_(atlas_), renderer_(std::make_unique<Renderer>()) {}
+  Presenter() : gatherer_(atlas_), measurer_(atlas_), renderer_(std::make_unique<Renderer>()) {}
   // Loads the font and sets up GL (the context must be current).
   bool init(const std::string& fontPath, std::string* error);
   // Makes every GL object again after the context was lost and given back (the browser drops
@@ -35,6 +36,8 @@ class Presenter {
   const draw::DrawLists& lists() const { return lists_; }
   const RenderStats& stats() const { return renderer_->stats(); }
   const draw::GlyphAtlas& atlas() const { return atlas_; }
+  // Texts measured as this presenter draws them, for the interface's layout.
+  TextMeasure& measure() { return measurer_; }
   // The first GL error since the last call ("" when none). Asking GL is a round trip to the GPU.
   std::string takeError();
   bool screenshot(glm::ivec2 framebuffer, const std::string& path, std::string* error);
@@ -48,6 +51,7 @@ class Presenter {
  private:
   draw::GlyphAtlas atlas_;
   draw::SceneGatherer gatherer_;
+  draw::TextMeasurer measurer_;
   std::unique_ptr<Renderer> renderer_;
   draw::DrawLists lists_;
   std::vector<uint8_t> pixels_;

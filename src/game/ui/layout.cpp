@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
+#include "engine/tween.h"
 #include "engine/ui_model.h"
 #include "game/ui/ui.h"
 
@@ -20,11 +22,21 @@ constexpr float kTabHeight = 56.0f;
 constexpr float kTabWidest = 220.0f;
 constexpr float kTabNarrowest = 130.0f;  // below this the tabs go on a row of their own
 constexpr glm::vec2 kPanelLargest{900.0f, 540.0f};
+constexpr float kPanelNarrowest = 240.0f;  // a menu box beside the unit
+// The settings' volume meter needs its ten marks and the two buttons beside them.
+constexpr float kSettingsNarrowest = 410.0f;
 constexpr glm::vec2 kAchievementLargest{560.0f, 210.0f};
 constexpr float kAchievementTop = 190.0f;  // below the top edge, clear of the menu button
+constexpr float kGoalWidest = 340.0f;
+constexpr float kGoalNarrowest = 240.0f;  // beside the menu button; else under it
+constexpr float kInset = 16.0f;           // of a box's texts from its edges
+// The controlled unit and its six neighbours with a unit standing on each, as the landscape
+// framing shows them: from the window's middle, in parts of its height.
+constexpr float kUnitAcross = 0.26f;  // to either side
+constexpr float kUnitAbove = 0.19f;   // up to the tops of the units on the row behind
+constexpr float kUnitBelow = 0.13f;   // down to the feet of the row in front
 constexpr float kRowHeight = 56.0f;
-// Below the middle of the window, where the controlled unit's feet and shadow end.
-constexpr float kUnitFeet = 40.0f;
+constexpr float kRowPitch = 58.0f;  // of the settings' rows where the box is as tall as they need
 
 RectTransform* rect(GameObject* o) {
   return o ? o->get<RectTransform>() : nullptr;
@@ -59,36 +71,124 @@ void put(GameObject* o, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 at) {
   }
 }
 
-// The goal at the top left beside the menu button, the message above the switch button when they
-// would meet, and the achievement box.
+// A rectangle of the canvas, in layout units from its top-left corner.
+struct Area {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  float width() const { return right - left; }
+  float height() const { return bottom - top; }
+};
+
+// Where the controlled unit and its six neighbouring tiles stand: around the middle of the
+// window, where the camera keeps the unit. Sized from the window's shorter side as the landscape
+// framing shows them with that side as its height (the tiles there are largest for the side):
+// a camera that shows more of the world on an upright window makes them smaller, never larger,
+// so this needs nothing from the camera and stays clear of the unit's neighbours at any framing
+// that keeps the unit in the middle and the row's tiles on the window.
+Area unitArea(glm::vec2 units) {
+  const float side = std::min(units.x, units.y);
+  const glm::vec2 mid = units * 0.5f;
+  return {mid.x - kUnitAcross * side, mid.y - kUnitAbove * side, mid.x + kUnitAcross * side,
+          mid.y + kUnitBelow * side};
+}
+
+// The height `text` takes at its own size in a box `width` wide (`otherwise` with no measure).
+float textHeight(TextMeasure* measure, const UiText* text, float width, float otherwise) {
+  if (!measure || !text) return otherwise;
+  if (text->text.empty()) return 0.0f;
+  return measure->measure(text->text, text->fontSize, text->wrap ? width : 0.0f).y;
+}
+
+float textWidth(TextMeasure* measure, const UiText* text, float otherwise) {
+  if (!measure || !text || text->text.empty()) return otherwise;
+  return measure->measure(text->text, text->fontSize, 0.0f).x;
+}
+
+UiText* textOf(GameObject* o) {
+  return o ? o->get<UiText>() : nullptr;
+}
+
+// The label of a button.
+UiText* labelOf(GameObject* button) {
+  if (!button) return nullptr;
+  for (const ObjectRef& c : button->children())
+    if (UiText* t = c ? c->get<UiText>() : nullptr) return t;
+  return nullptr;
+}
+
+// The goal at the top left, beside the menu button or, on a narrow canvas, under it, as tall as
+// its texts. Returns its foot, in layout units from the top.
+float fitGoal(GameObject* mission, glm::vec2 units, TextMeasure* measure) {
+  const float beside = units.x - 2.0f * kMargin - kCornerButton.x - kGap;
+  const bool under = beside < kGoalNarrowest;
+  const float width = under ? units.x - 2.0f * kMargin : std::min(kGoalWidest, beside);
+  const float top = under ? kMargin + kCornerButton.y + kGap : kMargin;
+  const float more = width < kGoalWidest ? 40.0f : 0.0f;  // its text wraps onto more lines
+  const float inner = width - 2.0f * kInset;
+  GameObject* title = child(mission, "TextMission");
+  GameObject* text = child(mission, "TextMissionDis");
+  // a long goal runs on in a second line rather than out of the box
+  if (UiText* t = textOf(title)) t->wrap = true;
+  const float titleHeight = std::max(textHeight(measure, textOf(title), inner, 40.0f), 1.0f);
+  const float textHeight_ = textHeight(measure, textOf(text), inner, 86.0f + more);
+  const float height = kInset + titleHeight + 10.0f + textHeight_ + kInset;
+  put(mission, {0, 1}, {0, 1}, {kMargin, -top});
+  setSize(mission, {width, height});
+  put(title, {0, 1}, {0, 1}, {kInset, -kInset});
+  setSize(title, {inner, titleHeight});
+  put(text, {0, 1}, {0, 1}, {kInset, -(kInset + titleHeight + 10.0f)});
+  setSize(text, {inner, textHeight_});
+  return top + height;
+}
+
+// The goal, the message above the switch button when they would meet, and the achievement box,
+// which keeps off the controlled unit and its neighbours.
 // Returns the top of the message line, in layout units from the window's foot.
-float fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
+float fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* measure) {
   const float w = units.x, h = units.y;
-  GameObject* mission = child(&canvas, "BoxMission");
-  const float missionWidth = std::min(340.0f, w - 2.0f * kMargin - kCornerButton.x - kGap);
-  const float more = missionWidth < 340.0f ? 40.0f : 0.0f;  // its text wraps onto more lines
-  setSize(mission, {missionWidth, 150.0f + more});
-  setSize(child(mission, "TextMission"), {missionWidth - 32.0f, 40.0f});
-  setSize(child(mission, "TextMissionDis"), {missionWidth - 32.0f, 86.0f + more});
+  const Area unit = unitArea(units);
+  const float goalFoot = fitGoal(child(&canvas, "BoxMission"), units, measure);
 
   GameObject* box = ui.BoxAchievement.object().get();
-  // Landscape: at the right, clear of the band down the middle where the unit stands, between
-  // the menu button and the switch button. Portrait: across the top, above the unit.
+  GameObject* share = child(box, "btmAchievementシェア");
+  GameObject* review = child(box, "btmAchievementレビュー");
+  // Landscape: at the right of the unit's neighbours, between the menu button and the switch
+  // button. Portrait: across the window, between the goal and the unit's neighbours where there
+  // is room, else under them.
+  const float right = w - kMargin - unit.right - kGap;
   const bool landscape = w >= h;
-  float width = kAchievementLargest.x;
-  if (landscape)
-    width = std::min(width, w * 0.5f - kUnitClearance - kMargin);
-  else
-    width = std::min(width, w - 2.0f * kMargin);
-  const bool stacked = !landscape && width < 440.0f;  // the two buttons one above the other
-  const float height = stacked ? 300.0f : kAchievementLargest.y;
+  const float width = std::min(kAchievementLargest.x, landscape ? right : w - 2.0f * kMargin);
+  const float closeRoom = 128.0f;  // the close button's corner, kept on both sides
+  const float textWidth_ = width - closeRoom;
+  // The two buttons side by side when their labels fit so, else one above the other.
+  const float label = std::max(textWidth(measure, labelOf(share), 120.0f),
+                               textWidth(measure, labelOf(review), 168.0f));
+  const float each = std::min(190.0f, (width - 3.0f * 12.0f) * 0.5f);
+  // (in a landscape window side by side, their labels shrinking where the box is narrow)
+  const bool stacked = !landscape && (measure ? label + 16.0f > each : width < 440.0f);
+  constexpr float kButtonHeight = 52.0f;
+  const float buttons = stacked ? 2.0f * kButtonHeight + 8.0f : kButtonHeight;
+  UiText* headline = ui.TextAchievement.get();
+  UiText* rate = ui.TextAchievement達成率.get();
+  // at least as tall as the close button in its corner, which the buttons keep under
+  float headlineHeight =
+      std::max(textHeight(measure, headline, textWidth_, stacked ? 90.0f : 70.0f), 48.0f);
+  const float rateHeight = textHeight(measure, rate, textWidth_, 36.0f);
+  float height = kInset + headlineHeight + (rateHeight > 0 ? 6.0f + rateHeight : 0.0f) + 12.0f +
+                 buttons + kInset;
+  // A landscape window too short for the box between the menu button and the switch button
+  // (640x360): the headline gets the room there is and shrinks into it.
+  const float room = h - (kMargin + kCornerButton.y + kGap) - (kMargin + kSwitchButton.y + kGap);
+  if (landscape && height > room) {
+    const float cut = std::min(height - room, headlineHeight - 48.0f);
+    headlineHeight -= cut;
+    height -= cut;
+  }
   float top = kAchievementTop;
   if (landscape) {
     if (top + height + kMargin + kSwitchButton.y + kGap > h) top = kMargin + kCornerButton.y + kGap;
   } else {
-    // between the goal's box and the unit where there is room, else under the unit's feet
-    top = std::max(kAchievementTop, kMargin + 150.0f + more + kGap);
-    if (top + height > h * 0.5f - kUnitClearance) top = h * 0.5f + kUnitFeet;
+    top = std::max(kMargin + kCornerButton.y + kGap, goalFoot + kGap);
+    if (top + height > unit.top - kGap) top = unit.bottom + kGap;
   }
   const float boxBottom = h - top - height;  // from the window's foot
   float messageTop = 0.0f;
@@ -98,18 +198,24 @@ float fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
     // (above would be over the unit) and rises over it in a portrait one; where the achievement
     // box comes down beside it, it keeps to the unit's band.
     constexpr float kHeight = 92.0f;
-    float width = std::min(560.0f, w - 2.0f * kMargin);
+    float across = std::min(560.0f, w - 2.0f * kMargin);
     const float besideSwitch = 2.0f * (w * 0.5f - kMargin - kSwitchButton.x - kGap);
     float y = 140.0f;
-    if (width > besideSwitch) {
-      if (landscape && besideSwitch >= 240.0f)
-        width = besideSwitch;
+    if (across > besideSwitch) {
+      if (w >= h && besideSwitch >= 240.0f)
+        across = besideSwitch;
       else
         y = kMargin + kSwitchButton.y + kGap + kHeight * 0.5f;
     }
     if (landscape && box && y + kHeight * 0.5f + kGap > boxBottom)
-      width = std::min(width, 2.0f * (kUnitClearance - kGap));
-    setSize(message, {width, kHeight});
+      across = std::min(across, 2.0f * (w * 0.5f - kMargin - width - kGap));
+    // An upright window whose achievement box came down under the unit to meet it: the message
+    // goes up between the goal and the unit, where the box found no room.
+    const float aboveUnit = unit.top - kGap - (goalFoot + kGap);
+    if (!landscape && box && top > unit.top && y + kHeight * 0.5f + kGap > boxBottom &&
+        aboveUnit >= kHeight)
+      y = h - (goalFoot + kGap + aboveUnit * 0.5f);
+    setSize(message, {across, kHeight});
     mayShrink(message);
     if (RectTransform* r = rect(message)) r->anchoredPosition.y = y;
     messageTop = y + kHeight * 0.5f;
@@ -120,38 +226,32 @@ float fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
     r->sizeDelta = {width, height};
     r->pivot = {(width + kMargin) / width, (top + height) / height};
   }
-  const float textWidth = width - 100.0f;
   if (GameObject* t = ui.TextAchievement.object().get()) {
-    setSize(t, {textWidth, stacked ? 90.0f : 70.0f});
+    put(t, {0.5f, 1}, {0.5f, 1}, {0, -kInset});
+    setSize(t, {textWidth_, headlineHeight});
     mayShrink(t);
   }
   if (GameObject* t = ui.TextAchievement達成率.object().get()) {
-    setSize(t, {textWidth, 36.0f});
-    if (RectTransform* r = rect(t)) r->anchoredPosition.y = stacked ? -112.0f : -92.0f;
+    setSize(t, {textWidth_, std::max(rateHeight, 1.0f)});
+    put(t, {0.5f, 1}, {0.5f, 1}, {0, -(kInset + headlineHeight + 6.0f)});
   }
-  GameObject* share = child(box, "btmAchievementシェア");
-  GameObject* review = child(box, "btmAchievementレビュー");
   if (stacked) {
-    const glm::vec2 size(std::min(240.0f, width - 40.0f), 52.0f);
+    const glm::vec2 size(std::min(240.0f, width - 40.0f), kButtonHeight);
     setButtonSize(share, size);
     setButtonSize(review, size);
-    put(share, {0.5f, 0}, {0.5f, 0}, {0, 16.0f + size.y + 8.0f});
-    put(review, {0.5f, 0}, {0.5f, 0}, {0, 16.0f});
+    put(share, {0.5f, 0}, {0.5f, 0}, {0, kInset + size.y + 8.0f});
+    put(review, {0.5f, 0}, {0.5f, 0}, {0, kInset});
   } else {
     // side by side, narrower in a narrow box, where their labels may run on in two lines
-    const float each = std::min(190.0f, (width - 3.0f * 12.0f) * 0.5f);
-    setButtonSize(share, {each, 52.0f});
-    setButtonSize(review, {each, 52.0f});
-    put(share, {0.5f, 0}, {0.5f, 0}, {-(each * 0.5f + 6.0f), 16.0f});
-    put(review, {0.5f, 0}, {0.5f, 0}, {each * 0.5f + 6.0f, 16.0f});
-    for (GameObject* b : {share, review}) {
-      if (!b) continue;
-      for (const ObjectRef& c : b->children()) {
-        if (UiText* t = c ? c->get<UiText>() : nullptr) {
-          t->wrap = true;
-          t->minFontSize = kSmallestFontSize;
-        }
-      }
+    setButtonSize(share, {each, kButtonHeight});
+    setButtonSize(review, {each, kButtonHeight});
+    put(share, {0.5f, 0}, {0.5f, 0}, {-(each * 0.5f + 6.0f), kInset});
+    put(review, {0.5f, 0}, {0.5f, 0}, {each * 0.5f + 6.0f, kInset});
+  }
+  for (GameObject* b : {share, review}) {
+    if (UiText* t = labelOf(b)) {
+      t->wrap = true;
+      t->minFontSize = kSmallestFontSize;
     }
   }
   return messageTop;
@@ -175,6 +275,18 @@ void placeRow(const std::vector<Item>& row, float left, float y, float gap, floa
       setSize(it.object, {it.width, height});
     x += it.width + gap;
   }
+}
+
+// The height the settings box takes at `width`: its rows (four when it is wide enough, six
+// narrower ones when it is not, less the fullscreen row where it is not offered) at their pitch.
+float settingsHeight(GameObject* box, float width) {
+  const float inner = width - 2.0f * kMargin;
+  const float heading = inner >= 800.0f ? 220.0f : 150.0f;
+  const float meter = std::min(240.0f, inner - (heading + 64.0f + 64.0f + 160.0f + 4.0f * 12.0f));
+  int rows = meter >= 226.0f ? 4 : 6;
+  if (GameObject* fullscreen = child(box, "Btm全画面"); fullscreen && !fullscreen->activeSelf())
+    --rows;
+  return 40.0f + float(rows) * kRowPitch + kGap;
 }
 
 // The settings box: four rows when it is wide enough, six narrower rows when it is not.
@@ -203,11 +315,11 @@ void fitSettings(GameObject* box, glm::vec2 size) {
   } else {
     const float third = (inner - 2.0f * gap) / 3.0f;
     const float half = (inner - gap) / 2.0f;
-    const float bar = std::max(0.0f, inner - 2.0f * (64.0f + gap));
+    const float bar = std::max(0.0f, inner - 2.0f * (56.0f + gap));
     rows = {{{at("Text音量見出し"), inner - 160.0f - gap, false}, {at("Btm消音"), 160.0f, true}},
-            {{at("Btm音量下げる"), 64.0f, true},
+            {{at("Btm音量下げる"), 56.0f, true},
              {at("Text音量"), bar, false},
-             {at("Btm音量上げる"), 64.0f, true}},
+             {at("Btm音量上げる"), 56.0f, true}},
             {{at("Text文字見出し"), inner, false}},
             {{at("Btm文字小"), third, true},
              {at("Btm文字中"), third, true},
@@ -264,8 +376,10 @@ void fitSettings(GameObject* box, glm::vec2 size) {
 }
 
 // The menu: the close button at the top right, the three tabs beside it or on a row of their own
-// under it, and the boxes filling the rest.
-void fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
+// under it, and each box as large as its content, where it leaves the controlled unit and its
+// neighbours in view (the world goes on while the menu is open); a box too large for any place
+// beside them fills the space under the tabs, its text shrinking and running on in columns.
+void fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* measure) {
   const float w = units.x, h = units.y;
   // A short window gives the boxes every unit it can spare.
   const bool compact = h < 560.0f;
@@ -299,42 +413,86 @@ void fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units) {
   }
 
   const float top = rowTop + tabHeight + gap;
-  // A portrait window gives its long texts all the height there is.
-  const float free = h - top - edge;
-  const glm::vec2 panel(std::min(kPanelLargest.x, w - 2.0f * kMargin),
-                        w >= h ? std::min(kPanelLargest.y, free) : free);
-  const float centreFromTop = top + (h - top - edge) * 0.5f;
-  // The boxes' positions belong to their slides (resting at Vec初期位置メニューBOX): the anchor
-  // moves instead, so that the resting place is the free space's centre.
-  const float restY = ui.Vec初期位置メニューBOX.y;
-  const float anchorY = h > 0 ? (h - centreFromTop - restY) / h : 0.5f;
-  for (const char* name : {"BOX_操作説明", "BOX_アイテム", "BOX_設定"}) {
-    GameObject* box = child(&canvas, name);
-    if (RectTransform* r = rect(box)) {
-      r->sizeDelta = panel;
-      r->anchor = {0.5f, anchorY};
-    }
-  }
-  GameObject* guide = child(&canvas, "BOX_操作説明");
+  const Area unit = unitArea(units);
+  // The places clear of the unit: above, under, left and right of it.
+  const Area places[] = {{kMargin, top, w - kMargin, unit.top - gap},
+                         {kMargin, unit.bottom + gap, w - kMargin, h - edge},
+                         {kMargin, top, unit.left - gap, h - edge},
+                         {unit.right + gap, top, w - kMargin, h - edge}};
+  const Area whole{kMargin, top, w - kMargin, h - edge};
   const float inset = compact ? 12.0f : 20.0f;  // of the texts and the button from the edges
-  const glm::vec2 video(std::min(320.0f, panel.x - 2.0f * kMargin), tabHeight);
+
+  GameObject* guide = child(&canvas, "BOX_操作説明");
   GameObject* videoButton = child(guide, "Btm動画ダッシュ");
-  put(videoButton, {0.5f, 0}, {0.5f, 0}, {0, inset});
-  setButtonSize(videoButton, video);
   GameObject* guideText = child(guide, "Text操作説明");
   GameObject* itemsText = child(&canvas, "BOX_アイテム/Textアイテム");
+  GameObject* settings = child(&canvas, "BOX_設定");
+  // The height each box needs at a width (none without a measure: it fills the space).
+  auto guideNeeds = [&](float width) {
+    return 2.0f * inset + textHeight(measure, textOf(guideText), width - 2.0f * kMargin, 1e9f) +
+           gap + tabHeight;
+  };
+  auto itemsNeeds = [&](float width) {
+    return 2.0f * inset + textHeight(measure, ui.Textアイテム.get(), width - 2.0f * kMargin, 1e9f);
+  };
+  auto settingsNeeds = [&](float width) {
+    return measure && width >= kSettingsNarrowest ? settingsHeight(settings, width) : 1e9f;
+  };
+  // The boxes' positions belong to their slides (resting at Vec初期位置メニューBOX): the anchor
+  // moves instead, so that the resting place is the chosen place's centre.
+  const glm::vec2 rest = ui.Vec初期位置メニューBOX;
+  auto place = [&](GameObject* box, auto needs) {
+    // where no place beside the unit holds it: under the tabs, no taller than it needs
+    Area at = whole;
+    glm::vec2 size(std::min(kPanelLargest.x, whole.width()),
+                   w >= h ? std::min(kPanelLargest.y, whole.height()) : whole.height());
+    size.y = std::min(size.y, needs(size.x));
+    for (const Area& a : places) {
+      const float across = std::min(kPanelLargest.x, a.width());
+      if (across < kPanelNarrowest || a.height() <= 0) continue;
+      const float tall = needs(across);
+      if (tall > a.height()) continue;
+      at = a;
+      size = {across, tall};
+      break;
+    }
+    if (RectTransform* r = rect(box)) {
+      r->sizeDelta = size;
+      const glm::vec2 centre((at.left + at.right) * 0.5f, (at.top + at.bottom) * 0.5f);
+      r->anchor = {w > 0 ? (centre.x - rest.x) / w : 0.5f,
+                   h > 0 ? (h - centre.y - rest.y) / h : 0.5f};
+    }
+    return size;
+  };
+  const glm::vec2 guidePanel = place(guide, guideNeeds);
+  const glm::vec2 itemsPanel = place(child(&canvas, "BOX_アイテム"), itemsNeeds);
+  const glm::vec2 settingsPanel = place(settings, settingsNeeds);
+
+  const glm::vec2 video(std::min(320.0f, guidePanel.x - 2.0f * kMargin), tabHeight);
+  put(videoButton, {0.5f, 0}, {0.5f, 0}, {0, inset});
+  setButtonSize(videoButton, video);
   mayShrink(guideText);
   mayShrink(itemsText);
   put(guideText, {0.5f, 1}, {0.5f, 1}, {0, -inset});
-  setSize(guideText, {panel.x - 2.0f * kMargin, panel.y - 2.0f * inset - video.y - gap});
+  setSize(guideText, {guidePanel.x - 2.0f * kMargin, guidePanel.y - 2.0f * inset - video.y - gap});
   put(itemsText, {0.5f, 1}, {0.5f, 1}, {0, -inset});
-  setSize(itemsText, {panel.x - 2.0f * kMargin, panel.y - 2.0f * inset});
-  fitSettings(child(&canvas, "BOX_設定"), panel);
+  setSize(itemsText, {itemsPanel.x - 2.0f * kMargin, itemsPanel.y - 2.0f * inset});
+  fitSettings(settings, settingsPanel);
+}
+
+// A box slid out to the left went to twice the width the canvas had then (or is on its way
+// there): on a wider canvas that may be on the window again, its buttons under the player's
+// fingers. It goes at once to where it would have gone at this width.
+void keepAway(Ui& ui, GameObject* box, float restX, float width) {
+  RectTransform* r = rect(box);
+  if (!r || !(r->anchoredPosition.x < restX - 0.5f)) return;
+  ui.engine().tweens.KillAll(box->ref(), TweenKind::AnchorMove);
+  r->anchoredPosition.x = -2.0f * width;
 }
 
 }  // namespace
 
-NoticePlace fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio) {
+NoticePlace fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio, TextMeasure* measure) {
   NoticePlace notice;
   if (!(viewport.x > 0 && viewport.y > 0)) return notice;
   for (GameObject* c : {ui.Canvasゲーム.get(), ui.Canvasメニュー.get()}) {
@@ -342,12 +500,20 @@ NoticePlace fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio) {
     if (!canvas) continue;
     const float scale = canvasScale(*canvas, viewport, pixelRatio);
     const glm::vec2 units = viewport / scale;
+    const RectTransform* r = rect(c);
+    const bool resized = r && r->sizeDelta.x != units.x;
     setSize(c, units);
+    if (resized && c == ui.Canvasゲーム.get()) {
+      keepAway(ui, ui.BoxAchievement.object().get(), 0.0f, units.x);
+    } else if (resized) {
+      for (const char* name : {"BOX_操作説明", "BOX_アイテム", "BOX_設定"})
+        keepAway(ui, child(c, name), ui.Vec初期位置メニューBOX.x, units.x);
+    }
     if (c == ui.Canvasゲーム.get()) {
-      notice.floor = (fitGameCanvas(ui, *c, units) + kGap) * scale;
+      notice.floor = (fitGameCanvas(ui, *c, units, measure) + kGap) * scale;
       notice.scale = scale;
     } else {
-      fitMenuCanvas(ui, *c, units);
+      fitMenuCanvas(ui, *c, units, measure);
     }
   }
   return notice;

@@ -8,6 +8,7 @@
 namespace tavuli {
 
 class Ui;
+class TextMeasure;
 
 // Where a passing notice (the demo's, a share's, the save's) may stand: just above the message
 // line, since the goal and the achievement box hold the top. In window pixels from its foot.
@@ -17,11 +18,10 @@ struct NoticePlace {
 };
 
 // Lays the interface out for a window of `viewport` pixels, `pixelRatio` of them to a CSS pixel.
-// Only sizes, anchors and pivots change: the positions stay the game's, so the boxes still slide.
-NoticePlace fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio);
-
-// Half the width, in layout units, of the band down the middle of a landscape window that the
-// achievement box keeps clear of (the camera holds the controlled unit there).
-inline constexpr float kUnitClearance = 110.0f;
+// Only sizes, anchors and pivots change: the positions stay the game's, so the boxes still slide
+// (except a box slid away, which stays away from a window that changed its shape). With
+// `measure`, boxes take the height their texts need; without, fixed heights.
+NoticePlace fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio,
+                         TextMeasure* measure = nullptr);
 
 }  // namespace tavuli
