@@ -42,6 +42,19 @@ class PrefStore {
   virtual void flush() {}
   // Blocks until every write started so far is on disk (exit, tests).
   virtual void waitIdle() {}
+  // The game found damage inside a stored value (an array that does not decode, arrays that
+  // disagree): the stored text is kept aside as a damaged text is, before anything is written
+  // over it, and the player is told. A store with no stored text to keep only tells.
+  virtual void keepAsideDamaged(const std::string& why) {
+    (void)why;
+    tell(SaveNotice::Damaged);
+  }
+  // False while the store holds back from writing (another game saves there; the stored text
+  // could not be read, or was damaged and could not be kept aside).
+  virtual bool saving() const { return true; }
+  // Everything handed to the store is stored: false when the last write failed or changes wait
+  // (ask after waitIdle).
+  virtual bool saved() const { return true; }
   // What the player must be told since the last call, oldest first (the engine asks after
   // every flush and shows them in the game).
   std::vector<SaveNotice> takeNotices() {
@@ -119,7 +132,9 @@ class JsonFilePrefStore : public MemoryPrefStore {
   void waitIdle() override;
   const std::string& path() const { return path_; }
   // False while the store holds back from writing (see above).
-  bool saving() const { return hold_ == Hold::None; }
+  bool saving() const override { return hold_ == Hold::None; }
+  bool saved() const override { return saving() && !dirty_ && !unsaved_; }
+  void keepAsideDamaged(const std::string& why) override;
   // Synchronous atomic write of a stored text to `path`, which must not be a symbolic link
   // (shared with the writer thread).
   static bool writeAtomically(FileIo& io, const std::string& path, const std::string& text,
@@ -139,7 +154,9 @@ class JsonFilePrefStore : public MemoryPrefStore {
   Log& log_;
   std::shared_ptr<FileIo> io_;
   bool dirty_ = false;
-  bool unsaved_ = false;  // the last write failed: the next save writes even an unchanged world
+  bool unsaved_ = false;    // the last write failed: the next save writes even an unchanged world
+  bool keptAside_ = false;  // the file as read is kept aside (it was damaged)
+  bool submitted_ = false;  // a write was handed to the writer: the file is no longer as read
   Hold hold_ = Hold::None;
   int lockFd_ = -1;
   std::optional<SaveNotice> failing_;  // the failure last reported, until a save works again

@@ -64,6 +64,15 @@ before(async () => {
       return getError.call(this);
     };
   });
+  // A storage that refuses to be read, for one page load, as a browser's privacy settings can.
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem("tavuli.test.unreadable")) return;
+    const getItem = Storage.prototype.getItem;
+    Storage.prototype.getItem = function (key) {
+      if (this === window.localStorage) throw new DOMException("The operation is insecure.", "SecurityError");
+      return getItem.call(this, key);
+    };
+  });
   page = await context.newPage();
   page.on("console", (m) => {
     if (m.type() === "error") problems.push(`console error: ${m.text()}`);
@@ -223,5 +232,34 @@ describe("the game in a phone's browser", () => {
     await framesPass(5);
     assertSeaAndLand(await picture(), "after a damaged save");
     assert.deepEqual(problems, []);
+  });
+
+  it("damaged saves are kept whole under keys of their own, the newest three", async () => {
+    const texts = [0, 1, 2].map((n) => `{"n": ${n}, "inside": "a\u0000b", "broken": `);
+    for (const text of texts) {
+      await page.evaluate((t) => {
+        window.addEventListener("pagehide", () => localStorage.setItem("tavuli.prefs", t));
+      }, text);
+      await page.reload();
+      await firstFrame();
+      await page.waitForFunction(() => window.tavuli.state().page.events.includes("notice save-damaged"), null, WAIT);
+    }
+    const kept = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("tavuli.prefs.damaged")).map((k) => localStorage.getItem(k)));
+    assert.deepEqual(kept.sort(), [...texts].sort(), "the oldest went; a NUL does not cut a text short");
+    assert.deepEqual(problems, []);
+  });
+
+  it("a storage that cannot be read is never saved over", async () => {
+    const stored = await page.evaluate(() => localStorage.getItem("tavuli.prefs"));
+    assert.ok(stored, "a save to keep");
+    await page.evaluate(() => sessionStorage.setItem("tavuli.test.unreadable", "1"));
+    await page.reload();
+    await firstFrame();
+    await page.waitForFunction(() => window.tavuli.state().page.events.includes("notice save-unreadable"), null, WAIT);
+    await framesPass(5);
+    await page.evaluate(() => sessionStorage.removeItem("tavuli.test.unreadable"));
+    await page.reload();  // leaving saves, were the game saving
+    await firstFrame();
+    assert.equal(await page.evaluate(() => localStorage.getItem("tavuli.prefs")), stored);
   });
 });
