@@ -68,7 +68,7 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
              "  expect mission WORD   fail unless that mission is done\n"
              "  state                 print the JSON state\n"
              "The game is saved when the script has run to its end.\n"
-             "Exit status 0 when the script ran to its end, 1 otherwise.");
+             "Exit status 0 when the script ran to its end and the game was saved, 1 otherwise.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -142,7 +142,9 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
     ok = runner.runAll(file);
   // A run that plays its script to the end keeps what it did, as the desktop game does when the
   // player quits: the game itself saves only when control passes to another unit.
-  if (ok && !saveOnQuit(*game)) err << "tavuli-headless: the game could not be saved at the end\n";
+  // A run whose world is lost is no success, even when its script ran through.
+  const bool saved = !ok || saveOnQuit(*game);
+  if (!saved) err << "tavuli-headless: the game could not be saved at the end\n";
   if (printState) runner.printState();
   out.flush();
   if (!ok) err << "tavuli-headless: " << source << " " << runner.error() << "\n";
@@ -152,7 +154,7 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   const long long steps = engine.clock.physicsSteps();
   game.reset();  // the store is written out before the closing line
   closingLine(gameSeconds, steps);
-  return ok ? 0 : 1;
+  return ok && saved ? 0 : 1;
 }
 
 }  // namespace tavuli
