@@ -403,6 +403,9 @@ void PhysicsWorld::stepBody(BodyEntry& e, GameObject* g, float dt) {
         if (!penetration(statics_[i], p, r, 0.0f, push)) continue;
         p += push;
         pushed = true;
+        // Wedged in a corner, the next wall's push can carry the body off this one: it was
+        // touched all the same.
+        if (!contains(newSet_, statics_[i].obj)) newSet_.push_back(statics_[i].obj);
       }
       if (!pushed) break;
     }

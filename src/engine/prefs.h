@@ -41,6 +41,19 @@ class PrefStore {
   virtual void flush() {}
   // Blocks until every write started so far is on disk (exit, tests).
   virtual void waitIdle() {}
+  // The game found damage inside a stored value (an array that does not decode, arrays that
+  // disagree): the stored text is kept aside as a damaged text is, before anything is written
+  // over it, and the player is told. A store with no stored text to keep only tells.
+  virtual void keepAsideDamaged(const std::string& why) {
+    (void)why;
+    tell(SaveNotice::Damaged);
+  }
+  // False while the store holds back from writing (another game saves there; the stored text
+  // could not be read, or was damaged and could not be kept aside).
+  virtual bool saving() const { return true; }
+  // Everything handed to the store is stored: false when the last write failed or changes wait
+  // (ask after waitIdle).
+  virtual bool saved() const { return true; }
   // What the player must be told since the last call, oldest first (the engine asks after
   // every flush and shows them in the game).
   std::vector<SaveNotice> takeNotices() {

@@ -220,6 +220,7 @@ int run(Options opt, const char* argv0) {
   Screen screen(presenter, *services, *game);
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGTERM, onStopSignal);
+  std::signal(SIGHUP, onStopSignal);  // the terminal closed, or the session ends
 
   int frame = 0;
   Played played;
@@ -250,8 +251,11 @@ int run(Options opt, const char* argv0) {
   }
   // The game saves itself only when control passes to another unit: what happened since would be
   // lost with the window. The demo's world goes with its folder.
-  if (!opt.demo && !saveOnQuit(*game))
-    std::cerr << "tavuli: the game could not be saved on quitting\n";
+  if (!opt.demo && !saveOnQuit(*game)) {
+    std::cerr << "tavuli: the game could not be saved on quitting; what was played since the last "
+                 "save is lost\n";
+    if (status == 0) status = 1;
+  }
   return status;
 }
 

@@ -64,6 +64,8 @@ CLI::Validator within(double lo, double hi) {
 CLI::Validator folder() {
   return CLI::Validator(
       [](std::string& s) -> std::string {
+        // An empty name would put the save in whatever folder the game was started from.
+        if (s.empty()) return "the folder name is empty";
         std::error_code ec;
         const auto st = std::filesystem::status(s, ec);
         if (std::filesystem::exists(st) && !std::filesystem::is_directory(st))

@@ -71,7 +71,7 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
              "Script commands, one a line (# starts a comment):\n" +
              commands +
              "The game is saved when the script has run to its end.\n"
-             "Exit status 0 when the script ran to its end, 1 otherwise.");
+             "Exit status 0 when the script ran to its end and the game was saved, 1 otherwise.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -145,7 +145,9 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
     ok = runner.runAll(file);
   // A run that plays its script to the end keeps what it did, as the desktop game does when the
   // player quits: the game itself saves only when control passes to another unit.
-  if (ok && !saveOnQuit(*game)) err << "tavuli-headless: the game could not be saved at the end\n";
+  // A run whose world is lost is no success, even when its script ran through.
+  const bool saved = !ok || saveOnQuit(*game);
+  if (!saved) err << "tavuli-headless: the game could not be saved at the end\n";
   if (printState) runner.printState();
   out.flush();
   if (!ok) err << "tavuli-headless: " << source << " " << runner.error() << "\n";
@@ -155,7 +157,7 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   const long long steps = engine.clock.physicsSteps();
   game.reset();  // the store is written out before the closing line
   closingLine(gameSeconds, steps);
-  return ok ? 0 : 1;
+  return ok && saved ? 0 : 1;
 }
 
 }  // namespace tavuli

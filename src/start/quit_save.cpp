@@ -17,7 +17,7 @@ bool saveOnQuit(Game& game) {
   PrefStore& store = game.engine().prefs();
   store.flush();
   store.waitIdle();
-  return true;
+  return store.saved();
 }
 
 }  // namespace tavuli

@@ -272,6 +272,8 @@ class ScriptReader {
         comment.pop_back();
       if (!comment.empty() && comment.rfind("cut:", 0) != 0) note_ = comment;
     }
+    // A read that failed is no end of the script: what follows was never seen.
+    if (in_.bad()) error_ = "cannot be read after line " + std::to_string(line_);
     return false;
   }
   const std::string& error() const { return error_; }

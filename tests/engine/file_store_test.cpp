@@ -284,5 +284,66 @@ TEST_F(FileStoreTest, ALinkAtTheSavesPlaceIsWrittenThroughToItsTarget) {
   EXPECT_EQ(kept, 1u);
 }
 
+// A link planted where the store writes its temporary file never carries the save elsewhere.
+TEST_F(FileStoreTest, ALinkAtTheTemporaryFilesPlaceIsNotFollowed) {
+  const fs::path victim = dir / "victim.txt";
+  writeAll(victim, "not yours");
+  fs::create_symlink(victim, dir / "prefs.json.tmp");
+  JsonFilePrefStore store(file.string(), log);
+  save(store, 1);
+  EXPECT_EQ(readAll(victim), "not yours");
+  EXPECT_EQ(readAll(file), cleanRun({1}));
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_TRUE(store.takeNotices().empty());
+}
+
+// A FIFO at the save's place would block the start for good if it were opened to be read.
+TEST_F(FileStoreTest, AFifoAtTheSavesPlaceIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0) << std::strerror(errno);
+  JsonFilePrefStore store(file.string(), log);
+  EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::Unreadable});
+  EXPECT_FALSE(store.saving());
+  save(store, 1);
+  struct stat st {};
+  ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it is";
+  EXPECT_FALSE(store.saved());
+}
+
+// Damage the game finds inside a value: the file as it was read is kept aside whole, and the
+// reduced world written in its place only then.
+TEST_F(FileStoreTest, DamageFoundInsideAValueKeepsTheFileAsideBeforeItIsWrittenOver) {
+  const std::string text = "{\"SAVEUNITXLIST\": \"AQ*AAAA=\", \"n\": 1}";
+  writeAll(file, text);
+  {
+    JsonFilePrefStore store(file.string(), log);
+    EXPECT_TRUE(store.takeNotices().empty()) << "the text itself is sound";
+    store.keepAsideDamaged("damaged values: SAVEUNITXLIST");
+    EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::Damaged});
+    store.keepAsideDamaged("damaged values: SAVEUNITZLIST");
+    EXPECT_TRUE(store.takeNotices().empty()) << "kept and told once";
+    save(store, 2);
+    EXPECT_TRUE(store.saved());
+  }
+  ASSERT_EQ(strays().size(), 1u);
+  EXPECT_EQ(strays()[0].rfind("prefs.json.damaged-", 0), 0u);
+  EXPECT_EQ(readAll(dir / strays()[0]), text);
+  EXPECT_EQ(parsePrefsText(readAll(file)).values.at("n"), PrefValue(2)) << "then saved anew";
+
+  // When it cannot be kept aside, nothing is written over it.
+  writeAll(file, text);
+  fs::remove(dir / strays()[0]);
+  auto io = std::make_shared<FaultyFileIo>();
+  io->disarm();
+  JsonFilePrefStore store(file.string(), log, io);
+  io->arm(Call::Rename, 1, EIO);
+  store.keepAsideDamaged("damaged values: SAVEUNITXLIST");
+  EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::DamagedNotKept});
+  io->disarm();
+  save(store, 3);
+  EXPECT_EQ(readAll(file), text);
+  EXPECT_FALSE(store.saved());
+}
+
 }  // namespace
 }  // namespace tavuli

@@ -128,6 +128,53 @@ INSTANTIATE_TEST_SUITE_P(Classes, BlockTest,
                                            BlockCase{"Plain", "草原", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A unit driven into the hollow between two blocking tiles is pushed out of both in one step, in
+// an order of the statics' own; whichever pushed last, both walls were touched.
+TEST_F(PhysicsTest, ACornerOfTwoWallsReportsBoth) {
+  physics.layers().block("人類", "海");
+  physics.layers().block("人類", "密林");
+  struct Corner {
+    const char* what;
+    glm::ivec2 from, a, b;
+    const char *classA, *classB;
+  } corners[] = {
+      // the sea east of 8,16 and the desert south-east of it, as on the game's map
+      {"east and south-east", {7, 15}, {8, 15}, {8, 16}, "海", "海"},
+      {"jungle east and north-east", {4, 4}, {5, 4}, {4, 3}, "密林", "密林"},
+      {"sea west, jungle south-west", {6, 7}, {5, 7}, {6, 8}, "海", "密林"},
+  };
+  for (const Corner& c : corners) {
+    const glm::vec3 from = tileCentre(c.from.x, c.from.y);
+    const glm::vec3 a = tileCentre(c.a.x, c.a.y), b = tileCentre(c.b.x, c.b.y);
+    // Straight at the corner where the two walls meet, and a little to either side of it.
+    const glm::vec3 at = (a + b) * 0.5f - from;
+    for (float turn : {-0.3f, -0.15f, 0.0f, 0.15f, 0.3f}) {
+      Engine world;
+      world.physics.layers().block("人類", "海");
+      world.physics.layers().block("人類", "密林");
+      for (int dc = -1; dc <= 1; ++dc)
+        for (int dr = -1; dr <= 1; ++dr) {
+          const glm::ivec2 cell = c.from + glm::ivec2(dc, dr);
+          const char* cls = cell == c.a ? c.classA : cell == c.b ? c.classB : "草原";
+          addTile(world.scene, cell.x, cell.y, cls);
+        }
+      std::vector<std::string> seen;
+      ObjectRef u = addUnit(world.scene, from, "人類", &seen);
+      const float cs = std::cos(turn), sn = std::sin(turn);
+      const glm::vec3 dir =
+          glm::normalize(glm::vec3(at.x * cs - at.z * sn, 0, at.x * sn + at.z * cs));
+      u->get<Rigidbody>()->velocity = dir * 4.0f;
+      for (int i = 0; i < 100; ++i) world.physics.step(kPhysicsStep);
+      auto bumped = [&](glm::ivec2 cell) {
+        const std::string line = "bump " + std::to_string(cell.x) + "," + std::to_string(cell.y);
+        return std::count(seen.begin(), seen.end(), line);
+      };
+      EXPECT_EQ(bumped(c.a), 1) << c.what << ", turned " << turn;
+      EXPECT_EQ(bumped(c.b), 1) << c.what << ", turned " << turn;
+    }
+  }
+}
+
 TEST_F(PhysicsTest, ATileThatChangesClassBlocksFromTheNextStep) {
   physics.layers().block("人類", "海");
   addTile(s, 0, 0, "pass");

@@ -24,6 +24,7 @@ struct Shelf {
   std::optional<std::string> text;
   std::vector<std::string> writes, keptAside;
   std::string refuse;  // non-empty: every write fails with this reason
+  bool full = false;   // ... and the medium says it is for want of room
   bool unreadable = false, noRoomAside = false;
 };
 
@@ -34,9 +35,10 @@ class ShelfMedium : public SyncPrefStore::Medium {
     text = shelf_.text;
     return !shelf_.unreadable;
   }
-  bool write(const std::string& text, std::string* error) override {
+  bool write(const std::string& text, Refusal& refusal) override {
     if (!shelf_.refuse.empty()) {
-      *error = shelf_.refuse;
+      refusal.why = shelf_.refuse;
+      refusal.full = shelf_.full;
       return false;
     }
     shelf_.writes.push_back(text);
@@ -142,6 +144,7 @@ TEST(SyncPrefStore, StoredTextThatCannotBeReadOrKeptAsideIsNotSavedOver) {
 TEST(SyncPrefStore, RefusedWriteIsTriedAgainAndReportedOnce) {
   Shelf shelf;
   shelf.refuse = "QuotaExceededError";
+  shelf.full = true;
   Log log;
   SyncPrefStore store(std::make_unique<ShelfMedium>(shelf), log);
   store.SetInt("k", 1);
@@ -154,6 +157,77 @@ TEST(SyncPrefStore, RefusedWriteIsTriedAgainAndReportedOnce) {
   ASSERT_EQ(shelf.writes.size(), 1u);
   EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::SavingAgain});
   EXPECT_EQ(parsed(shelf.writes[0]), (nlohmann::json{{"k", 1}}));
+}
+
+// No room is what the medium says it is, whatever words its reason uses.
+TEST(SyncPrefStore, NoRoomIsToldByTheMediumNotByTheReasonsText) {
+  struct Case {
+    const char* why;
+    bool full;
+    SaveNotice told;
+  } cases[] = {{"QuotaExceededError: the quota has been exceeded", false, SaveNotice::WriteFailed},
+               {"Error: 0x8053000b", true, SaveNotice::NoSpace},
+               {"NS_ERROR_DOM_QUOTA_REACHED", true, SaveNotice::NoSpace}};
+  for (const Case& c : cases) {
+    Shelf shelf;
+    shelf.refuse = c.why;
+    shelf.full = c.full;
+    Log log;
+    SyncPrefStore store(std::make_unique<ShelfMedium>(shelf), log);
+    store.SetInt("k", 1);
+    store.flush();
+    EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{c.told}) << c.why;
+    EXPECT_FALSE(store.saved()) << c.why;
+    shelf.refuse.clear();
+  }
+}
+
+// A damaged text that finds no room to be kept aside is not written over; once there is room, it
+// is kept at the next save and saving goes on.
+TEST(SyncPrefStore, ADamagedTextKeptAsideLaterLetsSavingResume) {
+  Shelf shelf;
+  shelf.text = "{\"a\": 1, \"b\": ";
+  shelf.noRoomAside = true;
+  Log log;
+  SyncPrefStore store(std::make_unique<ShelfMedium>(shelf), log);
+  EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::DamagedNotKept});
+  EXPECT_FALSE(store.saving());
+  store.SetInt("c", 3);
+  store.flush();
+  store.flush();
+  EXPECT_TRUE(shelf.writes.empty());
+  EXPECT_TRUE(store.takeNotices().empty()) << "told once";
+  shelf.noRoomAside = false;
+  store.flush();
+  ASSERT_EQ(shelf.keptAside, std::vector<std::string>{"{\"a\": 1, \"b\": "});
+  ASSERT_EQ(shelf.writes.size(), 1u);
+  EXPECT_EQ(parsed(shelf.writes[0]), (nlohmann::json{{"c", 3}}));
+  EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::Damaged});
+  EXPECT_TRUE(store.saving());
+  EXPECT_TRUE(store.saved());
+}
+
+// Damage the game finds inside a value of a sound text: the text as read is kept aside before the
+// first write, and the player told.
+TEST(SyncPrefStore, DamageFoundInsideAValueKeepsTheTextAsRead) {
+  const std::string text = "{\"SAVEUNITXLIST\": \"AQ*AAAA=\", \"k\": 1}";
+  for (bool room : {true, false}) {
+    SCOPED_TRACE(room ? "room aside" : "no room aside");
+    Shelf shelf;
+    shelf.text = text;
+    shelf.noRoomAside = !room;
+    Log log;
+    SyncPrefStore store(std::make_unique<ShelfMedium>(shelf), log);
+    EXPECT_TRUE(store.takeNotices().empty());
+    store.keepAsideDamaged("damaged values: SAVEUNITXLIST");
+    EXPECT_EQ(store.takeNotices(),
+              std::vector<SaveNotice>{room ? SaveNotice::Damaged : SaveNotice::DamagedNotKept});
+    store.SetInt("k", 2);
+    store.flush();
+    EXPECT_EQ(shelf.keptAside, room ? std::vector<std::string>{text} : std::vector<std::string>{});
+    EXPECT_EQ(shelf.writes.size(), room ? 1u : 0u);
+    EXPECT_EQ(*shelf.text, room ? shelf.writes[0] : text);
+  }
 }
 
 TEST(FileMedium, DamagedFileIsRenamedAsideAndTheFileWrittenAnew) {

@@ -1,4 +1,5 @@
 // Restore of a saved game while the map is built, and its mends for damaged values.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -214,6 +215,161 @@ TEST(Restore, AControlledUnitBackWithoutStagesStaysUnderControl) {
   EXPECT_EQ(w.manager->slotUnit選択->kind(), "天候");
   EXPECT_TRUE(w.manager->slotUnitList草食動物.empty()) << "no herbivore takes over";
   EXPECT_EQ(w.manager->slotUnitList人類.size(), 1u);
+}
+
+bool told(const GameWorld& w, const std::string& line) {
+  return std::find(w.events.begin(), w.events.end(), line) != w.events.end();
+}
+
+// The save writes the controlled unit last: without a sound index that is the one taken, and the
+// units before it stay on their tiles. (Taking unit 0 put a based herbivore at the world position
+// (4, 15), off the tiles, and dropped the real controlled unit.)
+TEST(Restore, WithoutASoundIndexTheLastSavedUnitIsControlled) {
+  struct Case {
+    const char* what;
+    std::function<void(StoredValues&)> index;
+  } cases[] = {
+      {"missing", [](StoredValues& st) { st.without(save_keys::kSelected); }},
+      {"not a number", [](StoredValues& st) { st.text(save_keys::kSelected, "x"); }},
+      {"past the end", [](StoredValues& st) { st.number(save_keys::kSelected, 9); }},
+      {"on a based unit", [](StoredValues& st) { st.number(save_keys::kSelected, 0); }},
+  };
+  for (const Case& c : cases) {
+    StoredValues st;
+    st.game(stagesWith({}),
+            {{"草食動物", 4, 15, "00"}, {"人類", 3, 2, "00"}, {"天候", -41, 30, "10"}}, 2);
+    c.index(st);
+    GameWorld w(st.values(), kTables);
+    w.start();
+    ASSERT_TRUE(w.manager->slotUnit選択) << c.what;
+    Unit& cloud = *w.manager->slotUnit選択;
+    EXPECT_EQ(cloud.kind(), "天候") << c.what;
+    EXPECT_FLOAT_EQ(cloud.gameObject().position().x, -41.0f) << c.what;
+    EXPECT_FLOAT_EQ(cloud.gameObject().position().z, 30.0f) << c.what;
+    ASSERT_EQ(w.manager->slotUnitList草食動物.size(), 1u) << c.what;
+    EXPECT_EQ(w.manager->slotUnitList草食動物[0]->SlotHex拠点.get(), w.tile(3, 14)) << c.what;
+    EXPECT_EQ(w.manager->slotUnitList人類[0]->SlotHex拠点.get(), w.tile(2, 1)) << c.what;
+    EXPECT_EQ(w.warningsMentioning("intUnit選択Num"), 1u) << c.what;
+  }
+  // -1 is the save's own word for "no unit was under control": nothing is taken for it.
+  StoredValues st;
+  st.game(stagesWith({}), {{"草食動物", 4, 15, "00"}}, -1);
+  GameWorld w(st.values(), kTables);
+  w.start();
+  ASSERT_EQ(w.manager->slotUnitList草食動物.size(), 2u);
+  EXPECT_EQ(w.manager->slotUnitList草食動物[0]->SlotHex拠点.get(), w.tile(3, 14));
+  EXPECT_EQ(w.warningsMentioning("intUnit選択Num"), 0u);
+}
+
+TEST(Restore, AControlledUnitFarOffTheMapComesBackOnTheOrigin) {
+  struct Case {
+    int x, z;
+    bool far;
+  } cases[] = {{-41, 30, false},
+               {4, 15, false},
+               {-200, 200, false},
+               {-201, 30, true},
+               {-41, 201, true},
+               {5000, 5000, true},
+               {2147483647, -2147483647 - 1, true}};
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.x) + "," + std::to_string(c.z);
+    StoredValues st;
+    st.game(stagesWith({}), {{"人類", 3, 2, "00"}, {"天候", c.x, c.z, "00"}}, 1);
+    GameWorld w(st.values(), kTables);
+    w.start();
+    ASSERT_TRUE(w.manager->slotUnit選択) << what;
+    const glm::vec3 p = w.manager->slotUnit選択->gameObject().position();
+    const glm::vec3 origin = w.tile(10, 10)->gameObject().position();
+    EXPECT_FLOAT_EQ(p.x, c.far ? origin.x : float(c.x)) << what;
+    EXPECT_FLOAT_EQ(p.z, c.far ? origin.z : float(c.z)) << what;
+    EXPECT_EQ(w.warningsMentioning("far off the map"), c.far ? 1u : 0u) << what;
+    if (c.far) {
+      EXPECT_EQ(w.manager->slotUnit選択->SlotHexEnter.get(), w.tile(10, 10)) << what;
+    }
+    EXPECT_EQ(w.camera->Transform追跡対象, w.manager->slotUnit選択->ThisTransform) << what;
+  }
+}
+
+// A value that does not decode would come back as less than was saved (12 units as none, 400
+// stages as 0): the save is damaged, and the player is told as for a damaged file.
+TEST(Restore, DamageInsideAValueIsToldAsADamagedSave) {
+  struct Case {
+    const char* what;
+    std::function<void(StoredValues&)> spoil;
+    bool damaged;
+  } cases[] = {
+      {"sound", [](StoredValues&) {}, false},
+      {"bad Base64 character in X",
+       [](StoredValues& st) {
+         std::string x = st.store.GetString(save_keys::kUnitX);
+         x[2] = '*';
+         st.text(save_keys::kUnitX, x);
+       },
+       true},
+      {"bad Base64 character in the stages",
+       [](StoredValues& st) {
+         std::string v = st.store.GetString(save_keys::kStages);
+         v[40] = '!';
+         st.text(save_keys::kStages, v);
+       },
+       true},
+      {"names stored as integers",
+       [](StoredValues& st) {
+         st.ints(save_keys::kUnitNames, {1, 2});
+       },
+       true},
+      {"Z stored as strings",
+       [](StoredValues& st) {
+         st.strings(save_keys::kUnitZ, {"2", "30"});
+       },
+       true},
+      {"one Z fewer", [](StoredValues& st) { st.ints(save_keys::kUnitZ, {2}); }, true},
+      {"stages cut short",
+       [](StoredValues& st) {
+         st.ints(save_keys::kStages, {1, 2, 3});
+       },
+       true},
+      {"a change string without digits",
+       [](StoredValues& st) {
+         st.strings(save_keys::kUnitChanges, {"00", "x"});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    StoredValues st;
+    st.game(stagesWith({{1, 2}}), {{"人類", 3, 2, "00"}, {"草食動物", -40, 30, "00"}}, 1);
+    c.spoil(st);
+    GameWorld w(st.values(), kTables);
+    w.start();
+    EXPECT_EQ(told(w, "notice save-damaged"), c.damaged) << c.what;
+  }
+}
+
+// A cloud based on a passable glacier while cold land exists: the final strait check runs before
+// the restored units take their bases, so the glacier comes back passable (based, it would rise
+// into a wall under the cloud).
+TEST(Restore, UnitsTakeTheirBasesAfterTheStraitsAreSettled) {
+  const std::map<std::string, std::string> tables = {
+      {"MapRemake - 1", mapTable("21", {{{10, 10}, "92"}, {{3, 3}, "60"}, {{6, 6}, "71"}})}};
+  StoredValues st;
+  st.game(stagesWith({{grid::creationIndex({3, 3}), 1}, {grid::creationIndex({6, 6}), 1}}),
+          {{"天候", 7, 7, "00"}, {"草食動物", -40, 30, "00"}}, 1);
+  GameWorld w(st.values(), tables);
+  w.start();
+  ASSERT_FALSE(w.manager->slotHexList寒冷地.empty());
+  ASSERT_EQ(w.manager->slotUnitList天候.size(), 1u);
+  Hex* glacier = w.tile(6, 6);
+  EXPECT_EQ(w.manager->slotUnitList天候[0]->SlotHex拠点.get(), glacier);
+  EXPECT_EQ(glacier->SlotUnit拠点済.get(), w.manager->slotUnitList天候[0].get());
+  EXPECT_EQ(glacier->int段階, 1);
+  EXPECT_NE(glacier->gameObject().layer, vocab::kClassImpassable) << "a glacier wall";
+  // and so it stays through a save and a second restart
+  w.save->save();
+  GameWorld again(w.prefs->values(), tables);
+  again.start();
+  EXPECT_EQ(again.tile(6, 6)->int段階, 1);
+  EXPECT_NE(again.tile(6, 6)->gameObject().layer, vocab::kClassImpassable);
 }
 
 // Restoring a damaged save, playing a second and saving, then doing the same from that save must

@@ -142,7 +142,9 @@ class PlayedInTheWindow : public ::testing::Test {
 
   // Runs tavuli with `args` (the home and data folders pointed into the test's folder); the
   // exit status, with standard error in `log`.
-  int runTavuli(const std::string& args, bool onScreen, std::string& log) {
+  // `before`: a command that runs tavuli (such as timeout), or nothing.
+  int runTavuli(const std::string& args, bool onScreen, std::string& log,
+                const std::string& before = "") {
     const std::string logFile = (dir_ / "run.log").string();
     std::string cmd = "HOME=" + quoted(dir_.path()) +
                       " XDG_DATA_HOME=" + quoted((dir_ / "xdg").string()) +
@@ -152,7 +154,7 @@ class PlayedInTheWindow : public ::testing::Test {
       const std::string display = std::to_string(100 + (::getpid() * 7 + int(args.size())) % 800);
       cmd += "xvfb-run -a -n " + display + " -s '-screen 0 1280x720x24' ";
     }
-    cmd += quoted(program()) + " " + args + " > " + quoted(logFile) + " 2>&1";
+    cmd += before + quoted(program()) + " " + args + " > " + quoted(logFile) + " 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(logFile);
     std::stringstream text;
@@ -224,6 +226,26 @@ TEST_F(PlayedInTheWindow, QuittingTheWindowSavesWhatHappenedSinceTheLastSwitch) 
   EXPECT_EQ(store.GetString("STRING実績").size(), 21u);
   EXPECT_EQ(tavuli::PrefArrays::ReadStringArray(store, plog, "SAVEUNITNAMELIST"),
             std::vector<std::string>{"草食動物"});
+}
+
+// The terminal that started the game closes (or the session ends): SIGHUP saves as a quit does.
+TEST_F(PlayedInTheWindow, AHangUpSavesLikeQuitting) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+  const std::string script = (dir_ / "plant.txt").string();
+  std::ofstream(script) << "wait 0.5\nwalk 3,14\n";
+  const fs::path data = dir_ / "data";
+  std::string log;
+  // The script takes well under a second at twenty times; the hang-up comes long after it.
+  const int status = runTavuli(
+      "--data-dir " + quoted(data.string()) + " --script " + quoted(script) + " --speed 20", true,
+      log, "timeout --preserve-status -s HUP 20 ");
+  EXPECT_EQ(status, 0) << log;
+  tavuli::Log plog;
+  tavuli::JsonFilePrefStore store((data / "prefs.json").string(), plog);
+  const std::vector<int> stages =
+      tavuli::PrefArrays::ReadIntArray(store, plog, "SAVEHEXLISTint段階");
+  ASSERT_EQ(stages.size(), 400u) << "the world was not saved on the hang-up:\n" << log;
+  EXPECT_EQ(stages[20 * 2 + 13], 1) << "tile 3,14 is not grass in the save";
 }
 
 TEST_F(PlayedInTheWindow, TheDemoPlaysInAFolderOfItsOwnAndLeavesNoTrace) {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -21,7 +23,9 @@
 #include "backends/desktop/desktop_services.h"
 #include "backends/desktop/desktop_window.h"
 #include "backends/desktop/key_queue.h"
+#include "backends/gles/png_file.h"
 #include "backends/openal/openal_audio.h"
+#include "backends/portable/temp_folder.h"
 #include "draw/draw_lists.h"
 #include "draw/glyph_atlas.h"
 #include "draw/mesh_builder.h"
@@ -539,6 +543,27 @@ TEST(Services, ScreenshotsLandInTheDataFolderAndShareFillsTheClipboard) {
   EXPECT_EQ(clipboard, "草原が広がった\nhttps://example.com");
   EXPECT_FALSE(s.notice().empty());
   EXPECT_GT(s.noticeUntil(), 10.0);
+}
+
+// The picture goes through a temporary file of its own: a link planted at that name (or a stale
+// file left there) never has the picture written through it.
+TEST(Services, AScreenshotNeverWritesThroughALinkAtItsTemporaryName) {
+  TempFolder dir;
+  std::string error;
+  ASSERT_TRUE(dir.create("tavuli-shot", error)) << error;
+  const std::filesystem::path folder(dir.path());
+  const std::filesystem::path victim = folder / "victim.txt", png = folder / "shot.png";
+  std::ofstream(victim) << "not yours";
+  std::filesystem::create_symlink(victim, png.string() + ".tmp");
+  const std::vector<uint8_t> rgba(4 * 4 * 4, 200);
+  ASSERT_TRUE(writePng(png.string(), 4, 4, rgba, &error)) << error;
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not yours");
+  std::ifstream shot(png, std::ios::binary);
+  char magic[4] = {};
+  shot.read(magic, 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  EXPECT_FALSE(std::filesystem::exists(png.string() + ".tmp"));
 }
 
 // ---------- sound ----------

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "backends/portable/temp_folder.h"
 #include "start/headless.h"
@@ -69,6 +70,7 @@ TEST_F(HeadlessTest, BadFlagsAreRefusedWithAMessage) {
       {{"--seed", "18446744073709551616"}, "--seed: expected a whole number from 0 to"},
       {{"--seed", "0x10"}, "--seed"},
       {{"--data-dir", "/dev/null"}, "--data-dir: /dev/null is a file, not a folder"},
+      {{"--data-dir", ""}, "--data-dir: the folder name is empty"},
   };
   for (const auto& [args, word] : cases) {
     RunResult r = run(args);
@@ -83,6 +85,36 @@ TEST_F(HeadlessTest, AScriptErrorNamesItsLineBeforeAnythingRuns) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("line 3 (jump 3): unknown command \"jump\""), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("ran 0.00 game seconds"), std::string::npos) << r.err;
+}
+
+// A script that opens but cannot be read (here a file whose every read fails) is no empty
+// script that ran through.
+TEST_F(HeadlessTest, AScriptThatCannotBeReadIsAnError) {
+  RunResult r = run({"--data-dir", data(), "--script", "/proc/self/mem"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("/proc/self/mem cannot be read"), std::string::npos) << r.err;
+}
+
+// A run whose world cannot be stored (a FIFO holds the save's place) exits 1 and reports no save.
+TEST_F(HeadlessTest, ARunThatCannotSaveFailsAndReportsNoSave) {
+  fs::create_directories(data());
+  ASSERT_EQ(::mkfifo((fs::path(data()) / "prefs.json").c_str(), 0644), 0);
+  RunResult r = run({"--data-dir", data(), "--script", script("wait 0.5\nwalk 3,14\n")});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("could not be saved at the end"), std::string::npos) << r.err;
+  const auto lines = r.outLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "save"), 0) << r.out;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "notice save-unreadable"), 1) << r.out;
+}
+
+// Wedged between the sea on 9,16 and the desert on 9,17, the herbivore is pushed out of both
+// walls in one step; the wall it was pushed off first is touched all the same.
+TEST_F(HeadlessTest, AUnitWedgedInACornerHearsTheWall) {
+  RunResult r = run({"--data-dir", data(), "--seed", "1", "--script",
+                     script("walk 8,16\nstick 0.807 -0.591 0.2\nstick 0.955 -0.297 3\n")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = r.outLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "message 通行不可"), 1) << r.out;
 }
 
 TEST_F(HeadlessTest, FailingCommandsNameTheirLine) {

@@ -81,7 +81,8 @@ TEST_F(SaveNoticeTest, ASecondGameOnTheSameFolderSaysItDoesNotSave) {
   EXPECT_TRUE(has(second, "notice save-in-use"));
   EXPECT_EQ(messageLine(*other),
             "このゲームがもう一つ起動しています\nこちらでは保存せずに進めます");
-  EXPECT_TRUE(saveOnQuit(*other));
+  EXPECT_FALSE(saveOnQuit(*other)) << "a quit that stores nothing says so";
+  EXPECT_FALSE(has(second, "save")) << "nor is a save reported";
   EXPECT_FALSE(fs::exists(dir_ / "prefs.json")) << "only the first game writes";
   EXPECT_TRUE(saveOnQuit(*game));
   EXPECT_TRUE(fs::exists(dir_ / "prefs.json"));
@@ -97,7 +98,7 @@ TEST_F(SaveNoticeTest, AFailedSaveIsShownInTheGameAndSoIsTheNextOneThatWorks) {
       events, std::make_unique<JsonFilePrefStore>((dir_ / "prefs.json").string(), storeLog_, io));
   ASSERT_TRUE(game);
   io->arm(FaultyFileIo::Call::Rename, 1, ENOSPC);
-  EXPECT_TRUE(saveOnQuit(*game));
+  EXPECT_FALSE(saveOnQuit(*game)) << "the quit's save failed";
   game->frame(1.0 / 60);
   EXPECT_TRUE(has(events, "notice save-no-space"));
   EXPECT_EQ(messageLine(*game), "ゲームを保存できませんでした\n保存先の空き容量が足りません");

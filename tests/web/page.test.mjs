@@ -103,6 +103,25 @@ before(async () => {
       return getError.call(this);
     };
   });
+  // Before the game starts: a save planted for this page load (written here, not as the last
+  // page goes away, whose own writes could still be on their way), and a storage that refuses to
+  // be read, as a browser's privacy settings can.
+  await context.addInitScript(() => {
+    const planted = sessionStorage.getItem("tavuli.test.plant");
+    if (planted !== null) {
+      localStorage.setItem("tavuli.prefs", planted);
+      sessionStorage.removeItem("tavuli.test.plant");
+    }
+    if (!sessionStorage.getItem("tavuli.test.unreadable")) return;
+    sessionStorage.removeItem("tavuli.test.unreadable");
+    const getItem = Storage.prototype.getItem;
+    window.storedAtStart = getItem.call(localStorage, "tavuli.prefs");
+    window.storedNow = () => getItem.call(localStorage, "tavuli.prefs");
+    Storage.prototype.getItem = function (key) {
+      if (this === window.localStorage) throw new DOMException("The operation is insecure.", "SecurityError");
+      return getItem.call(this, key);
+    };
+  });
   page = await context.newPage();
   page.on("console", (m) => {
     if (m.type() === "error") problems.push(`console error: ${m.text()}`);
@@ -426,5 +445,37 @@ describe("the game in a phone's browser", () => {
     await framesPass(5);
     assertSeaAndLand(await picture(), "after a damaged save");
     assert.deepEqual(problems, []);
+  });
+
+  it("damaged saves are kept whole under keys of their own, the newest three", async () => {
+    const texts = [0, 1, 2, 3].map((n) => `{"n": ${n}, "inside": "a\u0000b", "broken": `);
+    for (const text of texts) {
+      await page.evaluate((t) => sessionStorage.setItem("tavuli.test.plant", t), text);
+      await page.reload();
+      await firstFrame();
+      await page.waitForFunction(() => window.tavuli.state().page.events.includes("notice save-damaged"), null, WAIT);
+    }
+    const keys = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("tavuli.prefs.damaged")));
+    const kept = await page.evaluate((ks) => ks.map((k) => localStorage.getItem(k)), keys);
+    // Five damaged saves so far: only the three newest keys stay, the last one among them, each
+    // text whole, NUL and all.
+    assert.equal(kept.length, 3, JSON.stringify(keys));
+    assert.ok(kept.includes(texts[3]), "the newest is kept");
+    for (const t of kept) assert.ok(texts.includes(t) || t.startsWith('{"intステージ": 2'), `not a text kept whole: ${JSON.stringify(t)}`);
+    assert.deepEqual(problems, []);
+  });
+
+  it("a storage that cannot be read is never saved over", async () => {
+    await page.evaluate(() => sessionStorage.setItem("tavuli.test.unreadable", "1"));
+    await page.reload();
+    await firstFrame();
+    await page.waitForFunction(() => window.tavuli.state().page.events.includes("notice save-unreadable"), null, WAIT);
+    await framesPass(5);
+    const [before, after] = await page.evaluate(() => {
+      window.dispatchEvent(new Event("pagehide"));  // leaving saves, were the game saving
+      return [window.storedAtStart, window.storedNow()];
+    });
+    assert.ok(before, "a save to keep");
+    assert.equal(after, before);
   });
 });

@@ -1,5 +1,6 @@
 #include "backends/desktop/desktop_services.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 

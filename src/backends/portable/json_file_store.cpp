@@ -181,7 +181,9 @@ bool JsonFilePrefStore::takeLock() {
 }
 
 void JsonFilePrefStore::read() {
-  const int fd = io_->open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO (or a device) at the save's place must not hang the start; fstat
+  // below refuses whatever is not a plain file.
+  const int fd = io_->open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return;  // nothing saved yet
   }
@@ -253,7 +255,26 @@ void JsonFilePrefStore::keepAside(const std::string& why) {
   log_.warn("The saved game " + path_ + " is damaged (" + why + "); it was kept as " + aside +
             " and the game starts from the entries that could still be read.");
   tell(SaveNotice::Damaged);
+  keptAside_ = true;
   dirty_ = true;  // what could be read is written back at the first flush
+}
+
+void JsonFilePrefStore::keepAsideDamaged(const std::string& why) {
+  if (keptAside_) return;  // already kept whole, and told
+  if (hold_ != Hold::None) {
+    // In use by another game, or already held back: nothing is written over it from here.
+    log_.warn("The saved game " + path_ + " is damaged (" + why + "); it is left as it is.");
+    return;
+  }
+  if (submitted_) {
+    // The game reads its save before it first writes; were it otherwise, the file in place
+    // would no longer be the damaged one.
+    log_.warn("The saved game " + path_ + " was found damaged (" + why +
+              ") after it had been written; nothing is kept aside.");
+    tell(SaveNotice::Damaged);
+    return;
+  }
+  keepAside(why);
 }
 
 bool JsonFilePrefStore::placeIsFree() const {
@@ -321,6 +342,7 @@ void JsonFilePrefStore::flush() {
     return;
   }
   dirty_ = false;
+  submitted_ = true;
   writer_->submit(formatPrefsText(values_));
 }
 
@@ -348,7 +370,10 @@ bool JsonFilePrefStore::writeAtomically(FileIo& io, const std::string& path,
     errno = saved;
     return fail(error, what);
   };
-  const int fd = io.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A new file of our own: a stale one (a crash between create and rename) goes first, and a
+  // link planted at its name is never followed to write somewhere else.
+  io.unlink(tmp.c_str());
+  const int fd = io.open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return drop(-1, "cannot create " + tmp);
   size_t done = 0;
   while (done < text.size()) {

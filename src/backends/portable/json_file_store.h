@@ -36,7 +36,9 @@ class JsonFilePrefStore : public MemoryPrefStore {
   void waitIdle() override;
   const std::string& path() const { return path_; }
   // False while the store holds back from writing (see above).
-  bool saving() const { return hold_ == Hold::None; }
+  bool saving() const override { return hold_ == Hold::None; }
+  bool saved() const override { return saving() && !dirty_ && !unsaved_; }
+  void keepAsideDamaged(const std::string& why) override;
   // Synchronous atomic write of a stored text to `path`, which must not be a symbolic link
   // (shared with the writer thread).
   static bool writeAtomically(FileIo& io, const std::string& path, const std::string& text,
@@ -56,7 +58,9 @@ class JsonFilePrefStore : public MemoryPrefStore {
   Log& log_;
   std::shared_ptr<FileIo> io_;
   bool dirty_ = false;
-  bool unsaved_ = false;  // the last write failed: the next save writes even an unchanged world
+  bool unsaved_ = false;    // the last write failed: the next save writes even an unchanged world
+  bool keptAside_ = false;  // the file as read is kept aside (it was damaged)
+  bool submitted_ = false;  // a write was handed to the writer: the file is no longer as read
   Hold hold_ = Hold::None;
   int lockFd_ = -1;
   std::optional<SaveNotice> failing_;  // the failure last reported, until a save works again

@@ -1,5 +1,6 @@
 #include "backends/portable/sync_prefs.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -27,23 +28,51 @@ SyncPrefStore::SyncPrefStore(std::unique_ptr<Medium> medium, Log& log)
   if (!text) return;
   PrefsText read = parsePrefsText(*text);
   values_ = std::move(read.values);
-  if (!read.damaged) return;
-  damage_ = read.problem.empty() ? "damaged" : read.problem;
-  keptAt_ = medium_->keepAside(*text);
-  if (keptAt_.empty()) {
-    keepOff_ = true;
-    tell(SaveNotice::DamagedNotKept);
-    log_.warn(
-        "The saved game in " + medium_->where() + " is damaged (" + damage_ +
-        ") and could not be kept aside; the game plays from the entries that could still be read "
-        "and does not save over it.");
+  if (!read.damaged) {
+    stored_ = std::move(*text);
     return;
   }
+  damage_ = read.problem.empty() ? "damaged" : read.problem;
+  keepAside(*text);
+}
+
+bool SyncPrefStore::keepAside(const std::string& text) {
+  keptAt_ = medium_->keepAside(text);
+  if (keptAt_.empty()) {
+    // Not written over until it is kept: every later save tries again (the storage may have
+    // room by then).
+    if (!aside_) {
+      keepOff_ = true;
+      aside_ = text;
+      tell(SaveNotice::DamagedNotKept);
+      log_.warn("The saved game in " + medium_->where() + " is damaged (" + damage_ +
+                ") and could not be kept aside; the game plays from the entries that could still "
+                "be read and does not save over it.");
+    }
+    return false;
+  }
+  const bool retried = aside_.has_value();
+  aside_.reset();
+  keepOff_ = false;
   log_.warn("The saved game in " + medium_->where() + " is damaged (" + damage_ +
             "); it was kept as " + keptAt_ +
-            " and the game starts from the entries that could still be read.");
+            (retried ? "." : " and the game starts from the entries that could still be read."));
   tell(SaveNotice::Damaged);
   dirty_ = true;  // what could be read is written back at the first flush
+  return true;
+}
+
+void SyncPrefStore::keepAsideDamaged(const std::string& why) {
+  // Already kept, already held back, or nothing stored that could be kept.
+  if (!keptAt_.empty() || keepOff_ || aside_) return;
+  if (written_ || stored_.empty()) {
+    log_.warn("The saved game in " + medium_->where() + " was found damaged (" + why +
+              ") after it had been written; nothing is kept aside.");
+    tell(SaveNotice::Damaged);
+    return;
+  }
+  damage_ = why;
+  keepAside(stored_);
 }
 
 SyncPrefStore::~SyncPrefStore() {
@@ -69,21 +98,26 @@ void SyncPrefStore::DeleteKey(const std::string& key) {
 }
 
 void SyncPrefStore::flush() {
-  if (!dirty_ || keepOff_) return;
-  std::string error;
-  if (medium_->write(formatPrefsText(values_), &error)) {
+  if (!dirty_) return;
+  if (aside_ && !keepAside(*aside_)) return;
+  if (keepOff_) return;
+  Medium::Refusal refusal;
+  if (medium_->write(formatPrefsText(values_), refusal)) {
     dirty_ = false;
+    written_ = true;
+    stored_.clear();
     if (!lastError_.empty()) tell(SaveNotice::SavingAgain);
     lastError_.clear();
     return;
   }
   // Still dirty: the next flush tries again. A medium that stays unwritable (storage full) is
   // reported once, not at every frame.
-  if (error != lastError_) {
-    log_.warn("The game could not be saved in " + medium_->where() + ": " + error);
-    tell(error.find("Quota") != std::string::npos ? SaveNotice::NoSpace : SaveNotice::WriteFailed);
+  if (refusal.why.empty()) refusal.why = "refused";
+  if (refusal.why != lastError_) {
+    log_.warn("The game could not be saved in " + medium_->where() + ": " + refusal.why);
+    tell(refusal.full ? SaveNotice::NoSpace : SaveNotice::WriteFailed);
   }
-  lastError_ = error;
+  lastError_ = refusal.why;
 }
 
 // ---------------------------------------------------------------- one file
@@ -97,9 +131,11 @@ bool FileMedium::read(std::optional<std::string>& text) {
   return true;
 }
 
-bool FileMedium::write(const std::string& text, std::string* error) {
+bool FileMedium::write(const std::string& text, Refusal& refusal) {
   FileIo io;
-  return JsonFilePrefStore::writeAtomically(io, path_, text, error);
+  if (JsonFilePrefStore::writeAtomically(io, path_, text, &refusal.why)) return true;
+  refusal.full = errno == ENOSPC || errno == EDQUOT;
+  return false;
 }
 
 std::string FileMedium::keepAside(const std::string&) {

@@ -24,10 +24,16 @@ class SyncPrefStore : public MemoryPrefStore {
     // The stored text into `text` (left empty when nothing is stored yet); false when something
     // is stored but could not be read (it is then neither called damaged nor written over).
     virtual bool read(std::optional<std::string>& text) = 0;
-    // Replaces the stored text; false and a reason when it could not.
-    virtual bool write(const std::string& text, std::string* error) = 0;
+    // Why a write failed: the reason for the log, and whether the medium is full (the browser
+    // says so by the exception's name or code, never only in its message).
+    struct Refusal {
+      std::string why;
+      bool full = false;
+    };
+    // Replaces the stored text; false and the refusal when it could not.
+    virtual bool write(const std::string& text, Refusal& refusal) = 0;
     // Keeps a damaged text where a later write cannot reach it; where it went, "" when it could
-    // not.
+    // not (tried again at later saves).
     virtual std::string keepAside(const std::string& text) = 0;
     // Where the text lives, for messages.
     virtual std::string where() const = 0;
@@ -42,6 +48,9 @@ class SyncPrefStore : public MemoryPrefStore {
   void SetInt(const std::string& key, int value) override;
   void DeleteKey(const std::string& key) override;
   void flush() override;
+  bool saving() const override { return !keepOff_; }
+  bool saved() const override { return !keepOff_ && !dirty_; }
+  void keepAsideDamaged(const std::string& why) override;
 
   // What was wrong with the stored text at start ("" when it was sound or absent), for the
   // player; and where the damaged text was kept ("" when it could not be kept).
@@ -52,10 +61,15 @@ class SyncPrefStore : public MemoryPrefStore {
   std::unique_ptr<Medium> medium_;
   Log& log_;
   bool dirty_ = false;
+  // Keeps `text` aside as damaged (`why`) and tells the player; true when it was kept.
+  bool keepAside(const std::string& text);
   // The stored text must not be written over: it could not be read, or it was damaged and could
-  // not be kept aside. The game plays on without saving.
+  // not be kept aside (yet: `aside_` holds it until it can). The game plays on without saving.
   bool keepOff_ = false;
   std::string damage_, keptAt_, lastError_;
+  std::string stored_;                // the text as read, until it is first written over
+  std::optional<std::string> aside_;  // a damaged text still to be kept aside
+  bool written_ = false;
 };
 
 // One file, replaced atomically at every write; a damaged one is renamed aside with a number.
@@ -63,7 +77,7 @@ class FileMedium : public SyncPrefStore::Medium {
  public:
   explicit FileMedium(std::string path) : path_(std::move(path)) {}
   bool read(std::optional<std::string>& text) override;
-  bool write(const std::string& text, std::string* error) override;
+  bool write(const std::string& text, Refusal& refusal) override;
   std::string keepAside(const std::string& text) override;
   std::string where() const override { return path_; }
 

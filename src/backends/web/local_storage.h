@@ -1,6 +1,7 @@
 // The save in the browser: the store's JSON text under one localStorage key, written at once on
 // the game's thread (the page may be closed at any moment after it is hidden, so nothing waits
-// for later). A damaged text is copied under a second key before anything is written over it.
+// for later). A damaged text is copied under a key of its own before anything is written over
+// it; the three newest such copies are kept.
 #pragma once
 
 #include <optional>
@@ -14,7 +15,7 @@ class LocalStorageMedium : public SyncPrefStore::Medium {
  public:
   explicit LocalStorageMedium(std::string key) : key_(std::move(key)) {}
   bool read(std::optional<std::string>& text) override;
-  bool write(const std::string& text, std::string* error) override;
+  bool write(const std::string& text, Refusal& refusal) override;
   std::string keepAside(const std::string& text) override;
   std::string where() const override { return "the browser's storage (" + key_ + ")"; }
 

@@ -22,8 +22,9 @@ int sextet(char c) {
   return -1;
 }
 
-void damaged(Log& log, const std::string& key, const char* why) {
+void damaged(Log& log, const std::string& key, const char* why, bool* flag) {
   log.warn("preference array \"" + key + "\": " + why + "; read as empty");
+  if (flag) *flag = true;
 }
 
 }  // namespace
@@ -173,19 +174,20 @@ bool WriteIntArray(PrefStore& store, Log&, const std::string& key, const std::ve
   return true;
 }
 
-std::vector<int> ReadIntArray(const PrefStore& store, Log& log, const std::string& key) {
+std::vector<int> ReadIntArray(const PrefStore& store, Log& log, const std::string& key,
+                              bool* flag) {
   if (!store.HasKey(key)) return {};
   const auto block = base64Decode(store.GetString(key));
   if (!block || block->empty()) {
-    damaged(log, key, "damaged value (not Base64)");
+    damaged(log, key, "damaged value (not Base64)", flag);
     return {};
   }
   if ((block->size() - 1) % 4 != 0) {
-    damaged(log, key, "damaged value (wrong length)");
+    damaged(log, key, "damaged value (wrong length)", flag);
     return {};
   }
   if ((*block)[0] != kIntArrayType) {
-    damaged(log, key, "not an integer array");
+    damaged(log, key, "not an integer array", flag);
     return {};
   }
   std::vector<int> out((block->size() - 1) / 4);
@@ -222,34 +224,35 @@ bool WriteStringArray(PrefStore& store, Log& log, const std::string& key,
   return true;
 }
 
-std::vector<std::string> ReadStringArray(const PrefStore& store, Log& log, const std::string& key) {
+std::vector<std::string> ReadStringArray(const PrefStore& store, Log& log, const std::string& key,
+                                         bool* flag) {
   if (!store.HasKey(key)) return {};
   const auto v = toUtf16(store.GetString(key));
   if (!v) {
-    damaged(log, key, "damaged value (not text)");
+    damaged(log, key, "damaged value (not text)", flag);
     return {};
   }
   const size_t p = v->find(kHeaderEnd);
   if (p == std::u16string::npos || p < kMinHeaderChars) {
-    damaged(log, key, "damaged value (no header)");
+    damaged(log, key, "damaged value (no header)", flag);
     return {};
   }
   // The header is Base64, hence ASCII: its code units are its characters.
   std::string headerText;
   for (size_t i = 0; i < p; ++i) {
     if ((*v)[i] >= 0x80) {
-      damaged(log, key, "damaged value (not Base64)");
+      damaged(log, key, "damaged value (not Base64)", flag);
       return {};
     }
     headerText += char((*v)[i]);
   }
   const auto header = base64Decode(headerText);
   if (!header || header->empty()) {
-    damaged(log, key, "damaged value (not Base64)");
+    damaged(log, key, "damaged value (not Base64)", flag);
     return {};
   }
   if ((*header)[0] != kStringArrayType) {
-    damaged(log, key, "not a string array");
+    damaged(log, key, "not a string array", flag);
     return {};
   }
   std::vector<std::string> out;
@@ -258,7 +261,7 @@ std::vector<std::string> ReadStringArray(const PrefStore& store, Log& log, const
   for (size_t i = 1; i < header->size(); ++i) {
     const size_t length = (*header)[i];
     if (cursor + length > v->size()) {
-      damaged(log, key, "damaged value (entries shorter than their lengths)");
+      damaged(log, key, "damaged value (entries shorter than their lengths)", flag);
       return {};
     }
     out.push_back(toUtf8(std::u16string_view(*v).substr(cursor, length)));

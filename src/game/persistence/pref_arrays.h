@@ -3,7 +3,8 @@
 //   integers: Base64 of [1][int32 little-endian]...           e.g. 1, -1 -> "AQEAAAD/////"
 //   strings:  Base64 of [3][UTF-16 length 0..255]... + "|" + the strings, e.g. "AwQC|草食動物人類"
 // The type code lets a reader tell a value of the wrong kind. Damaged values read as empty arrays,
-// with a diagnostic naming the key in the log.
+// with a diagnostic naming the key in the log; `damaged`, when given, is set for them (and left
+// alone otherwise), so that a reader can tell a damaged value from an empty one.
 #pragma once
 
 #include <cstdint>
@@ -25,12 +26,14 @@ inline constexpr size_t kMaxStringUnits = 255;  // one header byte per length
 
 bool WriteIntArray(PrefStore& store, Log& log, const std::string& key,
                    const std::vector<int>& values);
-std::vector<int> ReadIntArray(const PrefStore& store, Log& log, const std::string& key);
+std::vector<int> ReadIntArray(const PrefStore& store, Log& log, const std::string& key,
+                              bool* damaged = nullptr);
 // Refuses (false, nothing stored, diagnostic) an entry longer than 255 UTF-16 code units or one
 // that is not valid UTF-8.
 bool WriteStringArray(PrefStore& store, Log& log, const std::string& key,
                       const std::vector<std::string>& values);
-std::vector<std::string> ReadStringArray(const PrefStore& store, Log& log, const std::string& key);
+std::vector<std::string> ReadStringArray(const PrefStore& store, Log& log, const std::string& key,
+                                         bool* damaged = nullptr);
 
 // --- the encodings, for tests and tools ---
 std::string base64Encode(const std::vector<uint8_t>& bytes);

@@ -122,7 +122,8 @@ void Save::save() {
   PrefArrays::WriteIntArray(store, log, save_keys::kUnitX, SAVEUNITXLIST);
   PrefArrays::WriteIntArray(store, log, save_keys::kUnitZ, SAVEUNITZLIST);
   PrefArrays::WriteStringArray(store, log, save_keys::kUnitChanges, SAVEUNIT変化LIST);
-  eng.event("save");
+  // A store that holds back from writing keeps the world in memory only: that is no save.
+  if (store.saving()) eng.event("save");
 }
 
 void Save::bind(Binder& b) {

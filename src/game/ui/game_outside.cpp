@@ -122,7 +122,7 @@ void GameOutside::save() {
 }
 
 SavedWorld GameOutside::savedWorld() {
-  return readSavedWorld(engine().prefs(), engine().log);
+  return restoreSavedWorld(engine().prefs(), engine().log);
 }
 
 void GameOutside::bind(Binder& b) {

@@ -21,7 +21,9 @@ struct SavedWorld {
   std::optional<std::vector<int>> missions;  // one counter per mission, in the table's order
   std::optional<std::vector<int>> stages;    // one per tile in creation order, as stored
   std::optional<std::vector<SavedUnit>> units;
-  int selected = 0;  // the index in `units` of the controlled unit
+  int selected = 0;  // the index in `units` of the controlled unit, -1 for none
+  // The keys (or what) the reader found damaged, in the order read; empty for a sound save.
+  std::vector<std::string> damage;
 
   // A game was saved before: the tiles' stages are there.
   bool any() const { return stages.has_value(); }

@@ -1,6 +1,7 @@
 #include "world/map/map.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/engine.h"
@@ -17,6 +18,10 @@ namespace tavuli {
 namespace {
 
 using namespace vocab;
+
+// A saved controlled position further out than this, on either axis, is no place in play: the
+// tiles lie within x -80..-2 and z 3..60, and a unit never strays far past their edge.
+constexpr int kFarOff = 200;
 
 // The names of the objects from `root` down to `target` ("" when target is root), or nothing
 // when target is not in root's tree.
@@ -135,17 +140,23 @@ void Map::Map配置(const SavedWorld& saved) {
   }
 
   // A saved game's units.
-  if (saved.units) restoreUnits(*saved.units, saved.selected);
+  std::vector<Ref<Unit>> toBase;
+  if (saved.units) toBase = restoreUnits(*saved.units, saved.selected);
 
-  // Straits freeze or thaw with the glaciers now standing.
+  // Straits freeze or thaw with the glaciers now standing, the restored units not yet based: a
+  // based glacier would keep the look its unit had found.
   Check海峡();
+  // Based at once, not at their first contact a frame later: a save made before that contact
+  // would have no tile to write for them, and they would be gone at the next start.
+  for (const Ref<Unit>& unit : toBase) mgr->Set拠点(unit);
   eng.physics.markStaticDirty();
   routes.build(mgr->SlotHexList);
 }
 
-void Map::restoreUnits(const std::vector<SavedUnit>& units, int selected) {
+std::vector<Ref<Unit>> Map::restoreUnits(const std::vector<SavedUnit>& units, int selected) {
   tavuli::Manager& mgr = *Manager;
   Engine& eng = engine();
+  std::vector<Ref<Unit>> toBase;
 
   const size_t n = units.size();
   for (size_t i = 0; i < n; ++i) {
@@ -177,7 +188,17 @@ void Map::restoreUnits(const std::vector<SavedUnit>& units, int selected) {
     unit->Setビジュアル();
     GameObject& node = unit->ThisTransform ? *unit->ThisTransform : *obj;
     if (controlled) {
-      node.setPosition({float(X), 0.0f, float(Z)});
+      glm::vec3 at{float(X), 0.0f, float(Z)};
+      if (std::abs(X) > kFarOff || std::abs(Z) > kFarOff) {
+        // Far past every tile: no step could bring it back, and the camera would lose the map.
+        const Hex* origin = mgr.slotHex発祥.get();
+        at = origin ? origin->gameObject().position() : glm::vec3(0.0f);
+        at.y = 0.0f;
+        eng.log.warn("saved controlled unit " + std::to_string(i) + " stands far off the map (" +
+                     std::to_string(X) + "," + std::to_string(Z) + "); it is put on " +
+                     (origin ? "the origin tile" : "the world's origin"));
+      }
+      node.setPosition(at);
       // The player had entered the tile it stands on; without this its first contact after the
       // load would run that tile's rule again (and could, say, start a fight on load).
       if (const auto cell = grid::cellAt(node.position())) {
@@ -190,17 +211,16 @@ void Map::restoreUnits(const std::vector<SavedUnit>& units, int selected) {
       }
       mgr.slotUnit選択 = unit;
     } else {
-      // Based at once, not at its first contact a frame later: a save made before that contact
-      // would have no tile to write for it, and the unit would be gone at the next start.
       const grid::Cell cell{X - 1, Z - 1};
       node.setPosition(grid::centre(cell));
       const size_t k = size_t(grid::creationIndex(cell));
       if (k < mgr.SlotHexList.size() && mgr.SlotHexList[k]) {
         unit->SlotHexEnter = mgr.SlotHexList[k];
-        mgr.Set拠点(unit);
+        toBase.push_back(unit);
       }
     }
   }
+  return toBase;
 }
 
 // --- straits and glaciers ---

@@ -97,8 +97,9 @@ class Map : public ComponentOf<Map>, public Bindable {
   void bind(Binder& b) override;
 
  private:
-  // The saved units after the tiles stand, the controlled one at its saved position.
-  void restoreUnits(const std::vector<SavedUnit>& units, int selected);
+  // The saved units after the tiles stand, the controlled one at its saved position; the others
+  // stand on their tiles and are returned, to be based once the straits are settled.
+  std::vector<Ref<Unit>> restoreUnits(const std::vector<SavedUnit>& units, int selected);
 };
 
 }  // namespace tavuli
