@@ -41,6 +41,9 @@ class PrefStore {
   virtual void flush() {}
   // Blocks until every write started so far is on disk (exit, tests).
   virtual void waitIdle() {}
+  // Where the save is kept, as the player is told in the settings; "" when it is kept nowhere
+  // lasting (a store in memory).
+  virtual std::string savedIn() const { return ""; }
   // What the player must be told since the last call, oldest first (the engine asks after
   // every flush and shows them in the game).
   std::vector<SaveNotice> takeNotices() {

@@ -95,6 +95,14 @@ Box buttonBox(const draw::HitRect& h) {
   return b;
 }
 
+// A store in memory that tells of a long path, as a player's data folder may be.
+class StoreWithAPath : public MemoryPrefStore {
+ public:
+  std::string savedIn() const override {
+    return "/home/a-player-with-a-long-name/.local/share/tavuli/prefs.json";
+  }
+};
+
 // One game played as a front end plays it, in a window of one shape.
 class Window {
  public:
@@ -105,7 +113,7 @@ class Window {
     EXPECT_TRUE(atlas_.load(font, nullptr));
     GameOptions o;
     o.resourcesDir = TAVULI_SOURCE_RESOURCES;
-    auto prefs = std::make_unique<MemoryPrefStore>();
+    auto prefs = std::make_unique<StoreWithAPath>();
     prefs->SetInt(Settings::kKeyUiSize, uiSize);
     o.prefs = std::move(prefs);
     auto services = std::make_unique<FakeServices>();
@@ -289,7 +297,7 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
   w.press("Btmアイテム");
   checkFrame(w, "the items", {"Textアイテム"});
   w.press("Btm設定");
-  checkFrame(w, "the settings", {"Text音量", "Text消音", "TextBtm新しいゲーム"});
+  checkFrame(w, "the settings", {"Text音量", "Text消音", "TextBtm新しいゲーム", "Text保存先"});
   w.press("Btm新しいゲーム", 0.0);
   checkFrame(w, "the new game's confirmation", {"Text確認", "TextBtm新しいゲーム確定"},
              ui.Canvasメニュー->findChild("BOX_設定/Box確認").get());

@@ -35,6 +35,8 @@ class JsonFilePrefStore : public MemoryPrefStore {
   void flush() override;
   void waitIdle() override;
   const std::string& path() const { return path_; }
+  // The file, as an absolute path.
+  std::string savedIn() const override;
   // False while the store holds back from writing (see above).
   bool saving() const { return hold_ == Hold::None; }
   // Synchronous atomic write of a stored text to `path`, which must not be a symbolic link

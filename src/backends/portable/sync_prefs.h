@@ -31,6 +31,8 @@ class SyncPrefStore : public MemoryPrefStore {
     virtual std::string keepAside(const std::string& text) = 0;
     // Where the text lives, for messages.
     virtual std::string where() const = 0;
+    // Where it lives, in the player's words (the settings show it).
+    virtual std::string toldToPlayer() const { return where(); }
   };
 
   SyncPrefStore(std::unique_ptr<Medium> medium, Log& log);
@@ -42,6 +44,7 @@ class SyncPrefStore : public MemoryPrefStore {
   void SetInt(const std::string& key, int value) override;
   void DeleteKey(const std::string& key) override;
   void flush() override;
+  std::string savedIn() const override { return medium_->toldToPlayer(); }
 
   // What was wrong with the stored text at start ("" when it was sound or absent), for the
   // player; and where the damaged text was kept ("" when it could not be kept).
