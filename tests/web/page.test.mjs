@@ -16,6 +16,7 @@ const WAIT = { timeout: 120_000, polling: 50 };
 
 let browser, context, page, cdp, server, url;
 const problems = [];  // console errors and uncaught exceptions, from every page load
+const warnings = [];  // console warnings (WebGL reports misuse as warnings), from every page load
 
 async function state() {
   return page.evaluate(() => window.tavuli.state());
@@ -106,6 +107,7 @@ before(async () => {
   page = await context.newPage();
   page.on("console", (m) => {
     if (m.type() === "error") problems.push(`console error: ${m.text()}`);
+    if (m.type() === "warning") warnings.push(m.text());
   });
   page.on("pageerror", (e) => problems.push(`uncaught: ${e.message}`));
   cdp = await context.newCDPSession(page);
@@ -117,6 +119,32 @@ after(async () => {
   await browser?.close();
   server?.closeAllConnections();
   server?.close();
+});
+
+describe("a browser without WebGL 2", () => {
+  it("is told so at once, and neither the game's code nor its data is downloaded", async () => {
+    const bare = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    try {
+      await bare.addInitScript(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+          return type === "webgl2" ? null : getContext.call(this, type, ...rest);
+        };
+      });
+      const p = await bare.newPage();
+      const fetched = [];
+      p.on("request", (r) => {
+        if (/\/tavuli\.(wasm|data)$/.test(new URL(r.url()).pathname)) fetched.push(r.url());
+      });
+      await p.goto(url);
+      await p.waitForFunction(() => /WebGL 2 が使えない/.test(document.getElementById("message").textContent), null, WAIT);
+      await p.waitForLoadState("networkidle");
+      assert.deepEqual(fetched, []);
+      assert.ok(await p.evaluate(() => !document.getElementById("cover").classList.contains("gone")), "the message is covered");
+    } finally {
+      await bare.close();
+    }
+  });
 });
 
 describe("the game in a phone's browser", () => {
@@ -357,7 +385,8 @@ describe("the game in a phone's browser", () => {
     assert.deepEqual(problems, []);
   });
 
-  it("a lost WebGL context brings the picture back", async () => {
+  it("a lost WebGL context brings the picture back, with no warning from WebGL", async () => {
+    warnings.length = 0;
     await page.evaluate(() => {
       window.lose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
       window.lose.loseContext();
@@ -368,6 +397,8 @@ describe("the game in a phone's browser", () => {
     await framesPass(5);
     assertSeaAndLand(await picture(), "after the context came back");
     assert.deepEqual(problems, []);
+    // GL names of the lost context deleted on the new one come out as warnings only
+    assert.deepEqual(warnings, []);
   });
 
   it("plays offline once visited: a reload with the server gone comes from the service worker", async () => {
