@@ -147,6 +147,39 @@ describe("a browser without WebGL 2", () => {
   });
 });
 
+describe("the game on an https page", () => {
+  it("shares the page's own address with the store's", async () => {
+    // The local server's files, as if the game were published at an https address.
+    const site = "https://tavuli.test/play/";
+    const published = await browser.newContext({ viewport: { width: 844, height: 390 }, serviceWorkers: "block" });
+    try {
+      await published.grantPermissions(["clipboard-read", "clipboard-write"], { origin: "https://tavuli.test" });
+      await published.route("https://tavuli.test/**", async (route) => {
+        const path = new URL(route.request().url()).pathname.replace(/^\/play\//, "");
+        await route.fulfill({ response: await route.fetch({ url: new URL(path, url).href }) });
+      });
+      const p = await published.newPage();
+      await p.goto(site + "#ignored");
+      await p.waitForFunction(() => window.tavuliFirstFrameAt !== undefined, null, WAIT);
+      // The achievement box slides in at start: the button is pressed once it stands still.
+      const at = await (await p.waitForFunction(() => {
+        const b = window.tavuli.layout().buttons.find((b) => b.name === "btmAchievementシェア");
+        const last = window.shareWasAt;
+        window.shareWasAt = b && b.at.join();
+        return b && last === window.shareWasAt && b.at;
+      }, null, { timeout: WAIT.timeout, polling: 250 })).jsonValue();
+      await p.mouse.click(at[0], at[1]);
+      await p.waitForFunction(() => /クリップボード/.test(window.tavuli.state().page.notice), null, WAIT);
+      const copied = await p.evaluate(() => navigator.clipboard.readText());
+      assert.match(copied, /android https:\/\/play\.google\.com\//, "the store line stays");
+      // named without its fragment
+      assert.match(copied, /\nweb https:\/\/tavuli\.test\/play\/$/, `the page is not named in ${JSON.stringify(copied)}`);
+    } finally {
+      await published.close();
+    }
+  });
+});
+
 describe("the game in a phone's browser", () => {
   it("loads and draws sea and land, at the device's pixel ratio", async () => {
     await framesPass(5);
