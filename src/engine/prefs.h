@@ -54,6 +54,9 @@ class PrefStore {
   // Everything handed to the store is stored: false when the last write failed or changes wait
   // (ask after waitIdle).
   virtual bool saved() const { return true; }
+  // Where the save is kept, as the player is told in the settings; "" when it is kept nowhere
+  // lasting (a store in memory).
+  virtual std::string savedIn() const { return ""; }
   // What the player must be told since the last call, oldest first (the engine asks after
   // every flush and shows them in the game).
   std::vector<SaveNotice> takeNotices() {

@@ -12,7 +12,7 @@ bool acceptableLink(const std::string& url) {
 }
 
 bool FakeServices::openURL(const std::string& url) {
-  if (url.rfind("https://", 0) != 0) return false;
+  if (!linksOpen || url.rfind("https://", 0) != 0) return false;
   opened.push_back(url);
   return true;
 }

@@ -19,6 +19,10 @@ class Services {
   virtual void share(const std::string& text, const std::string& url,
                      const std::string& imagePath) = 0;
   virtual bool isIPhone() const = 0;
+  // The https address of the page the game is played on, where it is one (a browser); "" else.
+  virtual std::string pageAddress() const { return ""; }
+  // A passing notice over everything, the menu included, where the front end draws one.
+  virtual void notify(const std::string&) {}
   virtual std::string appDataPath() const = 0;
   virtual bool fileExists(const std::string& path) const = 0;
   virtual void deleteFile(const std::string& path) = 0;
@@ -37,6 +41,9 @@ class FakeServices : public Services {
  public:
   std::string dataPath = "/tmp";
   bool iPhone = false;
+  bool linksOpen = true;  // false: every link fails to open, as with no browser to open it in
+  std::string page;       // the page's address
+  std::vector<std::string> notices;
   bool screenshotsLand = true;
   std::vector<std::string> opened, captures;
   struct Share {
@@ -52,6 +59,8 @@ class FakeServices : public Services {
     shares.push_back({text, url, imagePath});
   }
   bool isIPhone() const override { return iPhone; }
+  std::string pageAddress() const override { return page; }
+  void notify(const std::string& text) override { notices.push_back(text); }
   std::string appDataPath() const override { return dataPath; }
   bool fileExists(const std::string& path) const override;
   void deleteFile(const std::string& path) override;

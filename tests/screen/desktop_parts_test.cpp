@@ -527,6 +527,14 @@ TEST(Services, OnlyPlainHttpsLinksReachTheOpenerWithoutAShell) {
   EXPECT_GE(log.warnings(), 7u);
 }
 
+// A missing opener is a failure the player is told about, not a start that went quietly wrong.
+TEST(Services, AProgramThatCannotBeRunIsReportedAsNotStarted) {
+  EXPECT_TRUE(DesktopServices::spawnDetached({"true"}));
+  EXPECT_FALSE(DesktopServices::spawnDetached({"tavuli-no-such-opener-anywhere"}));
+  EXPECT_FALSE(DesktopServices::spawnDetached({"/dev/null"}));  // not executable
+  EXPECT_FALSE(DesktopServices::spawnDetached({}));
+}
+
 TEST(Services, ScreenshotsLandInTheDataFolderAndShareFillsTheClipboard) {
   Log log;
   DesktopServices s("/tmp/tavuli-data", log);

@@ -99,6 +99,14 @@ Box buttonBox(const draw::HitRect& h) {
   return b;
 }
 
+// A store in memory that tells of a long path, as a player's data folder may be.
+class StoreWithAPath : public MemoryPrefStore {
+ public:
+  std::string savedIn() const override {
+    return "/home/a-player-with-a-long-name/.local/share/tavuli/prefs.json";
+  }
+};
+
 // One game played as a front end plays it, in a window of one shape.
 class Window {
  public:
@@ -109,7 +117,7 @@ class Window {
     EXPECT_TRUE(atlas_.load(font, nullptr));
     GameOptions o;
     o.resourcesDir = TAVULI_SOURCE_RESOURCES;
-    auto prefs = std::make_unique<MemoryPrefStore>();
+    auto prefs = std::make_unique<StoreWithAPath>();
     prefs->SetInt(Settings::kKeyUiSize, uiSize);
     o.prefs = std::move(prefs);
     auto services = std::make_unique<FakeServices>();
@@ -398,7 +406,7 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
   const bool largeLandscape = shape.css.x > shape.css.y && GetParam().uiSize == 2;
   if (!shortWindow) expectClearOf(w, ui.BOX_アイテム.object().get(), unit, "the items");
   w.press("Btm設定");
-  checkFrame(w, "the settings", {"Text音量", "Text消音", "TextBtm新しいゲーム"});
+  checkFrame(w, "the settings", {"Text音量", "Text消音", "TextBtm新しいゲーム", "Text保存先"});
   if (!shortWindow && !largeLandscape)
     expectClearOf(w, ui.Canvasメニュー->findChild("BOX_設定").get(), unit, "the settings");
   w.press("Btm新しいゲーム", 0.0);

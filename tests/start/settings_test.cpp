@@ -139,6 +139,30 @@ TEST_F(SettingsTest, TheFullscreenLabelFollowsTheWindowWhenItLeavesFullscreenByI
   EXPECT_EQ(label->text, "全画面：オン");
 }
 
+// The settings tell where the game is saved: the file the desktop writes (made absolute, since
+// the data folder may be given relative), or that a store in memory keeps nothing.
+TEST_F(SettingsTest, TheSettingsShowWhereTheGameIsSaved) {
+  auto shown = [](Game& game) {
+    const GameObject* text = game.engine().scene.find("Text保存先").get();
+    return text && text->get<UiText>() ? text->get<UiText>()->text : std::string("(no text)");
+  };
+  {
+    GameOptions o;
+    o.resourcesDir = TAVULI_SOURCE_RESOURCES;
+    o.dataDir = ::testing::TempDir() + "tavuli-settings-file/./data";
+    std::string error;
+    auto game = Game::start(std::move(o), error);
+    ASSERT_TRUE(game) << error;
+    press(*game, {"Btmメニュー", "Btm設定"});
+    const std::string file = ::testing::TempDir() + "tavuli-settings-file/data/prefs.json";
+    EXPECT_EQ(shown(*game), "保存先：" + file);
+  }
+  auto game = start();
+  ASSERT_TRUE(game);
+  press(*game, {"Btmメニュー", "Btm設定"});
+  EXPECT_EQ(shown(*game), "保存先：なし（この世界は保存されません）");
+}
+
 TEST_F(SettingsTest, DamagedSettingsValuesFallBackToSaneOnes) {
   store_.SetInt(Settings::kKeyVolume, 999);
   store_.SetInt(Settings::kKeyUiSize, -4);

@@ -97,6 +97,51 @@ TEST_F(Buttons, LinksAndTheAchievementBox) {
   EXPECT_EQ(blips(), before + 1);          // the sound still plays
 }
 
+// A link opens in a browser that may come up behind the game: every press says what happened,
+// on the message line, and over the menu too when the menu hides that line.
+TEST_F(Buttons, LinksSayWhetherTheyOpened) {
+  struct Case {
+    const char* name;
+    bool inMenu, iPhone, opens;
+    std::string url;  // what the Ui holds; "" keeps the shipped one
+    std::string message;
+    bool opened;
+  };
+  const std::string video = ui->stringURL動画, store = ui->stringURLストアページ;
+  const Case cases[] = {
+      {"Btm動画ダッシュ", true, false, true, "", "ブラウザで動画のページを開きました", true},
+      {"Btm動画ダッシュ", true, false, false, "", "動画のページを開けませんでした\n" + video,
+       false},
+      {"Btm動画ダッシュ", true, false, true, "javascript:alert(1)",
+       "動画のページのリンクが正しくないため、開けませんでした", false},
+      {"btmAchievementレビュー", false, false, true, "", "ブラウザでストアのページを開きました",
+       true},
+      {"btmAchievementレビュー", false, false, false, "",
+       "ストアのページを開けませんでした\n" + store, false},
+      {"btmAchievementレビュー", false, true, true, "",
+       "iPhone 版はまだストアにないため、レビューは書けません", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.message);
+    ui->stringURL動画 = video;
+    ui->stringURLストアページ = store;
+    if (!c.url.empty()) (c.inMenu ? ui->stringURL動画 : ui->stringURLストアページ) = c.url;
+    services->iPhone = c.iPhone;
+    services->linksOpen = c.opens;
+    services->opened.clear();
+    services->notices.clear();
+    ui->TextMessage->text = "";
+    ui->Canvasゲーム->SetActive(!c.inMenu);
+    ui->Canvasメニュー->SetActive(c.inMenu);
+    press(c.name);
+    EXPECT_EQ(ui->TextMessage->text, c.message);
+    EXPECT_EQ(services->opened.size(), c.opened ? 1u : 0u);
+    // the message line is out of sight under the menu: the notice shows it at once
+    EXPECT_EQ(services->notices,
+              c.inMenu ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+  }
+}
+
 TEST_F(Buttons, EveryRowPlaysTheInterfaceSoundAndOthersDoNothing) {
   const char* rows[] = {"Btmメニュー",           "Btm操作説明",          "Btmアイテム",
                         "Btm動画ダッシュ",       "Btmメニュー閉じる",    "BtmSwich",
@@ -158,6 +203,27 @@ TEST_F(Buttons, ShareTakesAFreshScreenshotAndShares) {
   EXPECT_EQ(services->shares[0].url, "\nandroid " + ui->stringURLストアページ);
   EXPECT_EQ(services->shares[0].image, image);
   EXPECT_EQ(engine.clock.pendingActions(), 0u);
+}
+
+// In a browser the player found the game on its page, so its address is shared with the store's;
+// an address that is not a plain https one (a file, a local test server) is left out.
+TEST_F(Buttons, ShareNamesThePageTheGameIsPlayedOn) {
+  const std::string store = "\nandroid " + ui->stringURLストアページ;
+  const struct {
+    const char* page;
+    std::string url;
+  } cases[] = {{"https://tavuli.example/play/", store + "\nweb https://tavuli.example/play/"},
+               {"", store},
+               {"http://localhost:8080/", store},
+               {"file:///home/me/tavuli/index.html", store}};
+  for (const auto& c : cases) {
+    services->page = c.page;
+    services->shares.clear();
+    press("btmAchievementシェア");
+    run(0.1);
+    ASSERT_EQ(services->shares.size(), 1u) << c.page;
+    EXPECT_EQ(services->shares[0].url, c.url) << c.page;
+  }
 }
 
 TEST_F(Buttons, ShareDeletesTheOldPictureBeforeCapturing) {

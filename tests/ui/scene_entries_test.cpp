@@ -46,6 +46,8 @@ TEST(ShippedInterface, SignTemplatesIconsAndLinks) {
   const UiText* guide = ui.BOX_操作説明->gameObject().getInChildren<UiText>();
   ASSERT_NE(guide, nullptr);
   EXPECT_NE(guide->text.find("スティック"), std::string::npos);
+  EXPECT_NE(guide->text.find("Escキーでメニューを開閉"), std::string::npos)
+      << "the guide names the menu's key";
 }
 
 TEST(ShippedInterface, StartUpShowsTheFirstGoalAndTheMenuOpens) {

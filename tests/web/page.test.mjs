@@ -16,6 +16,7 @@ const WAIT = { timeout: 120_000, polling: 50 };
 
 let browser, context, page, cdp, server, url;
 const problems = [];  // console errors and uncaught exceptions, from every page load
+const warnings = [];  // console warnings (WebGL reports misuse as warnings), from every page load
 
 async function state() {
   return page.evaluate(() => window.tavuli.state());
@@ -125,6 +126,7 @@ before(async () => {
   page = await context.newPage();
   page.on("console", (m) => {
     if (m.type() === "error") problems.push(`console error: ${m.text()}`);
+    if (m.type() === "warning") warnings.push(m.text());
   });
   page.on("pageerror", (e) => problems.push(`uncaught: ${e.message}`));
   cdp = await context.newCDPSession(page);
@@ -136,6 +138,65 @@ after(async () => {
   await browser?.close();
   server?.closeAllConnections();
   server?.close();
+});
+
+describe("a browser without WebGL 2", () => {
+  it("is told so at once, and neither the game's code nor its data is downloaded", async () => {
+    const bare = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    try {
+      await bare.addInitScript(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+          return type === "webgl2" ? null : getContext.call(this, type, ...rest);
+        };
+      });
+      const p = await bare.newPage();
+      const fetched = [];
+      p.on("request", (r) => {
+        if (/\/tavuli\.(wasm|data)$/.test(new URL(r.url()).pathname)) fetched.push(r.url());
+      });
+      await p.goto(url);
+      await p.waitForFunction(() => /WebGL 2 が使えない/.test(document.getElementById("message").textContent), null, WAIT);
+      await p.waitForLoadState("networkidle");
+      assert.deepEqual(fetched, []);
+      assert.ok(await p.evaluate(() => !document.getElementById("cover").classList.contains("gone")), "the message is covered");
+    } finally {
+      await bare.close();
+    }
+  });
+});
+
+describe("the game on an https page", () => {
+  it("shares the page's own address with the store's", async () => {
+    // The local server's files, as if the game were published at an https address.
+    const site = "https://tavuli.test/play/";
+    const published = await browser.newContext({ viewport: { width: 844, height: 390 }, serviceWorkers: "block" });
+    try {
+      await published.grantPermissions(["clipboard-read", "clipboard-write"], { origin: "https://tavuli.test" });
+      await published.route("https://tavuli.test/**", async (route) => {
+        const path = new URL(route.request().url()).pathname.replace(/^\/play\//, "");
+        await route.fulfill({ response: await route.fetch({ url: new URL(path, url).href }) });
+      });
+      const p = await published.newPage();
+      await p.goto(site + "#ignored");
+      await p.waitForFunction(() => window.tavuliFirstFrameAt !== undefined, null, WAIT);
+      // The achievement box slides in at start: the button is pressed once it stands still.
+      const at = await (await p.waitForFunction(() => {
+        const b = window.tavuli.layout().buttons.find((b) => b.name === "btmAchievementシェア");
+        const last = window.shareWasAt;
+        window.shareWasAt = b && b.at.join();
+        return b && last === window.shareWasAt && b.at;
+      }, null, { timeout: WAIT.timeout, polling: 250 })).jsonValue();
+      await p.mouse.click(at[0], at[1]);
+      await p.waitForFunction(() => /クリップボード/.test(window.tavuli.state().page.notice), null, WAIT);
+      const copied = await p.evaluate(() => navigator.clipboard.readText());
+      assert.match(copied, /android https:\/\/play\.google\.com\//, "the store line stays");
+      // named without its fragment
+      assert.match(copied, /\nweb https:\/\/tavuli\.test\/play\/$/, `the page is not named in ${JSON.stringify(copied)}`);
+    } finally {
+      await published.close();
+    }
+  });
 });
 
 describe("the game in a phone's browser", () => {
@@ -386,7 +447,8 @@ describe("the game in a phone's browser", () => {
     assert.deepEqual(problems, []);
   });
 
-  it("a lost WebGL context brings the picture back", async () => {
+  it("a lost WebGL context brings the picture back, with no warning from WebGL", async () => {
+    warnings.length = 0;
     await page.evaluate(() => {
       window.lose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
       window.lose.loseContext();
@@ -397,6 +459,8 @@ describe("the game in a phone's browser", () => {
     await framesPass(5);
     assertSeaAndLand(await picture(), "after the context came back");
     assert.deepEqual(problems, []);
+    // GL names of the lost context deleted on the new one come out as warnings only
+    assert.deepEqual(warnings, []);
   });
 
   it("a computer's browser is told of the keys and clicks instead", async () => {

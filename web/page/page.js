@@ -12,17 +12,16 @@
     bar.parentNode.style.display = "none";
     cover.classList.remove("gone");
   }
-  var noWebGL = false;  // said so already: what the game says after it changes nothing
   var noWebGLText = "このブラウザーでは WebGL 2 が使えないため、遊べません。" +
     "新しいブラウザーで開くか、ハードウェアアクセラレーションを有効にしてください。";
   window.tavuliFailed = function (why) {
     console.warn("tavuli: cannot start: " + why);
-    if (!noWebGL) fail("ゲームを始められませんでした。\n" + why);
+    fail("ゲームを始められませんでした。\n" + why);
   };
 
   // The game's own context, with the attributes the game asks for (web_canvas.cpp), which the
-  // game then takes as it is: a context takes tens of milliseconds to make with a software GPU,
-  // so it is made once, while the game's files load.
+  // game then takes as it is. It is made before the game's files are asked for: without WebGL 2
+  // the player is told at once, and the megabytes of code and data are never downloaded.
   function makeContext() {
     // Sized first as the game sizes it (CSS pixels x the device's ratio, at most 2): a context
     // resized later makes its drawing buffer again.
@@ -37,7 +36,7 @@
       return null;
     }
   }
-  if (typeof WebGL2RenderingContext === "undefined") {
+  if (typeof WebGL2RenderingContext === "undefined" || !makeContext()) {
     fail(noWebGLText);
     return;
   }
@@ -118,13 +117,6 @@
   var script = document.createElement("script");
   script.src = "tavuli.js";
   script.onerror = function () { fail("ゲームを読み込めませんでした。接続を確かめて、読み込み直してください。"); };
-  // Made once the game's code has run and asked for its wasm and data, so that it neither
-  // delays those nor waits for them; never once the game has begun (it has its context then).
-  script.onload = function () {
-    if (Module.calledRun || makeContext()) return;
-    noWebGL = true;
-    fail(noWebGLText);
-  };
   document.body.appendChild(script);
 
   if ("serviceWorker" in navigator && window.isSecureContext) {

@@ -19,10 +19,19 @@ bool DesktopServices::spawnDetached(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // The program's start is reported through a pipe closed on exec: nothing read means it
+  // started, a byte means it could not be run (not installed, not executable).
+  int started[2];
+  if (pipe2(started, O_CLOEXEC) != 0) return false;
   // Fork twice so the opener is adopted by init and never lingers as our zombie.
   pid_t child = fork();
-  if (child < 0) return false;
+  if (child < 0) {
+    close(started[0]);
+    close(started[1]);
+    return false;
+  }
   if (child == 0) {
+    close(started[0]);
     setsid();
     pid_t grandchild = fork();
     if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
@@ -33,12 +42,21 @@ bool DesktopServices::spawnDetached(const std::vector<std::string>& argv) {
       dup2(null, 2);
     }
     execvp(args[0], args.data());
+    const char failed = 1;
+    ssize_t ignored = write(started[1], &failed, 1);
+    (void)ignored;
     _exit(127);
   }
+  close(started[1]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  char failed = 0;
+  ssize_t got;
+  while ((got = read(started[0], &failed, 1)) < 0 && errno == EINTR) {
+  }
+  close(started[0]);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
 }
 
 bool DesktopServices::openURL(const std::string& url) {
@@ -48,7 +66,7 @@ bool DesktopServices::openURL(const std::string& url) {
   }
   const std::vector<std::string> argv{"xdg-open", url};
   bool started = launch ? launch(argv) : spawnDetached(argv);
-  if (!started) log_.warn("could not start xdg-open for " + url);
+  if (!started) log_.warn("could not start xdg-open (is it installed?) for " + url);
   return started;
 }
 

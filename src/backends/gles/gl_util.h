@@ -28,6 +28,9 @@ class GlName {
   ~GlName() { release(); }
   GLuint get() const { return name_; }
   explicit operator bool() const { return name_ != 0; }
+  // Drops the name without deleting it: after a lost context it names nothing in the new one,
+  // and deleting it there is an error.
+  void forget() { name_ = 0; }
   static GlName buffer();
   static GlName vertexArray();
   static GlName texture();

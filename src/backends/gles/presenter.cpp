@@ -21,8 +21,10 @@ bool Presenter::init(const std::string& fontPath, std::string* error) {
 }
 
 bool Presenter::restoreGpu(std::string* error) {
-  renderer_.reset();  // its names belong to the lost context: deleting them does nothing
-  takeGlError();      // nor do errors from before
+  // Its names belonged to the lost context: deleting them in the new one is an error.
+  renderer_->forgetContext();
+  renderer_.reset();
+  takeGlError();  // errors from before the loss say nothing now
   renderer_ = std::make_unique<Renderer>();
   atlas_.markDirty();
   return renderer_->init(error);

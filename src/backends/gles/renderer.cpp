@@ -26,6 +26,18 @@ void* offset(size_t bytes) {
 
 Renderer::~Renderer() = default;
 
+void Renderer::forgetContext() {
+  for (GlName* n : {&meshProgram_, &quadProgram_, &instanceBuffer_, &quadVao_, &quadBuffer_,
+                    &quadIndices_, &atlasTexture_})
+    n->forget();
+  for (GpuShape& g : gpuShapes_) {
+    g.vao.forget();
+    g.vertices.forget();
+    g.indices.forget();
+  }
+  ready_ = false;
+}
+
 bool Renderer::init(std::string* error) {
   GLuint mesh = buildProgram(shaders::kMeshVertex, shaders::kMeshFragment, error);
   if (!mesh) return false;

@@ -34,6 +34,9 @@ class Renderer {
   void draw(const draw::DrawLists& lists, const std::vector<draw::Shape>& shapes,
             draw::GlyphAtlas& atlas, glm::ivec2 framebuffer);
   const RenderStats& stats() const { return stats_; }
+  // Drops every GL name without deleting it, for a context that was lost: the renderer can then
+  // be destroyed without touching the context that took its place.
+  void forgetContext();
   // The default framebuffer as RGBA rows, top row first.
   void readPixels(glm::ivec2 size, std::vector<uint8_t>& rgba) const;
 

@@ -145,6 +145,12 @@ JsonFilePrefStore::JsonFilePrefStore(std::string path, Log& log, std::shared_ptr
   writer_ = std::make_unique<Writer>(*io_, target_);
 }
 
+std::string JsonFilePrefStore::savedIn() const {
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(path_, ec);
+  return ec ? path_ : whole.lexically_normal().string();
+}
+
 JsonFilePrefStore::~JsonFilePrefStore() {
   if (writer_) report(writer_->takeResults());
   if (unsaved_) dirty_ = true;  // one more try at exit

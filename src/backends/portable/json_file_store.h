@@ -35,6 +35,8 @@ class JsonFilePrefStore : public MemoryPrefStore {
   void flush() override;
   void waitIdle() override;
   const std::string& path() const { return path_; }
+  // The file, as an absolute path.
+  std::string savedIn() const override;
   // False while the store holds back from writing (see above).
   bool saving() const override { return hold_ == Hold::None; }
   bool saved() const override { return saving() && !dirty_ && !unsaved_; }

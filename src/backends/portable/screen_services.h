@@ -27,6 +27,7 @@ class ScreenServices : public Services {
   void setNoticeClock(double now) { now_ = now; }
   // Shows a notice for a few seconds of game time.
   void showNotice(const std::string& text);
+  void notify(const std::string& text) override { showNotice(text); }
 
   // A relative path lands in the app data folder.
   std::string resolve(const std::string& path) const;

@@ -37,6 +37,8 @@ class SyncPrefStore : public MemoryPrefStore {
     virtual std::string keepAside(const std::string& text) = 0;
     // Where the text lives, for messages.
     virtual std::string where() const = 0;
+    // Where it lives, in the player's words (the settings show it).
+    virtual std::string toldToPlayer() const { return where(); }
   };
 
   SyncPrefStore(std::unique_ptr<Medium> medium, Log& log);
@@ -51,6 +53,7 @@ class SyncPrefStore : public MemoryPrefStore {
   bool saving() const override { return !keepOff_; }
   bool saved() const override { return !keepOff_ && !dirty_; }
   void keepAsideDamaged(const std::string& why) override;
+  std::string savedIn() const override { return medium_->toldToPlayer(); }
 
   // What was wrong with the stored text at start ("" when it was sound or absent), for the
   // player; and where the damaged text was kept ("" when it could not be kept).

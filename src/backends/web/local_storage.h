@@ -18,6 +18,9 @@ class LocalStorageMedium : public SyncPrefStore::Medium {
   bool write(const std::string& text, Refusal& refusal) override;
   std::string keepAside(const std::string& text) override;
   std::string where() const override { return "the browser's storage (" + key_ + ")"; }
+  std::string toldToPlayer() const override {
+    return "このブラウザーの中（サイトのデータを消すと、世界も消えます）";
+  }
 
  private:
   std::string key_;

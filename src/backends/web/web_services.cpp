@@ -1,6 +1,7 @@
 #include "backends/web/web_services.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -15,14 +16,30 @@ namespace {
 WebServices* gServices = nullptr;  // the one the page answers to
 
 // clang-format off
+// Without "noopener" in the features, so that a blocked pop-up shows as null (with it, the answer
+// is null either way); the new tab loses its opener at once instead.
 EM_JS(int, tavuli_open_tab, (const char* url), {
   try {
-    var w = window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
-    if (w) w.opener = null;
+    var w = window.open(UTF8ToString(url), "_blank");
+    if (!w) return 0;
+    w.opener = null;
     return 1;
   } catch (e) {
     return 0;
   }
+});
+
+// The page's own address without its fragment, when it is served over https; else "".
+EM_JS(char*, tavuli_page_address, (), {
+  var here = "";
+  try {
+    if (location.protocol === "https:") here = location.href.split("#")[0];
+  } catch (e) {
+  }
+  var size = lengthBytesUTF8(here) + 1;
+  var out = _malloc(size);
+  stringToUTF8(here, out, size);
+  return out;
 });
 // clang-format on
 
@@ -139,6 +156,13 @@ void WebServices::shareEnded(ShareEnd end) {
       showNotice("共有できませんでした\nこのブラウザーでは共有もコピーも使えません");
       break;
   }
+}
+
+std::string WebServices::pageAddress() const {
+  char* raw = tavuli_page_address();
+  std::string here = raw ? raw : "";
+  std::free(raw);
+  return acceptableLink(here) ? here : std::string();
 }
 
 bool WebServices::isIPhone() const {

@@ -22,6 +22,7 @@ class WebServices : public ScreenServices {
   void share(const std::string& text, const std::string& url,
              const std::string& imagePath) override;
   bool isIPhone() const override;
+  std::string pageAddress() const override;
   bool fileExists(const std::string& path) const override;
   void deleteFile(const std::string& path) override;
   bool canFullscreen() const override;

@@ -27,6 +27,8 @@ constexpr double kShareTimeoutSeconds = 5.0;
 
 const char kShareText[] = "#Tavuli\n#タヴリ！\n";
 const char kShareGaveUp[] = "画像を保存できず、シェアを中止しました";
+// There is no store page for an iPhone: the review button says so instead of doing nothing.
+const char kNoReviewOnIPhone[] = "iPhone 版はまだストアにないため、レビューは書けません";
 
 float canvasWidth(const Ui& ui) {
   return ui.Canvas ? ui.Canvas->sizeDelta.x : 0.0f;
@@ -87,8 +89,26 @@ void showItems(Ui& ui, Engine& e) {
   slide(e, ui.BOX_操作説明, {-2.0f * w, rest.y}, kBoxSlideSeconds);
 }
 
+// Says what a button did: on the message line, and while the menu hides that line, in a passing
+// notice over the menu as well.
+void tell(Ui& ui, Engine& e, const std::string& text) {
+  ui.ShowMessageText(text);
+  if (!ui.Canvasゲーム || !ui.Canvasゲーム->activeInHierarchy()) e.services().notify(text);
+}
+
+// A link opens in the browser, which may come up behind the game's window: the player is told
+// it did, or that it could not, with the address to open by hand.
+void openLink(Ui& ui, Engine& e, const std::string& url, const std::string& page) {
+  if (e.services().openURL(url))
+    tell(ui, e, "ブラウザで" + page + "を開きました");
+  else if (acceptableLink(url))
+    tell(ui, e, page + "を開けませんでした\n" + url);
+  else
+    tell(ui, e, page + "のリンクが正しくないため、開けませんでした");
+}
+
 void openVideo(Ui& ui, Engine& e) {
-  e.services().openURL(ui.stringURL動画);
+  openLink(ui, e, ui.stringURL動画, "動画のページ");
 }
 
 void switchUnit(Ui& ui, Engine&) {
@@ -106,7 +126,10 @@ void closeAchievement(Ui& ui, Engine& e) {
 }
 
 void openReview(Ui& ui, Engine& e) {
-  if (!e.services().isIPhone()) e.services().openURL(ui.stringURLストアページ);
+  if (e.services().isIPhone())
+    tell(ui, e, kNoReviewOnIPhone);
+  else
+    openLink(ui, e, ui.stringURLストアページ, "ストアのページ");
 }
 
 using Action = void (*)(Ui&, Engine&);
@@ -156,7 +179,10 @@ void button::Share() {
 
   const GameOutside* outside = GameOutsideOf(Manager.get());
   Ref<Ui> ui = outside ? outside->Ui : Ref<Ui>();
-  const std::string url = "\nandroid " + (ui ? ui->stringURLストアページ : std::string());
+  std::string url = "\nandroid " + (ui ? ui->stringURLストアページ : std::string());
+  // In a browser the player found the game on its page: that address goes with the store's.
+  const std::string page = services.pageAddress();
+  if (acceptableLink(page)) url += "\nweb " + page;
   const double giveUpAt = e.clock.now() + kShareTimeoutSeconds;
   // Returns true while it must wait another frame.
   auto step = [&e, ui, url, image, giveUpAt]() {

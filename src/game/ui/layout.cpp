@@ -296,6 +296,7 @@ void fitSettings(GameObject* box, glm::vec2 size) {
   const float inner = size.x - 2.0f * kMargin;
   const float left = -inner * 0.5f;
   const float gap = 12.0f;
+  mayShrink(at("Text保存先"));  // a long path
   std::vector<std::vector<Item>> rows;
   const float heading = inner >= 800.0f ? 220.0f : 150.0f;
   // the volume meter's ten marks take 220 units at their size
@@ -311,7 +312,8 @@ void fitSettings(GameObject* box, glm::vec2 size) {
              {at("Btm文字中"), 140.0f, true},
              {at("Btm文字大"), 140.0f, true}},
             {{at("Text全画面見出し"), heading, false}, {at("Btm全画面"), 280.0f, true}},
-            {{at("Btm新しいゲーム"), 300.0f, true}, {at("Btm終了"), 300.0f, true}}};
+            {{at("Btm新しいゲーム"), 300.0f, true}, {at("Btm終了"), 300.0f, true}},
+            {{at("Text保存先"), inner, false}}};
   } else {
     const float third = (inner - 2.0f * gap) / 3.0f;
     const float half = (inner - gap) / 2.0f;
@@ -326,7 +328,8 @@ void fitSettings(GameObject* box, glm::vec2 size) {
              {at("Btm文字大"), third, true}},
             {{at("Text全画面見出し"), 96.0f, false},
              {at("Btm全画面"), std::min(280.0f, inner - 96.0f - gap), true}},
-            {{at("Btm新しいゲーム"), half, true}, {at("Btm終了"), half, true}}};
+            {{at("Btm新しいゲーム"), half, true}, {at("Btm終了"), half, true}},
+            {{at("Text保存先"), inner, false}}};
   }
   // A row whose buttons this front end does not offer (fullscreen in a browser) goes, heading
   // and all, and the rows under it move up.

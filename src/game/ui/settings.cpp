@@ -56,6 +56,12 @@ void Settings::refresh() {
   setActive(Btm全画面, services.canFullscreen());
   showFullscreen(services.fullscreen());
   setActive(Btm終了, services.canQuit());
+  // Told here as well as on the desktop's terminal, where few players look.
+  if (Text保存先) {
+    const std::string where = engine().prefs().savedIn();
+    Text保存先->text =
+        where.empty() ? "保存先：なし（この世界は保存されません）" : "保存先：" + where;
+  }
 }
 
 void Settings::showFullscreen(bool on) {
@@ -152,6 +158,7 @@ void Settings::bind(Binder& b) {
   b.field("Btm文字中", Btm文字中);
   b.field("Btm文字大", Btm文字大);
   b.field("Text全画面", Text全画面);
+  b.field("Text保存先", Text保存先, true);
   b.field("Btm全画面", Btm全画面);
   b.field("Btm終了", Btm終了);
   b.field("Box確認", Box確認);

@@ -1,7 +1,7 @@
 // The settings box of the menu: sound volume and mute, the size of the interface, fullscreen,
-// quitting, and a new game after a confirmation. Its buttons carry a `SettingsButton`, which
-// hands the press to this component by the button's object name; the menu's own tab buttons
-// carry one too, so the settings box makes way when they show another box.
+// quitting, a new game after a confirmation, and where the game is saved. Its buttons carry a
+// `SettingsButton`, which hands the press to this component by the button's object name; the menu's
+// own tab buttons carry one too, so the settings box makes way when they show another box.
 //
 // The player's choices are kept in the preference store under keys of their own (kKey...): the
 // saved world's keys are never written here.
@@ -36,6 +36,7 @@ class Settings : public ComponentOf<Settings>, public Bindable {
   Ref<UiImage> Btm文字中;
   Ref<UiImage> Btm文字大;
   Ref<UiText> Text全画面;
+  Ref<UiText> Text保存先;  // optional
   ObjectRef Btm全画面;
   ObjectRef Btm終了;
   ObjectRef Box確認;
