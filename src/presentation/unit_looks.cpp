@@ -113,8 +113,10 @@ glm::vec3 UnitLooks::shiftWanted(const Unit& unit, glm::vec3 right) {
   for (const auto* list :
        {&manager->slotUnitList人類, &manager->slotUnitList草食動物, &manager->slotUnitList肉食動物,
         &manager->slotUnitListマンモス, &manager->slotUnitList天候})
-    for (const Ref<Unit>& other : *list) {
-      if (!other || other.get() == &unit || !other->gameObject().activeSelf()) continue;
+    for (const Ref<Unit>& ref : *list) {
+      // Each handle is looked up once: this runs for every pair of units in every frame.
+      const Unit* other = ref.get();
+      if (!other || other == &unit || !other->gameObject().activeSelf()) continue;
       const glm::vec3 p = other->gameObject().position();
       const float apart = glm::length(glm::vec2(p.x - at.x, p.z - at.z));
       if (apart > kFarApart) continue;  // no need to measure it
