@@ -1,7 +1,11 @@
 // Frame cost of the desktop game: the full map with 40 units, drawn by the GL ES renderer in a
 // hidden window (run under `xvfb-run -a` on a machine without a screen; llvmpipe here).
 // Reports the frame time (game frame, gathering and drawing, finished on the GPU), the draw
-// calls per frame and the heap allocations per steady frame, split into game and drawing.
+// calls per frame and the heap allocations per steady frame, split into game and drawing, and
+// this thread's CPU time split into the game's frame, gathering and drawing (present: where the
+// GL driver's own work on this thread falls; llvmpipe sets up every triangle here) and the wait
+// for the GPU. A steady frame that allocates fails the run (and the program's exit status).
+// BM_FrameGather measures the game's frame and the gathering alone, without a window.
 // BM_Hitches plays a first start through the front ends' shared frame (app/frame.h) and opens
 // every page of the menu, and reports the first frame and the longest frame after it, and the
 // glyph atlas's uploads.
@@ -12,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,6 +41,13 @@
 namespace {
 
 using namespace tavuli;
+
+// CPU time of the calling thread (the driver's own threads are not in it), in milliseconds.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 using namespace tavuli::desktop;
 using namespace tavuli::draw;
 
@@ -62,6 +74,25 @@ void writeWorld(const std::string& dir) {
   store.SetInt("intUnit選択Num", int(names.size()) - 1);
   store.flush();
   store.waitIdle();
+}
+
+// Set when a steady frame allocated: the program then exits with status 1.
+bool gSteadyFrameAllocated = false;
+
+// Fails the run: steady frames allocated. With TAVULI_BENCH_ALLOCS=report (to measure a build
+// from before this check) the run keeps its figures and only its label says so.
+void steadyFrameAllocated(benchmark::State& state, long long gameAllocs, long long drawAllocs) {
+  const std::string why = "a steady frame allocated: " + std::to_string(gameAllocs) + " game and " +
+                          std::to_string(drawAllocs) + " drawing allocations in " +
+                          std::to_string(state.iterations()) + " frames";
+  const char* mode = std::getenv("TAVULI_BENCH_ALLOCS");
+  if (mode && std::string(mode) == "report") {
+    state.SetLabel(why);
+    return;
+  }
+  std::fprintf(stderr, "bench_frame: %s\n", why.c_str());
+  gSteadyFrameAllocated = true;
+  state.SkipWithError(why.c_str());
 }
 
 // state.range(0): 1 = the controlled unit runs all the time (signs, puffs, camera moving),
@@ -114,16 +145,26 @@ void BM_DesktopFrame(benchmark::State& state) {
   Overlay overlay;
   overlay.stick = window.stickView();
   constexpr double kFrame = 1.0 / 60.0;
+  double gameCpu = 0, presentCpu = 0, finishCpu = 0;
   auto frame = [&](long long* gameAllocs, long long* drawAllocs) {
+    const double c0 = threadCpuMs();
     long long a0 = gAllocations.load();
     // keep the controlled unit running so bodies, puffs and the camera all move
     engine.input.joystick = running ? Joystick{0.6f, 0.8f} : Joystick{};
     game->frame(kFrame);
     long long a1 = gAllocations.load();
+    const double c1 = threadCpuMs();
     presenter.present(engine, fb, float(engine.clock.alpha()), float(kFrame), overlay);
+    const double c2 = threadCpuMs();
     glFinish();
+    const double c3 = threadCpuMs();
     long long a2 = gAllocations.load();
-    if (gameAllocs) *gameAllocs += a1 - a0;
+    if (gameAllocs) {
+      *gameAllocs += a1 - a0;
+      gameCpu += c1 - c0;
+      presentCpu += c2 - c1;
+      finishCpu += c3 - c2;
+    }
     if (drawAllocs) *drawAllocs += a2 - a1;
   };
   for (int i = 0; i < 240; ++i) frame(nullptr, nullptr);  // warm: glyphs, shapes, buffers
@@ -133,14 +174,22 @@ void BM_DesktopFrame(benchmark::State& state) {
     frame(&gameAllocs, &drawAllocs);
     ++frames;
   }
+  // A steady frame (nobody steered, nothing made by the rules) takes nothing from the heap:
+  // the benchmark fails when one does.
+  const bool allocated = !running && gameAllocs + drawAllocs > 0;
   state.counters["draw_calls"] = presenter.stats().drawCalls;
   state.counters["instances"] = double(presenter.stats().instances);
   state.counters["game_allocs_per_frame"] = double(gameAllocs) / double(frames ? frames : 1);
   state.counters["draw_allocs_per_frame"] = double(drawAllocs) / double(frames ? frames : 1);
   state.counters["units"] = 40;
+  const double n = double(frames ? frames : 1);
+  state.counters["game_cpu_ms"] = gameCpu / n;
+  state.counters["present_cpu_ms"] = presentCpu / n;
+  state.counters["finish_cpu_ms"] = finishCpu / n;
   // (a skip after the timed loop trips the library's statistics; a label shows it instead)
   const std::string glError = presenter.takeError();
   if (!glError.empty()) state.SetLabel("GL error while drawing: " + glError);
+  if (allocated) steadyFrameAllocated(state, gameAllocs, drawAllocs);
 }
 
 BENCHMARK(BM_DesktopFrame)
@@ -149,6 +198,72 @@ BENCHMARK(BM_DesktopFrame)
     ->Args({0, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The same scene gathered into draw lists without a window: the game's frame and the gathering
+// (walk, poses, shadows, culling, labels and signs, the interface and its text), which is the
+// CPU work a frame costs before the GL driver gets it. Fails when a steady frame allocates.
+void BM_FrameGather(benchmark::State& state) {
+  std::string error;
+  GlyphAtlas atlas;
+  if (!atlas.load(GlyphAtlas::findDefaultFont(), &error)) {
+    state.SkipWithError(("no font: " + error).c_str());
+    return;
+  }
+  SceneGatherer gatherer(atlas);
+  DrawLists lists;
+  const std::string dir = (std::filesystem::temp_directory_path() / "tavuli-bench-gather").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  writeWorld(dir);
+  GameOptions go;
+  go.dataDir = dir;
+  go.resourcesDir = TAVULI_SOURCE_RESOURCES;
+  std::unique_ptr<Game> game = Game::start(std::move(go), error);
+  if (!game) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Engine& engine = game->engine();
+  Overlay overlay;
+  constexpr double kFrame = 1.0 / 60.0;
+  const glm::vec2 viewport(1280, 720);
+  double gameCpu = 0, gatherCpu = 0;
+  long long gameAllocs = 0, drawAllocs = 0, frames = 0;
+  auto frame = [&](bool counted) {
+    const double c0 = threadCpuMs();
+    const long long a0 = gAllocations.load();
+    game->frame(kFrame);
+    const long long a1 = gAllocations.load();
+    const double c1 = threadCpuMs();
+    const size_t known = atlas.glyphCount();
+    gatherer.gather(engine, viewport, float(engine.clock.alpha()), float(kFrame), overlay, lists);
+    if (atlas.glyphCount() == known) atlas.rasteriseAhead(6);
+    const double c2 = threadCpuMs();
+    if (!counted) return;
+    gameAllocs += a1 - a0;
+    drawAllocs += gAllocations.load() - a1;
+    gameCpu += c1 - c0;
+    gatherCpu += c2 - c1;
+    ++frames;
+  };
+  for (int i = 0; i < 240; ++i) frame(false);  // warm: glyphs, layouts, lists
+  for (auto _ : state) frame(true);
+  const double n = double(frames ? frames : 1);
+  state.counters["game_cpu_ms"] = gameCpu / n;
+  state.counters["gather_cpu_ms"] = gatherCpu / n;
+  state.counters["game_allocs_per_frame"] = double(gameAllocs) / n;
+  state.counters["draw_allocs_per_frame"] = double(drawAllocs) / n;
+  state.counters["instances"] = double(lists.instanceCount());
+  state.counters["world_quads"] = double(lists.world.size() / 4);
+  if (gameAllocs + drawAllocs > 0) steadyFrameAllocated(state, gameAllocs, drawAllocs);
+  std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(BM_FrameGather)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
@@ -246,4 +361,10 @@ BENCHMARK(BM_Hitches)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return gSteadyFrameAllocated ? 1 : 0;
+}

@@ -167,6 +167,8 @@ struct SceneGatherer::Impl {
   std::vector<Deferred> billboards;
 
   // The shadows of a prop's parts, gathered while its parts are visited: one blob per part.
+  // Props never nest (a prop's parts start no shade of their own), so one list of blobs, kept
+  // between frames, serves them all in turn.
   struct PartShade {
     const PartShadowLook* look = nullptr;
     float ground = 0.0f;
@@ -174,8 +176,9 @@ struct SceneGatherer::Impl {
       glm::vec2 centre;
       float reach;
     };
-    std::vector<Blob> blobs;
+    std::vector<Blob>* blobs = nullptr;
   };
+  std::vector<PartShade::Blob> shadeBlobs;
 
   // What the node being visited inherits: its animated ancestor (if any), for hands at their IK
   // anchors; the shadow of the body it belongs to; the prop whose parts it is among.

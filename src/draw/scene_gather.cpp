@@ -233,12 +233,14 @@ struct Walk3D {
 
     SceneGatherer::Impl::PartShade shade;
     if (anim.shade) {
-      if (++anim.shadeDepth == 1) anim.shade->blobs.push_back({{drawn[3].x, drawn[3].z}, 0.0f});
+      if (++anim.shadeDepth == 1) anim.shade->blobs->push_back({{drawn[3].x, drawn[3].z}, 0.0f});
     } else if (!p.body) {
       for (const auto& [name, look] : looks.partShadows)
         if (startsWith(o.name, name.c_str())) {
           shade.look = &look;
           shade.ground = drawn[3].y;
+          shade.blobs = &s.shadeBlobs;
+          shade.blobs->clear();
           anim.shade = &shade;
           anim.shadeDepth = 0;
           break;
@@ -273,7 +275,7 @@ struct Walk3D {
       const Material* mat = p.mesh->material.get();
       if (anim.shade && anim.shadeDepth >= 1 && !(mat && mat->emission >= kGlowing)) {
         // The part reaches on the ground as far as its widest piece.
-        auto& blob = anim.shade->blobs.back();
+        auto& blob = anim.shade->blobs->back();
         const float half =
             0.5f * std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
         blob.reach = std::max(blob.reach,
@@ -291,7 +293,7 @@ struct Walk3D {
 
   // The prop's shadows: parts standing over one another (a roof on its walls) share one.
   void partShadows(SceneGatherer::Impl::PartShade& shade) {
-    auto& blobs = shade.blobs;
+    auto& blobs = *shade.blobs;
     size_t kept = 0;
     for (const auto& b : blobs) {
       if (b.reach < kSmallestShadow) continue;
@@ -360,11 +362,21 @@ struct Walk3D {
 
 namespace {
 
-// Drops the instances wholly outside the camera's view (the map is much larger than the view),
-// in place, so nothing is allocated.
-void cull(DrawLists& out, const std::vector<Shape>& shapes) {
-  const glm::mat4 vp = out.camera.projection * out.camera.view;
+// The six planes of the camera's view, facing in, each scaled to a unit normal.
+struct Frustum {
   glm::vec4 planes[6];
+  // Whether a sphere lies wholly outside the view: what is in it draws no pixel.
+  bool outside(const glm::vec3& c, float r) const {
+    for (const auto& p : planes)
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return true;
+    return false;
+  }
+};
+
+Frustum frustumOf(const CameraView& camera) {
+  Frustum f;
+  const glm::mat4 vp = camera.projection * camera.view;
+  glm::vec4* planes = f.planes;
   const glm::vec4 r0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]),
       r1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]), r2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]),
       r3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
@@ -374,16 +386,20 @@ void cull(DrawLists& out, const std::vector<Shape>& shapes) {
   planes[3] = r3 - r1;
   planes[4] = r3 + r2;
   planes[5] = r3 - r2;
-  for (auto& p : planes) p /= glm::length(glm::vec3(p));
+  for (auto& p : f.planes) p /= glm::length(glm::vec3(p));
+  return f;
+}
+
+// Drops the instances wholly outside the camera's view (the map is much larger than the view),
+// in place, so nothing is allocated.
+void cull(DrawLists& out, const std::vector<Shape>& shapes, const Frustum& view) {
   float radius = 1.0f;
   auto outside = [&](const Instance& in) {
     const glm::vec3 c(in.model[3]);
     const float r =
         radius * std::max({glm::length(glm::vec3(in.model[0])), glm::length(glm::vec3(in.model[1])),
                            glm::length(glm::vec3(in.model[2]))});
-    for (const auto& p : planes)
-      if (glm::dot(glm::vec3(p), c) + p.w < -r) return true;
-    return false;
+    return view.outside(c, r);
   };
   for (auto* lists : {&out.opaque, &out.transparent})
     for (size_t k = 0; k < lists->size(); ++k) {
@@ -394,6 +410,19 @@ void cull(DrawLists& out, const std::vector<Shape>& shapes) {
   radius = 0.75f;  // the shadow plane's corners
   out.shadows.erase(std::remove_if(out.shadows.begin(), out.shadows.end(), outside),
                     out.shadows.end());
+}
+
+// How far the glyphs of a text placed as glyphQuads places them reach from its centre, in its
+// own units.
+float glyphReach(const TextBlock& tb) {
+  const float top = tb.extent.y * 0.5f;
+  float most = 0.0f;
+  for (const auto& lg : tb.glyphs) {
+    const float x = std::max(std::abs(lg.p0.x), std::abs(lg.p1.x));
+    const float y = std::max(std::abs(top - lg.p0.y), std::abs(top - lg.p1.y));
+    most = std::max(most, x * x + y * y);
+  }
+  return std::sqrt(most);
 }
 
 // The glyphs of a laid-out text as camera-facing quads centred on `centre`, lifted `towardCamera`
@@ -462,7 +491,8 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
                   &kWood);
   }
 
-  if (out.camera.found) cull(out, shapes_);
+  const Frustum view = frustumOf(out.camera);
+  if (out.camera.found) cull(out, shapes_, view);
 
   // puffs age, rise and fade
   for (auto& puff : s.puffs) {
@@ -481,8 +511,12 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
     walk.instance(shapeOf(kPuff), m, &kDust, 0.7f * (1.0f - u));
   }
 
-  // camera-facing labels and sprites
+  // camera-facing labels and sprites; most of the map's labels lie outside the view, and
+  // what lies wholly outside it is left out (with a margin: it would draw no pixel)
   const CameraView& cam = out.camera;
+  auto unseen = [&](const glm::vec3& centre, float reach) {
+    return cam.found && view.outside(centre, reach * 1.01f + 0.02f);
+  };
   QuadSink ground(out.world), over(out.signs);
   for (const auto& b : s.billboards) {
     const bool onTop = (b.label && b.label->overScene) || (b.sprite && b.sprite->overScene);
@@ -493,30 +527,35 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
     if (b.sprite && b.sprite->sprite) {
       const Sprite& sp = *b.sprite->sprite;
       float h = b.sprite->size * 0.5f;
+      const bool shapeUnseen = unseen(centre, std::abs(h) * scale * 1.4143f);
       glm::vec3 c[4] = {centre - right * h - up * h, centre + right * h - up * h,
                         centre + right * h + up * h, centre - right * h + up * h};
       glm::vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
       glm::vec4 col = tint(sp.color, b.sprite->color);
-      if (sp.shape == "circle")
-        world.quad(c, uv, col, {2, 0, 0, 0});
-      else if (sp.shape == "diamond")
-        world.quad(c, uv, col, {3, 0, 0, 0});
-      else if (sp.shape == "rounded") {
-        glm::vec2 uvr[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        world.quad(c, uvr, col, {0, 1, 1, 0.35f});
+      if (!shapeUnseen) {
+        if (sp.shape == "circle")
+          world.quad(c, uv, col, {2, 0, 0, 0});
+        else if (sp.shape == "diamond")
+          world.quad(c, uv, col, {3, 0, 0, 0});
+        else if (sp.shape == "rounded") {
+          glm::vec2 uvr[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+          world.quad(c, uvr, col, {0, 1, 1, 0.35f});
+        }
       }
       if (!sp.glyph.empty()) {
         const TextBlock& tb = s.layout(b.object->id(), sp.glyph, sp.glyphColor,
                                        b.sprite->size * 0.58f, 0, TextAlign::Center, false);
         const glm::vec4 gc = tint(sp.glyphColor, b.sprite->color);
-        glyphQuads(world, tb, centre, right, up, -cam.forward * 0.01f, &gc, {1, 0, 0, 0});
+        if (!unseen(centre, glyphReach(tb) * scale + 0.01f))
+          glyphQuads(world, tb, centre, right, up, -cam.forward * 0.01f, &gc, {1, 0, 0, 0});
       }
     }
     if (b.label && !b.label->text.empty()) {
       float em = b.label->size / std::max(0.1f, s.atlas.lineHeight());
       const TextBlock& tb =
           s.layout(b.object->id(), b.label->text, b.label->color, em, 0, TextAlign::Center, false);
-      glyphQuads(world, tb, centre, right, up, glm::vec3(0.0f), nullptr, {1, 0.12f, 0, 0});
+      if (!unseen(centre, glyphReach(tb) * scale))
+        glyphQuads(world, tb, centre, right, up, glm::vec3(0.0f), nullptr, {1, 0.12f, 0, 0});
     }
   }
 

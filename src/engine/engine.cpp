@@ -88,6 +88,7 @@ void Engine::syncLoops() {
 }
 
 void Engine::frame(double dt) {
+  ++frames_;
   const int steps = clock.beginFrame(dt);
   scene.setNow(clock.now());
 

@@ -95,6 +95,8 @@ class Engine {
   // Differs between any two engines of one process, so caches keyed by addresses in a scene
   // (the renderer's) can tell that a new world has begun.
   uint64_t serial() const { return serial_; }
+  // Frames begun so far: what is worked out once a frame is known stale when this moves on.
+  uint64_t frames() const { return frames_; }
 
  private:
   std::unique_ptr<AudioBackend> audio_;
@@ -108,6 +110,7 @@ class Engine {
   std::vector<uint64_t> loopsNow_;       // the sync's working list, kept to spare the heap
   bool newGameRequested_ = false;
   uint64_t serial_;
+  uint64_t frames_ = 0;
 };
 
 }  // namespace tavuli

@@ -279,6 +279,10 @@ class GameObject {
   void setParent(ObjectRef parent, bool keepWorld = false);
   ObjectRef parent() const;
   std::vector<ObjectRef> children() const;
+  // Calls `fn(GameObject&)` for each live child in order, as children() lists them, without
+  // making a list: walks that run every frame use it.
+  template <class F>
+  void forEachChild(F&& fn) const;
   // Direct child by name, or by a "a/b/c" path of names.
   ObjectRef findChild(const std::string& nameOrPath) const;
 
@@ -549,6 +553,12 @@ void Scene::forEachHooked(Hook hook, F&& fn) {
       if (!g) break;
     }
   }
+}
+
+template <class F>
+void GameObject::forEachChild(F&& fn) const {
+  for (ObjectId c : node_.children)
+    if (GameObject* child = scene_->resolve(c)) fn(*child);
 }
 
 template <class T>

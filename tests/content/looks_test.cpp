@@ -206,6 +206,26 @@ TEST(UnitLooks, UnitsOnOnePlaceAreDrawnApartAndTogetherAgainWhenAlone) {
             1e-3f);
 }
 
+// Each unit's width is measured once a frame for all its neighbours: a body that grows between
+// frames pushes the two further apart, in both of their frames.
+TEST(UnitLooks, AUnitThatGrowsIsDrawnFurtherFromTheOneBesideIt) {
+  UnitsWorld u;
+  Unit& human = u.place("人類", 5, 5);
+  Unit& herbivore = u.place("草食動物", 5, 5);
+  auto apart = [&] {
+    const glm::vec3 d = human.ThisObjTransform->position() - herbivore.ThisObjTransform->position();
+    return glm::length(glm::vec2(d.x, d.z));
+  };
+  u.frames(120);
+  const float before = apart();
+  const float humanAside = glm::length(human.gameObject().get<UnitLooks>()->shift());
+  herbivore.gameObject().node().localScale *= 2.0f;
+  u.frames(120);
+  EXPECT_GT(apart(), before + 0.3f) << "the grown body is still measured at its old width";
+  EXPECT_GT(glm::length(human.gameObject().get<UnitLooks>()->shift()), humanAside + 0.15f)
+      << "the human steps aside only as far as for the body before it grew";
+}
+
 TEST(UnitLooks, TheCloudsPuffsShowOnlyWithItsBody) {
   UnitsWorld u;
   Unit& cloud = u.place("天候", 5, 5);

@@ -44,8 +44,9 @@ void extent(const GameObject& o, glm::vec3 scale, const glm::vec3& centre, float
     reach = std::max(
         reach, glm::length(glm::vec2(p.x - centre.x, p.z - centre.z)) + std::max(half.x, half.z));
   }
-  for (const ObjectRef& c : o.children())
-    if (c->activeSelf()) extent(*c, scale, centre, top, reach);
+  o.forEachChild([&](const GameObject& c) {
+    if (c.activeSelf()) extent(c, scale, centre, top, reach);
+  });
 }
 
 }  // namespace
@@ -75,23 +76,29 @@ glm::vec3 UnitLooks::cameraRight() const {
 }
 
 void UnitLooks::measure(const Unit& unit, float& top, float& reach) const {
+  // Every unit near another is measured by each of its neighbours: the answer is kept until the
+  // unit's own step or the next frame moves its parts.
+  const uint64_t frame = engine().frames();
+  if (frame != 0 && measured_.frame == frame) {
+    top = measured_.top;
+    reach = measured_.reach;
+    return;
+  }
   const GameObject& self = gameObject();
   const glm::vec3 centre = self.position() + shift_;
   top = centre.y;
   reach = 0.0f;
   // Everything the unit shows (body, load, weather, aura) but its carried sign.
-  for (const ObjectRef& c : self.children())
-    if (c->activeSelf() && c != unit.SlotSign一時所有物)
-      extent(*c, self.node().localScale, centre, top, reach);
+  const ObjectId sign = unit.SlotSign一時所有物.id();
+  self.forEachChild([&](const GameObject& c) {
+    if (c.activeSelf() && c.id() != sign) extent(c, self.node().localScale, centre, top, reach);
+  });
+  measured_ = {top, reach, frame};
 }
 
-glm::vec3 UnitLooks::shiftWanted(const Unit& unit, glm::vec3 right) const {
+glm::vec3 UnitLooks::shiftWanted(const Unit& unit, glm::vec3 right) {
   const Manager* manager = unit.Manager.get();
   if (!manager) return glm::vec3(0.0f);
-  struct Place {
-    float along, half;
-    ObjectId id;
-  };
   auto placeOf = [&](const Unit& u) {
     const UnitLooks* looks = u.gameObject().get<UnitLooks>();
     float top = 0.0f, reach = kMinHalfWidth;
@@ -101,12 +108,15 @@ glm::vec3 UnitLooks::shiftWanted(const Unit& unit, glm::vec3 right) const {
   };
   const Place me = placeOf(unit);
   const glm::vec3 at = gameObject().position();
-  std::vector<Place> group{me};
+  std::vector<Place>& group = group_;
+  group.assign(1, me);
   for (const auto* list :
        {&manager->slotUnitList人類, &manager->slotUnitList草食動物, &manager->slotUnitList肉食動物,
         &manager->slotUnitListマンモス, &manager->slotUnitList天候})
-    for (const Ref<Unit>& other : *list) {
-      if (!other || other.get() == &unit || !other->gameObject().activeSelf()) continue;
+    for (const Ref<Unit>& ref : *list) {
+      // Each handle is looked up once: this runs for every pair of units in every frame.
+      const Unit* other = ref.get();
+      if (!other || other == &unit || !other->gameObject().activeSelf()) continue;
       const glm::vec3 p = other->gameObject().position();
       const float apart = glm::length(glm::vec2(p.x - at.x, p.z - at.z));
       if (apart > kFarApart) continue;  // no need to measure it
@@ -139,16 +149,18 @@ void UnitLooks::applyShift(const Unit& unit, glm::vec3 want) {
   GameObject& self = gameObject();
   const glm::vec3 local = glm::inverse(self.rotation()) * shift_ / self.node().localScale;
   // Each part keeps the shift it was given, so parts that came since take the whole of it.
-  std::vector<std::pair<ObjectRef, glm::vec3>> kept;
-  for (const ObjectRef& c : self.children()) {
-    if (c == unit.SlotSign一時所有物) continue;  // placed on its own below
+  const ObjectId sign = unit.SlotSign一時所有物.id();
+  kept_.clear();
+  self.forEachChild([&](GameObject& c) {
+    if (c.id() == sign) return;  // placed on its own below
     glm::vec3 had(0.0f);
     for (const auto& [part, given] : shifted_)
-      if (part == c) had = given;
-    c->node().localPosition += local - had;
-    kept.push_back({c, local});
-  }
-  shifted_ = std::move(kept);
+      if (part == c.id()) had = given;
+    c.node().localPosition += local - had;
+    kept_.push_back({c.id(), local});
+  });
+  shifted_.swap(kept_);
+  measured_.frame = 0;  // its parts moved
 }
 
 void UnitLooks::placeCarriedSign(const Unit& unit, glm::vec3 right) {
@@ -164,6 +176,14 @@ void UnitLooks::placeCarriedSign(const Unit& unit, glm::vec3 right) {
 }
 
 void UnitLooks::DrawnFrameStep() {
+  // What the unit's neighbours measured of it before its step is stale once it dresses, steps
+  // aside or turns.
+  measured_.frame = 0;
+  step();
+  measured_.frame = 0;
+}
+
+void UnitLooks::step() {
   Unit* unit = gameObject().get<Unit>();
   if (!unit || !unit->ThisObjTransform) return;
   GameObject& body = *unit->ThisObjTransform;
@@ -173,9 +193,10 @@ void UnitLooks::DrawnFrameStep() {
   if (unit->kind() == vocab::kKind天候) {
     // The cloud's puffs show while its core shows (drought, heat and cold hide the cloud).
     const bool shown = unit->ThisRenderer && unit->ThisRenderer->enabled;
-    for (const ObjectRef& part : body.children())
-      if (part->name.rfind("Puff", 0) == 0)
-        if (MeshRenderer* r = part->get<MeshRenderer>()) r->enabled = shown;
+    body.forEachChild([&](GameObject& part) {
+      if (part.name.rfind("Puff", 0) == 0)
+        if (MeshRenderer* r = part.get<MeshRenderer>()) r->enabled = shown;
+    });
     return;
   }
 

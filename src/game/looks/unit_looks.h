@@ -6,6 +6,7 @@
 // and of the signs over the tile.
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -50,9 +51,10 @@ class UnitLooks : public ComponentOf<UnitLooks>, public Bindable {
   glm::vec3 cameraRight() const;
   // The top of what the unit shows and its reach sideways from where it is drawn.
   void measure(const Unit& unit, float& top, float& reach) const;
-  glm::vec3 shiftWanted(const Unit& unit, glm::vec3 right) const;
+  glm::vec3 shiftWanted(const Unit& unit, glm::vec3 right);
   void applyShift(const Unit& unit, glm::vec3 want);
   void placeCarriedSign(const Unit& unit, glm::vec3 right);
+  void step();
 
   int grade_ = -1;  // the grade last dressed for
   float turned_ = 0.0f;
@@ -60,7 +62,20 @@ class UnitLooks : public ComponentOf<UnitLooks>, public Bindable {
   std::vector<std::pair<int, ObjectRef>> gradeParts_;
   bool partsFound_ = false;
   glm::vec3 shift_{0.0f};
-  std::vector<std::pair<ObjectRef, glm::vec3>> shifted_;  // the parts' shifts, in local space
+  std::vector<std::pair<ObjectId, glm::vec3>> shifted_;  // the parts' shifts, in local space
+  // Working lists kept between frames, so a steady frame takes nothing from the heap.
+  std::vector<std::pair<ObjectId, glm::vec3>> kept_;
+  struct Place {
+    float along, half;
+    ObjectId id;
+  };
+  std::vector<Place> group_;
+  // The last measure() and the engine frame it holds for (0: none).
+  struct Measured {
+    float top = 0.0f, reach = 0.0f;
+    uint64_t frame = 0;
+  };
+  mutable Measured measured_;
 };
 
 }  // namespace tavuli
