@@ -5,6 +5,7 @@
 #include "game/ui/game_outside.h"
 #include "game/ui/ui.h"
 #include "start/game.h"
+#include "start/player_control.h"
 #include "world/gamestate/manager.h"
 
 namespace tavuli {
@@ -13,13 +14,6 @@ namespace {
 
 // A stick pushed this far (squared) is the player moving, not a thumb resting on it.
 constexpr float kMovedSquared = 0.01f;
-
-bool menuOpen(const Manager* m) {
-  const GameOutside* outside = GameOutsideOf(m);
-  const Ui* ui = outside ? outside->Ui.get() : nullptr;
-  const GameObject* menu = ui ? ui->Canvasメニュー.get() : nullptr;
-  return menu && menu->activeInHierarchy();
-}
 
 }  // namespace
 

@@ -20,14 +20,14 @@ bool deflected(const Joystick& j) {
   return j.Horizontal * j.Horizontal + j.Vertical * j.Vertical >= kRestSquared;
 }
 
+}  // namespace
+
 bool menuOpen(const Manager* m) {
   const GameOutside* outside = GameOutsideOf(m);
   const Ui* ui = outside ? outside->Ui.get() : nullptr;
   const GameObject* menu = ui ? ui->Canvasメニュー.get() : nullptr;
   return menu && menu->activeInHierarchy();
 }
-
-}  // namespace
 
 void PlayerControl::tellUnreachable(Manager& m, const LayerMatrix& layers) const {
   const GameOutside* outside = GameOutsideOf(&m);

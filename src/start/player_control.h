@@ -26,6 +26,9 @@ class Game;
 class Manager;
 class Unit;
 
+// Whether the menu is open over the game (the stick, keys and taps then leave the unit alone).
+bool menuOpen(const Manager* m);
+
 class PlayerControl {
  public:
   // Call once a frame, after the front end has filled engine.input and before Game::frame.

@@ -11,28 +11,14 @@
 #include "game/persistence/save.h"
 #include "start/game.h"
 #include "start/player_control.h"
+#include "support/shared_store.h"
 
 namespace tavuli {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// A store whose contents outlive the game that used it.
-class SharedStore : public PrefStore {
- public:
-  explicit SharedStore(MemoryPrefStore& s) : s_(s) {}
-  bool HasKey(const std::string& k) const override { return s_.HasKey(k); }
-  std::string GetString(const std::string& k, const std::string& f) const override {
-    return s_.GetString(k, f);
-  }
-  int GetInt(const std::string& k, int f) const override { return s_.GetInt(k, f); }
-  void SetString(const std::string& k, const std::string& v) override { s_.SetString(k, v); }
-  void SetInt(const std::string& k, int v) override { s_.SetInt(k, v); }
-  void DeleteKey(const std::string& k) override { s_.DeleteKey(k); }
-
- private:
-  MemoryPrefStore& s_;
-};
+using testing::SharedStore;
 
 class MoveHintTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "start/game.h"
 #include "start/script_runner.h"
 #include "start/world_state.h"
+#include "support/shared_store.h"
 #include "world/gamestate/manager.h"
 
 namespace tavuli {
@@ -22,22 +23,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// A store whose contents outlive the game that used it.
-class SharedStore : public PrefStore {
- public:
-  explicit SharedStore(MemoryPrefStore& s) : s_(s) {}
-  bool HasKey(const std::string& k) const override { return s_.HasKey(k); }
-  std::string GetString(const std::string& k, const std::string& f) const override {
-    return s_.GetString(k, f);
-  }
-  int GetInt(const std::string& k, int f) const override { return s_.GetInt(k, f); }
-  void SetString(const std::string& k, const std::string& v) override { s_.SetString(k, v); }
-  void SetInt(const std::string& k, int v) override { s_.SetInt(k, v); }
-  void DeleteKey(const std::string& k) override { s_.DeleteKey(k); }
-
- private:
-  MemoryPrefStore& s_;
-};
+using testing::SharedStore;
 
 class SettingsTest : public ::testing::Test {
  protected:
