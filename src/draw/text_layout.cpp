@@ -36,6 +36,23 @@ bool noLineEnd(uint32_t cp) {
   return inList(cp, kList);
 }
 
+namespace {
+
+bool isDigit(uint32_t cp) {
+  return cp >= '0' && cp <= '9';
+}
+
+// A font with digits of one width sets "," and "." in a digit's cell with the ink at its left;
+// between digits ("4,14") that room reads as a space after a full stop. The room past the ink,
+// less a small gap, in em.
+float roomAfterInk(const Glyph& g) {
+  constexpr float kGap = 0.08f;
+  const float inkRight = g.offset1.x - float(GlyphAtlas::kPadding) / GlyphAtlas::kRasterEm;
+  return g.visible ? std::max(0.0f, g.advance - inkRight - kGap) : 0.0f;
+}
+
+}  // namespace
+
 void TextLayouter::layout(const std::string& richText, const Color& base, float fontSize,
                           float boxWidth, TextAlign align, bool wrap, TextBlock& out) {
   out.glyphs.clear();
@@ -46,7 +63,7 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
   lineStarts_.clear();
   lineWrapped_.clear();
 
-  uint32_t prev = 0;
+  uint32_t prev = 0, beforePrev = 0;
   for (const TextRun& run : parseRichText(richText, base)) {
     for (size_t i = 0; i < run.text.size();) {
       uint32_t cp = nextCodepoint(run.text, i);
@@ -55,8 +72,11 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
       if (cp != '\n') {
         adv = atlas_.glyph(cp).advance * fontSize;
         if (prev && prev != '\n') adv += atlas_.kerning(prev, cp) * fontSize;
+        if (isDigit(cp) && isDigit(beforePrev) && (prev == ',' || prev == '.'))
+          adv -= roomAfterInk(atlas_.glyph(prev)) * fontSize;
       }
       items_.push_back({cp, run.color, adv});
+      beforePrev = prev;
       prev = cp;
     }
   }
