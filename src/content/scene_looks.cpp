@@ -166,6 +166,18 @@ void buildLooks(BuildContext& ctx, const SceneFragment& f) {
   table("layerShadows",
         [&](const std::string& layer, JsonEntry& e) { readShadow(e, looks.layerShadows[layer]); });
   table("poses", [&](const std::string& state, JsonEntry& e) { readPose(e, looks.poses[state]); });
+  // Declared once, like the other single entries: a list of material names.
+  const Json* water = top.raw("shimmer");
+  if (water && once("shimmer", at + " shimmer")) {
+    if (!water->is_array())
+      top.fail("shimmer", "expected a list of material names, found " + brief(*water));
+    for (size_t i = 0; water->is_array() && i < water->size(); ++i) {
+      if ((*water)[i].is_string())
+        looks.shimmer.push_back((*water)[i].get<std::string>());
+      else
+        top.fail("shimmer", "expected a material name, found " + brief((*water)[i]));
+    }
+  }
   single("restPose", [&](JsonEntry& e) { readPose(e, looks.restPose); });
   single("hands", [&](JsonEntry& e) {
     e.text("right", looks.rightHand, true);

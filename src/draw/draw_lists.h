@@ -25,7 +25,8 @@ class Engine;
 
 namespace tavuli::draw {
 
-// One mesh instance. params: x roughness, y emission, z kind (0 shaded mesh, 1 blob shadow).
+// One mesh instance. params: x roughness, y emission, z kind (0 shaded mesh, 1 blob shadow),
+// w 1 for water whose surface shimmers with `DrawLists::time`.
 struct Instance {
   glm::mat4 model;
   glm::vec4 color;
@@ -115,6 +116,7 @@ struct DrawLists {
   std::vector<TextBox> texts;  // interface texts drawn, in order
   CameraView camera;
   glm::vec2 viewport{1280, 720};
+  float time = 0.0f;  // the game's clock in seconds: what moves in the shader moves by it
   void clear();
   size_t instanceCount() const;
 };

@@ -78,6 +78,18 @@ void SceneGatherer::forgetWorld() {
 
 namespace {
 
+// Outlines of world texts, in distance-field units (GlyphAtlas::kDistancePerTexel / 255 a
+// texel of the raster): thin on the ground's names, wide on the signs over the scene.
+constexpr float kLabelHalo = 0.3f, kSignHalo = 0.55f;
+// Names on the ground are whole within kLabelNear of where the camera looks and fade to
+// kLabelLeast of their alpha by kLabelFar.
+constexpr float kLabelNear = 7.0f, kLabelFar = 22.0f, kLabelLeast = 0.3f;
+
+float smoothstep(float e0, float e1, float x) {
+  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
 // A part glowing this much is a light: it casts no shadow.
 constexpr float kGlowing = 0.5f;
 // A part narrower than this on the ground casts no shadow of its own.
@@ -97,9 +109,15 @@ struct Walk3D {
     }
     Color c = mat ? mat->color : Color{};
     c.a *= alphaScale;
-    glm::vec4 params(mat ? mat->roughness : 0.8f, mat ? mat->emission : 0.0f, 0.0f, 0.0f);
+    const float water = mat && shimmers(*mat) ? 1.0f : 0.0f;
+    glm::vec4 params(mat ? mat->roughness : 0.8f, mat ? mat->emission : 0.0f, 0.0f, water);
     const bool see = c.a < 0.999f || (mat && mat->transparent);
     (see ? out.transparent : out.opaque)[size_t(shape)].push_back({model, vec(c), params});
+  }
+
+  bool shimmers(const Material& mat) const {
+    return !mat.name.empty() &&
+           std::find(looks.shimmer.begin(), looks.shimmer.end(), mat.name) != looks.shimmer.end();
   }
 
   // The procedural pose of an animated node: a transform in its parent's space.
@@ -429,7 +447,7 @@ float glyphReach(const TextBlock& tb) {
 // (so a glyph never fights the shape behind it for depth). No `color`: each glyph's own.
 void glyphQuads(QuadSink& world, const TextBlock& tb, const glm::vec3& centre,
                 const glm::vec3& right, const glm::vec3& up, const glm::vec3& towardCamera,
-                const glm::vec4* color, const glm::vec4& params) {
+                const glm::vec4* color, const glm::vec4& params, float alpha = 1.0f) {
   const float top = tb.extent.y * 0.5f;
   for (const auto& lg : tb.glyphs) {
     glm::vec3 q[4] = {centre + right * lg.p0.x + up * (top - lg.p1.y),
@@ -439,7 +457,9 @@ void glyphQuads(QuadSink& world, const TextBlock& tb, const glm::vec3& centre,
     glm::vec2 quv[4] = {
         {lg.uv0.x, lg.uv1.y}, {lg.uv1.x, lg.uv1.y}, {lg.uv1.x, lg.uv0.y}, {lg.uv0.x, lg.uv0.y}};
     for (auto& v : q) v += towardCamera;
-    world.quad(q, quv, color ? *color : vec(lg.color), params);
+    glm::vec4 c = color ? *color : vec(lg.color);
+    c.a *= alpha;
+    world.quad(q, quv, c, params);
   }
 }
 
@@ -458,6 +478,7 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
   s.dt = dt;
   out.clear();
   out.viewport = viewport;
+  out.time = s.time;
   out.shadowShape = planeShape_;
 
   // A new physics step moved the bodies: what was current becomes the previous position.
@@ -518,6 +539,8 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
     return cam.found && view.outside(centre, reach * 1.01f + 0.02f);
   };
   QuadSink ground(out.world), over(out.signs);
+  glm::vec3 focus = cam.position;  // where the view meets the ground
+  if (cam.forward.y < -0.05f) focus += cam.forward * (-cam.position.y / cam.forward.y);
   for (const auto& b : s.billboards) {
     const bool onTop = (b.label && b.label->overScene) || (b.sprite && b.sprite->overScene);
     QuadSink& world = onTop ? over : ground;
@@ -554,8 +577,16 @@ void SceneGatherer::gather(Engine& engine, glm::vec2 viewport, float alpha, floa
       float em = b.label->size / std::max(0.1f, s.atlas.lineHeight());
       const TextBlock& tb =
           s.layout(b.object->id(), b.label->text, b.label->color, em, 0, TextAlign::Center, false);
-      if (!unseen(centre, glyphReach(tb) * scale))
-        glyphQuads(world, tb, centre, right, up, glm::vec3(0.0f), nullptr, {1, 0.12f, 0, 0});
+      if (!unseen(centre, glyphReach(tb) * scale)) {
+        // A sign over the scene wears a wide light outline that keeps it readable on any ground;
+        // a name on the ground fades with its distance from the place the camera looks at (the
+        // unit it follows), so far rows do not crowd the view with small print.
+        const float far = glm::length(glm::vec2(centre.x - focus.x, centre.z - focus.z));
+        const float fade =
+            onTop ? 1.0f : 1.0f - (1.0f - kLabelLeast) * smoothstep(kLabelNear, kLabelFar, far);
+        glyphQuads(world, tb, centre, right, up, glm::vec3(0.0f), nullptr,
+                   {1, onTop ? kSignHalo : kLabelHalo, 0, 0}, fade);
+      }
     }
   }
 

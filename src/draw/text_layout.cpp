@@ -231,6 +231,23 @@ std::u32string TextLayouter::lineText(size_t line) const {
   return out;
 }
 
+namespace {
+
+bool isDigit(uint32_t cp) {
+  return cp >= '0' && cp <= '9';
+}
+
+// A font with digits of one width sets "," and "." in a digit's cell with the ink at its left;
+// between digits ("4,14") that room reads as a space after a full stop. The room past the ink,
+// less a small gap, in em.
+float roomAfterInk(const Glyph& g) {
+  constexpr float kGap = 0.08f;
+  const float inkRight = g.offset1.x - float(GlyphAtlas::kPadding) / GlyphAtlas::kRasterEm;
+  return g.visible ? std::max(0.0f, g.advance - inkRight - kGap) : 0.0f;
+}
+
+}  // namespace
+
 void TextLayouter::layout(const std::string& richText, const Color& base, float fontSize,
                           float boxWidth, TextAlign align, bool wrap, TextBlock& out, bool packed) {
   out.glyphs.clear();
@@ -242,7 +259,7 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
   lineWrapped_.clear();
 
   // Runs of one colour are decoded whole, as parseRichText joins them.
-  uint32_t prev = 0;
+  uint32_t prev = 0, beforePrev = 0;
   auto decode = [&](const Color& color) {
     for (size_t i = 0; i < run_.size();) {
       uint32_t cp = nextCodepoint(run_, i);
@@ -251,8 +268,11 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
       if (cp != '\n') {
         adv = atlas_.glyph(cp).advance * fontSize;
         if (prev && prev != '\n') adv += atlas_.kerning(prev, cp) * fontSize;
+        if (isDigit(cp) && isDigit(beforePrev) && (prev == ',' || prev == '.'))
+          adv -= roomAfterInk(atlas_.glyph(prev)) * fontSize;
       }
       items_.push_back({cp, color, adv, flagsOf(cp), scriptOf(cp)});
+      beforePrev = prev;
       prev = cp;
     }
     run_.clear();

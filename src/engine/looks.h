@@ -1,8 +1,8 @@
 // How the picture moves what the rules hold still, as the scene description declares it (its
 // "looks" table): loops played by the children of effect objects (falling rain, drifting snow),
-// the blob shadows under bodies, the procedural poses of animated bodies by animator state and
-// the hand objects that reach for their IK anchors. Read by the presentation path each frame;
-// the rules never look at it.
+// the blob shadows under bodies, the procedural poses of animated bodies by animator state, the
+// hand objects that reach for their IK anchors and the materials of water that shimmers. Read by
+// the presentation path each frame; the rules never look at it.
 #pragma once
 
 #include <map>
@@ -64,6 +64,9 @@ struct Looks {
   std::map<std::string, PoseLook> poses;              // by animator state
   PoseLook restPose;                                  // every other state
   std::string rightHand, leftHand;                    // object names of an animated body's hands
+  // Materials of open water, by name: their surface shimmers with the frame's time in the
+  // shader (no draw of its own).
+  std::vector<std::string> shimmer;
 };
 
 }  // namespace tavuli

@@ -1,6 +1,7 @@
 // tavuli-gallery: a fixed catalogue of scenes drawn by the desktop game on a virtual screen
 // (every terrain stage side by side, each unit kind in each grade and carried state, each
-// weather, two units on one tile, a human by each prop), one PNG each, and a contact sheet of
+// weather, two units on one tile, a crowd of big units, a human by each prop, a world without
+// cold land), one PNG each, and a contact sheet of
 // them all. Each scene is a saved world of its own on a map of its own, so the pictures are the
 // same on every run.
 #include <algorithm>
@@ -86,6 +87,9 @@ struct UnitAt {
 struct Shot {
   std::string name;
   std::vector<UnitAt> units;  // the last one is controlled: the camera follows it
+  // On the catalogue's map without its cold land: the straits freeze into land bridges and the
+  // glaciers stand as walls.
+  bool warm = false;
 };
 
 Cell at(int column, int row) {
@@ -147,17 +151,29 @@ std::vector<Shot> catalogue() {
     shots.push_back(s);
   }
   shots.push_back({"mammoth-by-fire", {{"人類", at(2, 14), 7, 3}, {"マンモス", at(2, 14), 0, 2}}});
+  // Big units two to a tile, between neighbours on both sides.
+  shots.push_back({"crowded",
+                   {{"草食動物", at(5, 12)},
+                    {"マンモス", at(6, 12), 0, 1},
+                    {"マンモス", at(6, 12), 0, 2},
+                    {"マンモス", at(7, 12)},
+                    {"マンモス", at(7, 12), 0, 1},
+                    {"肉食動物", at(8, 12)},
+                    {"人類", at(6, 13)}}});
+  shots.push_back({"no-cold-land", {{"人類", at(10, 7)}}, true});
   return shots;
 }
 
-std::string mapTable() {
+// `warm`: the cold land (code 60) is green land instead.
+std::string mapTable(bool warm) {
   std::vector<std::vector<std::string>> codes(20, std::vector<std::string>(20, "20"));
   for (int r = 0; r < 20; ++r)
     for (int c = 0; c < 20; ++c)
       if (r == 0 || r == 19 || c == 0 || c == 19) codes[size_t(r)][size_t(c)] = "10";
   for (const Strip& s : strips())
     for (size_t k = 0; k < s.tiles.size(); ++k)
-      codes[size_t(s.row)][size_t(s.firstColumn) + k] = s.tiles[k].first;
+      codes[size_t(s.row)][size_t(s.firstColumn) + k] =
+          warm && s.tiles[k].first == "60" ? "20" : s.tiles[k].first;
   std::string out;
   for (const auto& row : codes) {
     for (size_t c = 0; c < row.size(); ++c) out += (c ? "," : "") + row[c];
@@ -175,7 +191,7 @@ std::vector<int> stages() {
 }
 
 // A resources folder that is the shipped one with the catalogue's map.
-bool makeResources(const fs::path& shipped, const fs::path& dir, std::string& error) {
+bool makeResources(const fs::path& shipped, const fs::path& dir, bool warm, std::string& error) {
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir, ec);
@@ -187,7 +203,7 @@ bool makeResources(const fs::path& shipped, const fs::path& dir, std::string& er
       return false;
     }
   }
-  std::ofstream(dir / "MapRemake - 1.csv") << mapTable();
+  std::ofstream(dir / "MapRemake - 1.csv") << mapTable(warm);
   return true;
 }
 
@@ -307,7 +323,8 @@ int main(int argc, char** argv) {
 
   std::string error;
   const fs::path dir = fs::absolute(out);
-  if (!makeResources(resources, dir / "resources", error)) {
+  if (!makeResources(resources, dir / "resources", false, error) ||
+      !makeResources(resources, dir / "resources-warm", true, error)) {
     std::cerr << "tavuli-gallery: " << error << "\n";
     return 1;
   }
@@ -326,13 +343,14 @@ int main(int argc, char** argv) {
     }
     const std::string png = (dir / (shot.name + ".png")).string();
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::string cmd = "xvfb-run -a -s " + shellQuoted("-screen 0 " + size + "x24") + " " +
-                            shellQuoted(game) + " --width " + std::to_string(width) + " --height " +
-                            std::to_string(height) + " --resources " +
-                            shellQuoted((dir / "resources").string()) + " --data-dir " +
-                            shellQuoted(data.string()) + " --frames " + std::to_string(frames) +
-                            " --script " + shellQuoted(script.string()) + " --screenshot " +
-                            shellQuoted(png) + " > " + shellQuoted(png + ".log") + " 2>&1";
+    const std::string cmd =
+        "xvfb-run -a -s " + shellQuoted("-screen 0 " + size + "x24") + " " + shellQuoted(game) +
+        " --width " + std::to_string(width) + " --height " + std::to_string(height) +
+        " --resources " +
+        shellQuoted((dir / (shot.warm ? "resources-warm" : "resources")).string()) +
+        " --data-dir " + shellQuoted(data.string()) + " --frames " + std::to_string(frames) +
+        " --script " + shellQuoted(script.string()) + " --screenshot " + shellQuoted(png) + " > " +
+        shellQuoted(png + ".log") + " 2>&1";
     Picture p;
     if (std::system(cmd.c_str()) != 0 || !load(png, p)) {
       std::cerr << "tavuli-gallery: " << shot.name << " was not drawn; see " << png << ".log\n";

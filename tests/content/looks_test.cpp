@@ -2,6 +2,7 @@
 // stage, ice that varies by tile, props that grow in, grade dress, the turn to the camera and
 // the cloud's puffs.
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,49 @@ TEST(PropLooks, IceVariesFromTileToTileAndTheSameOnEveryRun) {
   const Node& shipped = first.w->map->Obj_極寒->findChild("@60-0/VaryBlockA")->node();
   EXPECT_NEAR(a.localPosition.y / a.localScale.y, shipped.localPosition.y / shipped.localScale.y,
               1e-4f);
+}
+
+// A field of extreme cold: how many of the optional pieces stand, and which way the cluster
+// faces, change from tile to tile, and are the same on every run.
+TEST(PropLooks, AFieldOfIceVariesInCountAndTurnAndTheSameOnEveryRun) {
+  struct Field {
+    std::unique_ptr<GameWorld> w;
+    Field() {
+      std::vector<std::pair<grid::Cell, std::string>> cold;
+      for (int c = 2; c <= 13; ++c) cold.push_back({{c, 5}, "60"});
+      w = std::make_unique<GameWorld>(
+          std::map<std::string, PrefValue>{},
+          std::map<std::string, std::string>{{"MapRemake - 1", test::mapTable("20", cold)}});
+      w->start();
+      w->engine.frame(kFrame);
+    }
+    // Per tile: the optional pieces standing, and the cluster's turn in sixths.
+    std::vector<std::pair<int, int>> looks() const {
+      std::vector<std::pair<int, int>> out;
+      for (int c = 2; c <= 13; ++c) {
+        ObjectRef cluster = w->tile(c, 5)->SlotTransform追加OBJ->findChild("@60-0");
+        EXPECT_TRUE(cluster);
+        if (!cluster) continue;
+        int standing = 0;
+        for (const ObjectRef& part : cluster->children())
+          if (part->name.rfind("Some", 0) == 0 && part->activeSelf()) ++standing;
+        const float turn = glm::angle(cluster->node().localRotation);
+        out.push_back({standing, int(std::lround(turn / (3.14159265f / 3.0f)))});
+      }
+      return out;
+    }
+  };
+  Field first, second;
+  const auto a = first.looks(), b = second.looks();
+  ASSERT_EQ(a.size(), 12u);
+  EXPECT_EQ(a, b);
+  std::set<int> counts, turns;
+  for (const auto& [count, turn] : a) {
+    counts.insert(count);
+    turns.insert(turn);
+  }
+  EXPECT_GE(counts.size(), 3u) << "the fields' tiles show " << counts.size() << " counts";
+  EXPECT_GE(turns.size(), 3u) << "the fields' tiles face " << turns.size() << " ways";
 }
 
 TEST(PropLooks, APropMadeDuringPlayGrowsInAndARestoredOneIsWholeAtOnce) {

@@ -241,7 +241,8 @@ TEST_F(SceneBuilderTest, LooksOfAllFilesAddUp) {
                     "drifts": [{"parent": "Obj_雨", "child": "Drop", "speed": 1.3, "depth": 1.1}],
                     "shadow": {"scale": 1.5, "alpha": 0.4, "under": ["Body", "Model"]},
                     "poses": {"Walk": {"motion": "step", "rate": 1.7, "lift": 0.08}},
-                    "hands": {"right": "RightHand", "left": "LeftHand"}}})")},
+                    "hands": {"right": "RightHand", "left": "LeftHand"},
+                    "shimmer": ["MaterialBlue", "Lake"]}})")},
                   {"scene/x.json", json::parse(R"({"looks": {
                     "drifts": [{"parent": "Obj雪", "child": "Flake", "speed": 0.5, "depth": 0.7,
                                 "phaseInTurns": true, "sway": 0.1, "swayRate": 2}],
@@ -273,6 +274,7 @@ TEST_F(SceneBuilderTest, LooksOfAllFilesAddUp) {
   EXPECT_EQ(l.restPose.motion, PoseLook::Motion::Sway);
   EXPECT_EQ(l.rightHand, "RightHand");
   EXPECT_EQ(l.leftHand, "LeftHand");
+  EXPECT_EQ(l.shimmer, (std::vector<std::string>{"MaterialBlue", "Lake"}));
 }
 
 // Each case: one broken entry, and the message that must name it.
@@ -398,6 +400,14 @@ TEST_F(SceneBuilderTest, BrokenEntriesAreReportedWithTheirPlace) {
        {{"scene.json", json::parse(R"({"looks": {"poses": {"Run": {"motion": "hop"}}}})")},
         {"scene/x.json", json::parse(R"({"looks": {"poses": {"Run": {"motion": "hop"}}}})")}},
        "scene/x.json: looks poses \"Run\": already declared in scene.json"},
+      {"shimmer by one name, not a list", oneFile(R"({"looks": {"shimmer": "Sea"}})"),
+       "scene.json: looks shimmer: expected a list of material names"},
+      {"shimmer of a number", oneFile(R"({"looks": {"shimmer": ["Sea", 3]}})"),
+       "scene.json: looks shimmer: expected a material name, found 3"},
+      {"shimmer declared twice",
+       {{"scene.json", json::parse(R"({"looks": {"shimmer": ["Sea"]}})")},
+        {"scene/x.json", json::parse(R"({"looks": {"shimmer": ["Lake"]}})")}},
+       "scene/x.json: looks shimmer: already declared in scene.json"},
       {"include in a fragment",
        {{"scene.json", json::object()}, {"scene/x.json", json::parse(R"({"include": []})")}},
        "scene/x.json: include: only the root file may include others"},

@@ -113,6 +113,40 @@ TEST_F(GroundContrast, NeighbouringStagesStayApartInEveryColourVision) {
   if (HasFailure()) std::cout << table.str();
 }
 
+// The pairs a player tells apart by colour at a glance, far apart in colour and not only in
+// lightness, for every kind of colour vision: green land and the cold land beside it.
+TEST_F(GroundContrast, GroundsThatMeetOftenDifferInColourForEveryVision) {
+  struct Pair {
+    const char* what;
+    const Material* a;
+    const Material* b;
+    float least;
+  } pairs[] = {
+      {"green / cold land", w.map->MaterialGreen.get(), w.map->MaterialCold.get(), 25.0f},
+  };
+  for (const Pair& p : pairs) {
+    ASSERT_TRUE(p.a && p.b) << p.what;
+    for (vision::Kind k : vision::kAll)
+      EXPECT_GE(vision::deltaE(k, screenColour(*p.a), screenColour(*p.b)), p.least)
+          << p.what << " under " << vision::name(k);
+  }
+}
+
+// The tile-info sign is dark ink in a light outline (the renderer's text halo: this cream at 85%
+// over whatever lies behind): it reads at 4.5:1 or better over every ground, in every vision.
+TEST_F(GroundContrast, TheTileSignReadsOnEveryGround) {
+  ASSERT_TRUE(w.map->TextSignEnterHex);
+  const Color& ink = w.map->TextSignEnterHex->color;
+  const glm::vec3 text(ink.r, ink.g, ink.b), halo(1.0f, 0.98f, 0.93f);
+  for (const auto& [code, looks] : looksByCode())
+    for (const Look& look : looks) {
+      const glm::vec3 behind = glm::mix(screenColour(*look.material), halo, 0.85f);
+      for (vision::Kind k : vision::kAll)
+        EXPECT_GE(vision::contrast(k, text, behind), 4.5f)
+            << look.material->name << " (" << code << ") under " << vision::name(k);
+    }
+}
+
 TEST(ColourVision, SimulationsKeepGreysAndMergeRedGreenPairs) {
   using vision::Kind;
   for (Kind k : vision::kAll) {
@@ -131,6 +165,12 @@ TEST(ColourVision, SimulationsKeepGreysAndMergeRedGreenPairs) {
   const glm::vec3 blue(0.2f, 0.45f, 0.85f), green(0.3f, 0.62f, 0.25f);
   EXPECT_LT(vision::contrast(Kind::Tritanopia, blue, green),
             vision::contrast(Kind::Deuteranopia, blue, green));
+  // Colour difference: none for one colour, 100 from black to white, and the tan and grass
+  // above close under red-green blindness.
+  EXPECT_NEAR(vision::deltaE(Kind::Normal, tan, tan), 0.0f, 1e-4f);
+  EXPECT_NEAR(vision::deltaE(Kind::Normal, {0, 0, 0}, {1, 1, 1}), 100.0f, 0.1f);
+  EXPECT_LT(vision::deltaE(Kind::Deuteranopia, tan, grass),
+            vision::deltaE(Kind::Normal, tan, grass) * 0.5f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -321,6 +322,27 @@ TEST_F(TextTest, AButtonLabelShrinksBeforeItBreaks) {
   EXPECT_EQ(f.size, kSmallestFontSize);
   f = fitText(layouter, t, {500, 60}, true, trial);
   EXPECT_EQ(f.size, 20.0f);
+}
+
+// A tile's name "4,14": the comma between digits sits close to the digit after it, as close as
+// two digits sit to each other, so it never reads as "4. 14"; elsewhere a comma keeps its room.
+TEST_F(TextTest, ACommaBetweenDigitsLeavesNoSpaceAfterIt) {
+  TextLayouter layouter(atlas_);
+  TextBlock block;
+  // The empty room between two glyphs' inks, in em, of a text laid out at size 100.
+  const auto gapAfter = [&](const std::string& text, size_t k) {
+    layouter.layout(text, Color{}, 100, 0, TextAlign::Left, false, block);
+    EXPECT_GT(block.glyphs.size(), k + 1) << text;
+    if (block.glyphs.size() <= k + 1) return 0.0f;
+    const float pad = 100.0f * float(GlyphAtlas::kPadding) / GlyphAtlas::kRasterEm;
+    return ((block.glyphs[k + 1].p0.x + pad) - (block.glyphs[k].p1.x - pad)) / 100.0f;
+  };
+  const float digits = gapAfter("4414", 1);
+  for (const char* text : {"4,14", "4.14"}) {
+    EXPECT_LT(gapAfter(text, 1), digits + 0.1f) << text;
+    EXPECT_GT(gapAfter(text, 1), 0.02f) << text << ": the comma touches the digit";
+  }
+  EXPECT_GT(gapAfter("a,b", 1), gapAfter("4,14", 1) + 0.1f);  // not between digits: as set
 }
 
 // New glyphs over several shelves: every texel they wrote, and the empty row around each one
@@ -858,6 +880,73 @@ TEST_F(GatherTest, ShadowsUnderTheDrawnPartOfABodyAndUnderThePartsOfAProp) {
   EXPECT_NEAR(seen[1].width, 0.8f, 1e-4f);
   EXPECT_NEAR(seen[2].x, 21.5f, 1e-4f);  // under the body as drawn
   EXPECT_FLOAT_EQ(seen[2].alpha, 0.5f);
+}
+
+// Water named in the looks table shimmers in the shader by the game's clock: only its
+// instances carry the flag, a same-coloured material under another name does not, and the lists
+// carry the time (the shader draws from nothing else, so a given moment always looks the same).
+TEST_F(GatherTest, OnlyTheLooksTablesWaterShimmersByTheGamesClock) {
+  auto box = std::make_shared<Mesh>(mesh(Primitive::Box, {1, 1, 1}));
+  const auto tile = [&](const std::string& material, float x) {
+    ObjectRef o = engine_.scene.create("Tile");
+    o->node().localPosition = {x, 0, 0};
+    auto& r = o->add<MeshRenderer>();
+    r.mesh = box;
+    auto m = std::make_shared<Material>();
+    m->name = material;
+    m->color = Color{0.3f, 0.6f, 0.8f, 1};
+    r.material = std::move(m);
+  };
+  engine_.assets.looks.shimmer = {"Sea", "Lake"};
+  tile("Sea", 0);
+  tile("Lake", 2);
+  tile("Seaside", 4);  // a name that only starts like one: still ground
+  tile("", 6);
+  SceneGatherer g(atlas_);
+  engine_.frame(1.25);
+  g.gather(engine_, {1280, 720}, 0, 0, Overlay{}, lists_);
+  std::vector<std::pair<float, float>> flags;  // (x, shimmer)
+  for (auto& v : lists_.opaque)
+    for (const Instance& in : v) flags.push_back({in.model[3].x, in.params.w});
+  std::sort(flags.begin(), flags.end());
+  EXPECT_EQ(flags, (std::vector<std::pair<float, float>>{{0, 1}, {2, 1}, {4, 0}, {6, 0}}))
+      << ::testing::PrintToString(flags);
+  EXPECT_FLOAT_EQ(lists_.time, float(engine_.clock.now()));
+  EXPECT_GT(lists_.time, 1.0f);
+  for (const Instance& in : lists_.shadows) EXPECT_EQ(in.params.w, 0.0f);
+}
+
+// Names on the ground fade with their distance from where the camera looks; a sign over the
+// scene never fades and wears a wide outline (the shader's halo, a few texels of the field).
+TEST_F(GatherTest, GroundNamesFadeWithDistanceAndSignsWearAWideOutline) {
+  if (!atlas_.loaded()) GTEST_SKIP() << "no Japanese font installed";
+  const auto label = [&](const std::string& name, float x, bool over) {
+    ObjectRef o = engine_.scene.create(name);
+    o->node().localPosition = {x, 0, 0};
+    auto& l = o->add<TextLabel>();
+    l.text = "4,14";
+    l.color = Color{0.3f, 0.2f, 0.1f, 1};
+    l.overScene = over;
+  };
+  label("Near", 0, false);
+  label("Middle", 14, false);
+  label("Far", 60, false);
+  label("Sign", 60, true);
+  SceneGatherer g(atlas_);
+  g.gather(engine_, {1280, 720}, 0, 0, Overlay{}, lists_);  // no camera: it looks at the origin
+  std::map<int, std::pair<float, float>> ground;            // by x: (alpha, halo)
+  for (const QuadVertex& v : lists_.world)
+    ground[int(std::lround(v.position.x / 10)) * 10] = {v.color.a, v.params.y};
+  ASSERT_EQ(ground.size(), 3u) << ::testing::PrintToString(ground);
+  EXPECT_FLOAT_EQ(ground[0].first, 1.0f);
+  EXPECT_LT(ground[10].first, 0.95f);
+  EXPECT_GT(ground[10].first, ground[60].first);
+  EXPECT_NEAR(ground[60].first, 0.3f, 0.01f);
+  ASSERT_FALSE(lists_.signs.empty());
+  for (const QuadVertex& v : lists_.signs) {
+    EXPECT_FLOAT_EQ(v.color.a, 1.0f);
+    EXPECT_GE(v.params.y * 255.0f / GlyphAtlas::kDistancePerTexel, 3.0f) << "texels of outline";
+  }
 }
 
 TEST_F(GatherTest, SignsOverTheSceneAreListedApartFromTheQuadsOnTheGround) {

@@ -1,6 +1,6 @@
 // How colours read to players with the three kinds of dichromacy, after Machado, Oliveira and
 // Fernandes (2009) at full severity, and the luminance contrast of two colours as the web's
-// accessibility guidelines define it.
+// accessibility guidelines define it, and their CIE 1976 colour difference (Delta E*ab).
 #pragma once
 
 #include <algorithm>
@@ -60,6 +60,27 @@ inline float luminance(Kind k, glm::vec3 display) {
 inline float contrast(Kind k, glm::vec3 a, glm::vec3 b) {
   const float la = luminance(k, a), lb = luminance(k, b);
   return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// CIELAB (D65 white) of a display colour as seen with `k`.
+inline glm::vec3 lab(Kind k, glm::vec3 display) {
+  const glm::vec3 s = simulate(k, {toLinear(display.x), toLinear(display.y), toLinear(display.z)});
+  const glm::vec3 xyz(0.4124f * s.x + 0.3576f * s.y + 0.1805f * s.z,
+                      0.2126f * s.x + 0.7152f * s.y + 0.0722f * s.z,
+                      0.0193f * s.x + 0.1192f * s.y + 0.9505f * s.z);
+  const glm::vec3 white(0.95047f, 1.0f, 1.08883f);
+  const auto f = [](float t) {
+    return t > 216.0f / 24389.0f ? std::cbrt(t) : (24389.0f / 27.0f * t + 16.0f) / 116.0f;
+  };
+  const float fx = f(xyz.x / white.x), fy = f(xyz.y / white.y), fz = f(xyz.z / white.z);
+  return {116.0f * fy - 16.0f, 500.0f * (fx - fy), 200.0f * (fy - fz)};
+}
+
+// How far apart two display colours are as seen with `k`: about 2 is just noticeable, 25 and
+// more read as different colours at a glance.
+inline float deltaE(Kind k, glm::vec3 a, glm::vec3 b) {
+  const glm::vec3 d = lab(k, a) - lab(k, b);
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
 }  // namespace tavuli::test::vision

@@ -1,6 +1,7 @@
 #include "backends/gles/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -48,6 +49,7 @@ bool Renderer::init(std::string* error) {
   uMeshViewProj_ = glGetUniformLocation(mesh, "uViewProj");
   uMeshCamera_ = glGetUniformLocation(mesh, "uCamera");
   uMeshHazeShift_ = glGetUniformLocation(mesh, "uHazeShift");
+  uMeshTime_ = glGetUniformLocation(mesh, "uTime");
   uQuadMatrix_ = glGetUniformLocation(quad, "uMatrix");
   uQuadAtlas_ = glGetUniformLocation(quad, "uAtlas");
 
@@ -229,6 +231,9 @@ void Renderer::draw(const DrawLists& lists, const std::vector<Shape>& shapes, Gl
     glUniformMatrix4fv(uMeshViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(uMeshCamera_, 1, glm::value_ptr(lists.camera.position));
     glUniform1f(uMeshHazeShift_, lists.camera.backedOff);
+    // Wrapped at a minute, in which the water's swells turn whole, so a long game keeps the
+    // float's precision.
+    glUniform1f(uMeshTime_, std::fmod(lists.time, 60.0f));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

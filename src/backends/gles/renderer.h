@@ -60,8 +60,8 @@ class Renderer {
   std::vector<draw::Instance> instances_;
   std::vector<Batch> batches_;
   std::vector<draw::QuadVertex> sky_;
-  GLint uMeshViewProj_ = -1, uMeshCamera_ = -1, uMeshHazeShift_ = -1, uQuadMatrix_ = -1,
-        uQuadAtlas_ = -1;
+  GLint uMeshViewProj_ = -1, uMeshCamera_ = -1, uMeshHazeShift_ = -1, uMeshTime_ = -1,
+        uQuadMatrix_ = -1, uQuadAtlas_ = -1;
   RenderStats stats_;
   bool ready_ = false;
 };

@@ -46,8 +46,20 @@ in vec4 vColor;
 in vec4 vParams;
 uniform vec3 uCamera;
 uniform float uHazeShift;
+uniform float uTime;
 out vec4 fragColor;
 )" TAVULI_LIGHT_GLSL R"(
+// Open water's top: slow crossing swells tilt its normal (the sun's glint wanders) and shade it
+// a little lighter and darker, by the game's clock and the place alone.
+vec3 swell(vec3 n, inout vec3 base) {
+  vec2 p = vWorld.xz;
+  float turn = uTime * (6.2831853 / 60.0);  // whole turns a minute: the wrapped clock is seamless
+  float a = sin(dot(p, vec2(0.83, 0.37)) + turn * 9.0);
+  float b = sin(dot(p, vec2(-0.41, 1.07)) + turn * 7.0);
+  float c = sin(dot(p, vec2(1.9, 1.6)) - turn * 15.0);
+  base *= 1.0 + 0.06 * a * b + 0.03 * c;
+  return normalize(n + vec3(0.16 * a + 0.05 * c, 0.0, 0.16 * b + 0.05 * c));
+}
 void main() {
   if (vParams.z > 0.5) {  // blob shadow: a soft dark disc
     float r = length(vLocal.xz) * 2.0;
@@ -56,6 +68,8 @@ void main() {
     return;
   }
   vec3 n = normalize(vNormal);
+  vec3 base = vColor.rgb;
+  if (vParams.w > 0.5 && n.y > 0.7) n = swell(n, base);
   vec3 v = normalize(uCamera - vWorld);
   float ndl = dot(n, kToSun);
   float wrap = clamp((ndl + 0.25) / 1.25, 0.0, 1.0);
@@ -64,7 +78,6 @@ void main() {
   vec3 h = normalize(kToSun + v);
   float specular = pow(max(dot(n, h), 0.0), mix(48.0, 6.0, rough)) * (1.0 - rough) * 0.35;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-  vec3 base = vColor.rgb;
   vec3 color = base * (ambient + kSun * wrap * 0.62) + kSun * specular + kRim * rim;
   color += base * vParams.y * 0.9;
   float d = length(uCamera - vWorld) - uHazeShift;

@@ -30,13 +30,19 @@ float unit01(uint32_t h) {
   return float(h & 0xFFFF) / 65535.0f;
 }
 
-// Turns and stretches each part named "Vary..." under `o` by the tile's serial and its order.
-// Walks the child ids in place: it changes no object's children.
+// Turns and stretches each part named "Vary..." or "Some..." under `o` by the tile's serial and
+// its order; a "Some..." part stands on about half the tiles only. Walks the child ids in place:
+// it changes no object's children.
 void vary(const Scene& scene, GameObject& o, uint32_t tile, uint32_t& k) {
   for (ObjectId id : o.node().children) {
     GameObject* part = scene.resolve(id);
     if (!part) continue;
-    if (startsWith(part->name, "Vary")) {
+    const bool some = startsWith(part->name, "Some");
+    if (some && (mixed(tile, k++ + 0x5A5Au) & 0x10000u) == 0) {
+      part->SetActive(false);
+      continue;
+    }
+    if (some || startsWith(part->name, "Vary")) {
       const uint32_t h = mixed(tile, k++);
       Node& n = part->node();
       const float yaw = (unit01(h) - 0.5f) * 1.4f;  // up to 40 degrees either way
@@ -60,10 +66,17 @@ void PropLooks::OnShown() {
   GameObject* tile = scene().resolve(self.node().parent);
   if (const Hex* hex = tile ? tile->get<Hex>() : nullptr) {
     const std::string own = "@" + hex->stringMapNum + "-" + std::to_string(hex->int段階);
-    for (const ObjectRef& part : self.children())
-      if (startsWith(part->name, "@")) part->SetActive(part->name == own);
+    const uint32_t serial = uint32_t(hex->intユニーク);
+    for (const ObjectRef& part : self.children()) {
+      if (!startsWith(part->name, "@")) continue;
+      part->SetActive(part->name == own);
+      // A variant turns by a sixth of a turn or more, as the tile's serial says: the hex looks
+      // the same from each of its sides, and neighbours' clusters no longer line up.
+      const float sixth = float(mixed(serial, 0xC0FFEEu) % 6u) * (3.14159265f / 3.0f);
+      part->node().localRotation = glm::angleAxis(sixth, glm::vec3(0, 1, 0));
+    }
     uint32_t k = 0;
-    vary(scene(), self, uint32_t(hex->intユニーク), k);
+    vary(scene(), self, serial, k);
   }
   if (Manager && Manager->boolゲーム開始) {
     Node& n = self.node();

@@ -1,7 +1,9 @@
 // Looks of a prop that come from the tile it stands on. Parts named "@CODE-STAGE" show only on
-// a tile of that code and stage, so props shared by several terrains still differ by shape;
-// parts named "Vary..." turn and stretch by the tile's serial number, so a field of them does
-// not repeat one model; and a prop that appears during play grows in rather than popping up.
+// a tile of that code and stage, so props shared by several terrains still differ by shape, and
+// each variant turns by a sixth of a turn or more; parts named "Vary..." turn and stretch by the
+// tile's serial number, and parts named "Some..." do too but stand on about half the tiles, so a
+// field of them repeats neither one model nor one count; and a prop that appears during play
+// grows in rather than popping up.
 #pragma once
 
 #include "engine/binder.h"
