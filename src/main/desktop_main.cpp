@@ -321,9 +321,9 @@ int main(int argc, char** argv) {
   }
   if (!windowSizeAllowed(opt.width, opt.height)) {
     std::cerr << "tavuli: a window of " << opt.width << "x" << opt.height
-              << " is too small for the game: its shorter side must be at least " << kMinWindowShort
-              << " pixels and its longer side at least " << kMinWindowLong
-              << " (for example 640x360 or 360x640)\n";
+              << " is too small for the game: sideways it needs at least " << kMinWindowWidth << "x"
+              << kMinWindowHeight << ", upright at least " << kMinUprightWidth << "x"
+              << kMinUprightHeight << "\n";
     return 2;
   }
   if (opt.demo) opt.script = demoScript;

@@ -498,13 +498,13 @@ TEST(Keys, ATapShorterThanAFrameCountsInTheNextFrame) {
   }
 }
 
-TEST(WindowSize, TheSmallestWindowHasRoomUprightOrSideways) {
+TEST(WindowSize, TheSmallestWindowsAreTheLayoutTestsSmallestShapes) {
   struct Case {
     int w, h;
     bool allowed;
-  } cases[] = {{640, 360, true},  {360, 640, true},  {390, 844, true},  {1280, 720, true},
-               {639, 360, false}, {640, 359, false}, {320, 240, false}, {480, 320, false},
-               {360, 360, false}, {150, 100, false}};
+  } cases[] = {{640, 360, true},  {390, 844, true},  {1280, 720, true}, {720, 1280, true},
+               {639, 360, false}, {640, 359, false}, {389, 844, false}, {390, 843, false},
+               {360, 640, false}, {320, 240, false}, {480, 320, false}, {150, 100, false}};
   for (const Case& c : cases)
     EXPECT_EQ(windowSizeAllowed(c.w, c.h), c.allowed) << c.w << "x" << c.h;
 }
@@ -519,7 +519,8 @@ TEST(WindowSize, TooSmallAWindowIsRefusedWithTheSmallestThatWorks) {
   text << in.rdbuf();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << text.str();
   EXPECT_NE(text.str().find("400x300 is too small"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("640x360 or 360x640"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("at least 640x360, upright at least 390x844"), std::string::npos)
+      << text.str();
 }
 
 // ---------- services ----------

@@ -116,8 +116,8 @@ bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
 }
 
 // The window system's limits are one minimum for each side, so they follow the window's shape:
-// a sideways window keeps its longer side across, an upright one its longer side down. To turn
-// one, make it taller (or wider) first.
+// a sideways window keeps to the sideways minimum, an upright one to the upright one. To turn
+// one, make it taller (or wider) than it is wide (or tall) first.
 void DesktopWindow::onSize(GLFWwindow* w, int width, int height) {
   if (auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w)))
     self->limitSize(width, height);
@@ -125,10 +125,10 @@ void DesktopWindow::onSize(GLFWwindow* w, int width, int height) {
 void DesktopWindow::limitSize(int width, int height) {
   if (!window_) return;
   if (width >= height)
-    glfwSetWindowSizeLimits(window_, kMinWindowLong, kMinWindowShort, GLFW_DONT_CARE,
+    glfwSetWindowSizeLimits(window_, kMinWindowWidth, kMinWindowHeight, GLFW_DONT_CARE,
                             GLFW_DONT_CARE);
   else
-    glfwSetWindowSizeLimits(window_, kMinWindowShort, kMinWindowLong, GLFW_DONT_CARE,
+    glfwSetWindowSizeLimits(window_, kMinUprightWidth, kMinUprightHeight, GLFW_DONT_CARE,
                             GLFW_DONT_CARE);
 }
 

@@ -20,12 +20,14 @@ struct GLFWwindow;
 
 namespace tavuli::desktop {
 
-// The smallest window the interface is laid out and tested for, upright or sideways: its
-// shorter side at least kMinWindowShort pixels and its longer side at least kMinWindowLong (the
-// layout test's smallest shapes). Smaller ones wrapped boxes a character a line.
-inline constexpr int kMinWindowShort = 360, kMinWindowLong = 640;
+// The smallest windows the interface is laid out and tested for: sideways at least 640x360, and
+// upright at least 390x844, a phone's shape (the layout test's smallest shapes). Smaller ones
+// wrapped boxes a character a line.
+inline constexpr int kMinWindowWidth = 640, kMinWindowHeight = 360;
+inline constexpr int kMinUprightWidth = 390, kMinUprightHeight = 844;
 inline bool windowSizeAllowed(int width, int height) {
-  return std::min(width, height) >= kMinWindowShort && std::max(width, height) >= kMinWindowLong;
+  if (width >= height) return width >= kMinWindowWidth && height >= kMinWindowHeight;
+  return width >= kMinUprightWidth && height >= kMinUprightHeight;
 }
 
 struct WindowOptions {
