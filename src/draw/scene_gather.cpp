@@ -94,6 +94,17 @@ float smoothstep(float e0, float e1, float x) {
 constexpr float kGlowing = 0.5f;
 // A part narrower than this on the ground casts no shadow of its own.
 constexpr float kSmallestShadow = 0.08f;
+// A body that moved further than this between two frames was placed anew (a switch of control,
+// a new unit in an old slot), not walked: it is drawn where it is, not slid there. A running unit
+// covers well under a unit's length a frame.
+constexpr float kPlacedAnew = 3.0f;
+// The least radius of a body's blob shadow, so a slim unit still stands on the ground.
+constexpr float kLeastBodyShadow = 0.45f;
+// Shadows lie this far over the ground they fall on, so they never fight its top for depth.
+constexpr float kShadowLift = 0.03f;
+// The shadow's ink: a warm dark brown, softer on the green and sand than black (its alpha comes
+// from the looks table).
+constexpr glm::vec3 kShadowInk{0.16f, 0.1f, 0.05f};
 
 struct Walk3D {
   SceneGatherer& g;
@@ -196,6 +207,8 @@ struct Walk3D {
   void visit(GameObject& o, const glm::mat4& parentLogical, const glm::mat4& parentDrawn,
              const GameObject* parent, SceneGatherer::Impl::AnimContext anim) {
     if (!o.activeSelf()) return;
+    // For a developer looking behind a thing: TAVULI_DEBUG_HIDE=NAME leaves every object of that
+    // name out of the picture (tavuli --help says so). Read once; the picture never changes a run.
     static const char* hide = std::getenv("TAVULI_DEBUG_HIDE");
     if (hide && o.name == hide) return;
     const Parts p = scan(o);
@@ -219,7 +232,7 @@ struct Walk3D {
       // Draw bodies between their last two physics positions.
       auto& m = s.motions[keyOf(o.id())];
       glm::vec3 now = glm::vec3(logical[3]);
-      if (m.seen == 0 || m.seen + 1 < s.frame || glm::distance(now, m.curr) > 3.0f) {
+      if (m.seen == 0 || m.seen + 1 < s.frame || glm::distance(now, m.curr) > kPlacedAnew) {
         m.prev = m.curr = now;  // new, or placed anew: nothing to interpolate from
       } else if (s.stepped) {
         m.prev = m.curr;
@@ -234,10 +247,10 @@ struct Walk3D {
       // blob shadow on the ground under it
       auto layer = looks.layerShadows.find(o.layer);
       const ShadowLook& shade = layer != looks.layerShadows.end() ? layer->second : looks.shadow;
-      float r = std::max(0.45f, p.body->solidRadius * shade.scale);
-      glm::mat4 sm = glm::translate(glm::mat4(1.0f), {at.x, at.y + 0.03f, at.z}) *
+      float r = std::max(kLeastBodyShadow, p.body->solidRadius * shade.scale);
+      glm::mat4 sm = glm::translate(glm::mat4(1.0f), {at.x, at.y + kShadowLift, at.z}) *
                      glm::scale(glm::mat4(1.0f), {r * 2, 1, r * 2});
-      out.shadows.push_back({sm, {0.16f, 0.1f, 0.05f, shade.alpha}, {0, 0, 1, 0}});
+      out.shadows.push_back({sm, glm::vec4(kShadowInk, shade.alpha), {0, 0, 1, 0}});
       anim.body = &o;
       anim.bodyShadow = int(out.shadows.size()) - 1;
     } else if (anim.bodyShadow >= 0 && parent == anim.body &&
@@ -328,10 +341,10 @@ struct Walk3D {
     }
     for (size_t k = 0; k < kept; ++k) {
       const float r = blobs[k].reach * shade.look->scale;
-      glm::mat4 sm = glm::translate(glm::mat4(1.0f),
-                                    {blobs[k].centre.x, shade.ground + 0.03f, blobs[k].centre.y}) *
+      glm::mat4 sm = glm::translate(glm::mat4(1.0f), {blobs[k].centre.x, shade.ground + kShadowLift,
+                                                      blobs[k].centre.y}) *
                      glm::scale(glm::mat4(1.0f), {r * 2, 1, r * 2});
-      out.shadows.push_back({sm, {0.16f, 0.1f, 0.05f, shade.look->alpha}, {0, 0, 1, 0}});
+      out.shadows.push_back({sm, glm::vec4(kShadowInk, shade.look->alpha), {0, 0, 1, 0}});
     }
   }
 
