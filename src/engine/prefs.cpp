@@ -31,6 +31,7 @@ const char* saveNoticeWord(SaveNotice notice) {
     case SaveNotice::NotAllowed: return "save-not-allowed";
     case SaveNotice::WriteFailed: return "save-failed";
     case SaveNotice::SavingAgain: return "save-works-again";
+    case SaveNotice::KeptAside: return "save-kept-aside";
   }
   return "save";
 }

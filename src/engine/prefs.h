@@ -23,6 +23,7 @@ enum class SaveNotice {
   NotAllowed,      // a save failed: writing there is not permitted
   WriteFailed,     // a save failed for another reason (a device error)
   SavingAgain,     // saving works again after a failure
+  KeptAside,       // another game saved a newer world: this one's is kept beside it, not over it
 };
 // The word of the event line "notice WORD".
 const char* saveNoticeWord(SaveNotice notice);
@@ -54,6 +55,10 @@ class PrefStore {
   // Everything handed to the store is stored: false when the last write failed or changes wait
   // (ask after waitIdle).
   virtual bool saved() const { return true; }
+  // At quit, when the world could not be saved (another game holds the save, or saving failed):
+  // keeps it under a new name beside the save, so that the session is not lost. Returns where,
+  // or "" when nothing was kept (nothing to keep, or keeping failed too).
+  virtual std::string keepAsideUnsaved() { return ""; }
   // Where the save is kept, as the player is told in the settings; "" when it is kept nowhere
   // lasting (a store in memory).
   virtual std::string savedIn() const { return ""; }

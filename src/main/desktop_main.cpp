@@ -251,9 +251,15 @@ int run(Options opt, const char* argv0) {
   }
   // The game saves itself only when control passes to another unit: what happened since would be
   // lost with the window. The demo's world goes with its folder.
-  if (!opt.demo && !saveOnQuit(*game)) {
-    std::cerr << "tavuli: the game could not be saved on quitting; what was played since the last "
-                 "save is lost\n";
+  std::string keptAs;
+  if (!opt.demo && !saveOnQuit(*game, &keptAs)) {
+    if (!keptAs.empty())
+      std::cerr << "tavuli: the game could not be saved on quitting; this session's world is kept "
+                   "as "
+                << keptAs << "\n";
+    else
+      std::cerr << "tavuli: the game could not be saved on quitting; what was played since the "
+                   "last save is lost\n";
     if (status == 0) status = 1;
   }
   return status;

@@ -146,8 +146,13 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   // A run that plays its script to the end keeps what it did, as the desktop game does when the
   // player quits: the game itself saves only when control passes to another unit.
   // A run whose world is lost is no success, even when its script ran through.
-  const bool saved = !ok || saveOnQuit(*game);
-  if (!saved) err << "tavuli-headless: the game could not be saved at the end\n";
+  std::string keptAs;
+  const bool saved = !ok || saveOnQuit(*game, &keptAs);
+  if (!saved) {
+    err << "tavuli-headless: the game could not be saved at the end";
+    if (!keptAs.empty()) err << "; its world is kept as " << keptAs;
+    err << "\n";
+  }
   if (printState) runner.printState();
   out.flush();
   if (!ok) err << "tavuli-headless: " << source << " " << runner.error() << "\n";

@@ -7,7 +7,7 @@
 
 namespace tavuli {
 
-bool saveOnQuit(Game& game) {
+bool saveOnQuit(Game& game, std::string* keptAs) {
   Manager* manager = game.manager();
   if (!manager || !manager->boolゲーム開始) return false;
   const GameOutside* outside = GameOutsideOf(manager);
@@ -17,7 +17,11 @@ bool saveOnQuit(Game& game) {
   PrefStore& store = game.engine().prefs();
   store.flush();
   store.waitIdle();
-  return store.saved();
+  if (store.saved()) return true;
+  const std::string kept = store.keepAsideUnsaved();
+  if (store.saved()) return true;  // the other game had quit: saved after all
+  if (keptAs) *keptAs = kept;
+  return false;
 }
 
 }  // namespace tavuli

@@ -2,6 +2,8 @@
 // so whatever happened since (grass planted, a mission earned) would be lost with the window.
 #pragma once
 
+#include <string>
+
 namespace tavuli {
 
 class Game;
@@ -9,7 +11,9 @@ class Game;
 // Saves the world once, in the same stored form as a unit switch (through Manager's Save), and
 // waits until the store is on disk. False when the world is not stored: the store holds back from
 // saving (another game saves there, the save could not be read) or the write failed; and,
-// saving nothing, when the game has no Manager or Save or has not finished starting.
-bool saveOnQuit(Game& game);
+// saving nothing, when the game has no Manager or Save or has not finished starting. A world that
+// could not be saved is kept beside the save under a new name, given in `keptAs` ("" when it
+// could not be kept either).
+bool saveOnQuit(Game& game, std::string* keptAs = nullptr);
 
 }  // namespace tavuli

@@ -2,6 +2,7 @@
 // on the same save, and links. In each case the save in place stays whole and the player is told.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,72 @@ TEST_F(FileStoreTest, ASecondStoreOnTheSameSaveReadsItButNeverWrites) {
   JsonFilePrefStore next(file.string(), log);
   EXPECT_TRUE(next.saving()) << "the lock goes with its store";
   EXPECT_TRUE(next.takeNotices().empty());
+}
+
+// The second game once the first has quit: it saves from then on when the save is still the one
+// it read (also when nothing was stored at all), and takes the lock from any later game.
+TEST_F(FileStoreTest, ASecondStoreSavesOnceTheFirstHasQuitLeavingTheSaveAsItWasRead) {
+  for (const bool storedBefore : {true, false}) {
+    SCOPED_TRACE(storedBefore ? "a save in place" : "nothing stored");
+    fs::remove(file);
+    if (storedBefore) writeAll(file, cleanRun({1}));
+    auto owner = std::make_unique<JsonFilePrefStore>(file.string(), log);
+    Log second;
+    JsonFilePrefStore other(file.string(), second);
+    other.setLockRetry(std::chrono::milliseconds(0));
+    EXPECT_EQ(other.takeNotices(), std::vector<SaveNotice>{SaveNotice::InUse});
+    save(other, 50);
+    EXPECT_EQ(fs::exists(file), storedBefore) << "not while the first lives";
+    owner.reset();  // it quits with nothing new to save
+    save(other, 51);
+    EXPECT_EQ(other.takeNotices(), std::vector<SaveNotice>{SaveNotice::SavingAgain});
+    EXPECT_TRUE(other.saving());
+    EXPECT_TRUE(other.saved());
+    EXPECT_EQ(readAll(file), cleanRun({51}));
+    EXPECT_TRUE(strays().empty()) << "nothing kept aside";
+    Log third;
+    JsonFilePrefStore later(file.string(), third);
+    EXPECT_EQ(later.takeNotices(), std::vector<SaveNotice>{SaveNotice::InUse})
+        << "the lock is the second store's now";
+  }
+}
+
+// The first game saved a newer world before it quit, or never quit: the newer save is never
+// written over, and the second game's world is kept beside it, up to date when it quits.
+TEST_F(FileStoreTest, ASecondStoreKeepsItsWorldAsideRatherThanOverANewerSave) {
+  for (const bool firstQuits : {true, false}) {
+    SCOPED_TRACE(firstQuits ? "the first quits after a newer save" : "the first plays on");
+    for (const std::string& n : strays()) fs::remove(dir / n);
+    writeAll(file, cleanRun({1}));
+    auto owner = std::make_unique<JsonFilePrefStore>(file.string(), log);
+    std::string keptAs;
+    {
+      Log second;
+      JsonFilePrefStore other(file.string(), second);
+      other.setLockRetry(std::chrono::milliseconds(0));
+      EXPECT_EQ(other.takeNotices(), std::vector<SaveNotice>{SaveNotice::InUse});
+      save(other, 50);
+      save(*owner, 2);
+      if (firstQuits) {
+        owner.reset();
+        save(other, 51);
+        EXPECT_EQ(other.takeNotices(), std::vector<SaveNotice>{SaveNotice::KeptAside});
+        EXPECT_FALSE(other.saving());
+        ASSERT_EQ(strays().size(), 1u);
+        EXPECT_EQ(readAll(dir / strays()[0]), cleanRun({51}));
+        save(other, 52);  // plays on, still not over the newer save
+      }
+      keptAs = other.keepAsideUnsaved();  // as at quit
+      EXPECT_FALSE(keptAs.empty());
+      EXPECT_TRUE(other.takeNotices().empty());
+    }
+    EXPECT_EQ(readAll(file), cleanRun({2})) << "the newer save stays whole";
+    ASSERT_EQ(strays().size(), 1u) << "one world kept aside, brought up to date";
+    EXPECT_EQ((dir / strays()[0]).string(), keptAs);
+    EXPECT_EQ(strays()[0].rfind("prefs.json.other-copy-", 0), 0u) << strays()[0];
+    EXPECT_EQ(readAll(keptAs), cleanRun({firstQuits ? 52 : 50}));
+    owner.reset();
+  }
 }
 
 TEST_F(FileStoreTest, ALinkAtTheSavesPlaceIsWrittenThroughToItsTarget) {

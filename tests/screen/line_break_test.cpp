@@ -208,7 +208,7 @@ class Texts {
     body.name = kind;
     for (SaveNotice n : {SaveNotice::Damaged, SaveNotice::DamagedNotKept, SaveNotice::Unreadable,
                          SaveNotice::InUse, SaveNotice::NoSpace, SaveNotice::NotAllowed,
-                         SaveNotice::WriteFailed, SaveNotice::SavingAgain}) {
+                         SaveNotice::WriteFailed, SaveNotice::SavingAgain, SaveNotice::KeptAside}) {
       ui.ShowSaveNotice(n);
       shown_["TextMessage"].insert(ui.TextMessage->text);
     }

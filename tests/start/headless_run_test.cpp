@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -10,7 +11,10 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include "backends/portable/json_file_store.h"
 #include "backends/portable/temp_folder.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
 #include "start/headless.h"
 
 namespace tavuli {
@@ -105,6 +109,34 @@ TEST_F(HeadlessTest, ARunThatCannotSaveFailsAndReportsNoSave) {
   const auto lines = r.outLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "save"), 0) << r.out;
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "notice save-unreadable"), 1) << r.out;
+}
+
+// A run beside a game that holds the save: it says so, never writes the save, keeps its world
+// beside it and fails rather than ending unsaved in silence.
+TEST_F(HeadlessTest, ARunBesideAnotherGameKeepsItsWorldAsideAndFails) {
+  fs::create_directories(data());
+  const fs::path save = fs::path(data()) / "prefs.json";
+  std::ofstream(save) << "{\"n\": 1}";
+  Log log;
+  JsonFilePrefStore owner(save.string(), log);
+  RunResult r = run({"--data-dir", data(), "--script", script("wait 0.5\nwalk 3,14\n")});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const auto lines = r.outLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "notice save-in-use"), 1) << r.out;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "save"), 0) << r.out;
+  const std::string kept = "its world is kept as " + save.string() + ".other-copy-";
+  ASSERT_NE(r.err.find(kept), std::string::npos) << r.err;
+  std::string keptAs = r.err.substr(r.err.find(kept) + kept.size() - save.string().size() -
+                                    std::string(".other-copy-").size());
+  keptAs = keptAs.substr(0, keptAs.find('\n'));
+  std::ifstream in(keptAs);
+  const std::string world((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const PrefsText stored = parsePrefsText(world);
+  EXPECT_FALSE(stored.damaged) << keptAs;
+  EXPECT_GT(stored.values.size(), 3u) << keptAs << ": a whole world";
+  std::ifstream still(save);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(still)), std::istreambuf_iterator<char>()),
+            "{\"n\": 1}");
 }
 
 // Wedged between the sea on 9,16 and the desert on 9,17, the herbivore is pushed out of both

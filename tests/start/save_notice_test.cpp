@@ -1,13 +1,17 @@
 // The player reads on the message line what happened to the save, and the game plays on.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "backends/portable/json_file_store.h"
 #include "backends/portable/temp_folder.h"
+#include "game/persistence/save.h"
 #include "game/ui/game_outside.h"
 #include "game/ui/ui.h"
 #include "start/game.h"
@@ -20,6 +24,11 @@ namespace tavuli {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class SaveNoticeTest : public ::testing::Test {
  protected:
@@ -89,6 +98,59 @@ TEST_F(SaveNoticeTest, ASecondGameOnTheSameFolderSaysItDoesNotSave) {
   game->frame(1.0 / 60);
   EXPECT_FALSE(std::any_of(first.begin(), first.end(),
                            [](const std::string& e) { return e.rfind("notice", 0) == 0; }));
+}
+
+// The notice stands while the second game does not save, and goes once it saves; when the first
+// game saved after the second had read the save, the second keeps its world aside instead.
+TEST_F(SaveNoticeTest, TheSecondGameKeepsSayingItDoesNotSaveUntilTheFirstHasQuit) {
+  const std::string inUse = "このゲームがもう一つ起動しています\nこちらでは保存せずに進めます";
+  for (const bool firstSavesLater : {false, true}) {
+    SCOPED_TRACE(firstSavesLater ? "the first saves a newer world" : "the first only quits");
+    fs::remove(dir_ / "prefs.json");
+    std::vector<std::string> first, second;
+    auto game = start(first);
+    ASSERT_TRUE(game);
+    if (!firstSavesLater) {
+      ASSERT_TRUE(saveOnQuit(*game));
+    }
+    auto store = std::make_unique<JsonFilePrefStore>((dir_ / "prefs.json").string(), storeLog_);
+    store->setLockRetry(std::chrono::milliseconds(0));
+    auto other = start(second, std::move(store));
+    ASSERT_TRUE(other);
+    other->frame(1.0 / 60);
+    Ui& ui = *GameOutsideOf(other->manager())->Ui;
+    ui.ShowMessageText("獲得\n草の種");
+    EXPECT_EQ(messageLine(*other), "獲得\n草の種") << "game messages still show";
+    ui.ShowMessageText("");
+    EXPECT_EQ(messageLine(*other), inUse) << "and the notice comes back after them";
+    if (firstSavesLater) {
+      ASSERT_TRUE(saveOnQuit(*game));
+      GameOutsideOf(other->manager())->Save->save();  // as a unit switch saves
+      EXPECT_FALSE(has(second, "save")) << "no save is reported while it cannot save";
+    }
+    const std::string stored = readAll(dir_ / "prefs.json");
+    game.reset();
+    other->frame(1.0 / 60);
+    std::string keptAs;
+    if (!firstSavesLater) {
+      EXPECT_TRUE(has(second, "notice save-works-again"));
+      ui.ShowMessageText("");
+      EXPECT_EQ(messageLine(*other), "") << "nothing stands once it saves";
+      EXPECT_TRUE(saveOnQuit(*other, &keptAs));
+      EXPECT_TRUE(other->engine().prefs().saved()) << "the second game's world is saved";
+      continue;
+    }
+    EXPECT_TRUE(has(second, "notice save-kept-aside"));
+    ui.ShowMessageText("");
+    EXPECT_EQ(messageLine(*other),
+              "別のゲームが新しい世界を保存していました\nこちらの世界は別の名前で残してあります");
+    EXPECT_FALSE(saveOnQuit(*other, &keptAs));
+    EXPECT_EQ(fs::path(keptAs).parent_path(), dir_);
+    EXPECT_EQ(fs::path(keptAs).filename().string().rfind("prefs.json.other-copy-", 0), 0u);
+    EXPECT_FALSE(readAll(keptAs).empty());
+    other.reset();
+    EXPECT_EQ(readAll(dir_ / "prefs.json"), stored) << "the newer save stays whole";
+  }
 }
 
 TEST_F(SaveNoticeTest, AFailedSaveIsShownInTheGameAndSoIsTheNextOneThatWorks) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -154,8 +156,11 @@ std::string JsonFilePrefStore::savedIn() const {
 JsonFilePrefStore::~JsonFilePrefStore() {
   if (writer_) report(writer_->takeResults());
   if (unsaved_) dirty_ = true;  // one more try at exit
+  nextLockTry_ = {};            // and one more for the lock, if the other game has quit
   flush();
   waitIdle();
+  // Never gone unsaved in silence: a world the other game kept from the save stays beside it.
+  if (hold_ == Hold::InUse || hold_ == Hold::Superseded) keepAsideUnsaved();
   writer_.reset();
   if (lockFd_ >= 0) io_->close(lockFd_);
 }
@@ -193,6 +198,7 @@ void JsonFilePrefStore::read() {
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return;  // nothing saved yet
   }
+  readWhole_ = false;  // until it is read and found sound
   int err = fd < 0 ? errno : 0;
   bool tooLarge = false;
   std::string text;
@@ -237,7 +243,88 @@ void JsonFilePrefStore::read() {
   }
   PrefsText stored = parsePrefsText(text);
   values_ = std::move(stored.values);
+  readWhole_ = !stored.damaged;
+  asRead_ = std::move(text);
   if (stored.damaged) keepAside(stored.problem);
+}
+
+std::optional<std::string> JsonFilePrefStore::readBytes(bool* ok) const {
+  *ok = true;
+  std::error_code ec;
+  if (fs::symlink_status(target_, ec).type() == fs::file_type::not_found) return std::nullopt;
+  if (!fs::is_regular_file(target_, ec)) {
+    *ok = false;
+    return std::nullopt;
+  }
+  std::ifstream in(target_, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) *ok = false;
+  return text;
+}
+
+void JsonFilePrefStore::retryLock() {
+  // A lock file open and a flock, at most once a second by default: cheap beside a frame.
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextLockTry_) return;
+  nextLockTry_ = now + lockRetry_;
+  const int fd = io_->open((target_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (io_->flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    io_->close(fd);  // still held: the other game plays on
+    return;
+  }
+  // The lock is ours, so nothing else writes the save while it is compared with what was read.
+  bool ok = false;
+  const std::optional<std::string> stored = readBytes(&ok);
+  if (ok && readWhole_ && stored == asRead_) {
+    lockFd_ = fd;
+    hold_ = Hold::None;
+    dirty_ = true;  // this session's world goes in at once
+    log_.info("The other game on " + path_ + " has quit; this one saves there from now on.");
+    tell(SaveNotice::SavingAgain);
+    return;
+  }
+  // The other game saved a newer world: it stays, and this one is kept beside it.
+  io_->close(fd);
+  hold_ = Hold::Superseded;
+  log_.warn("The other game on " + path_ + " saved a newer world; this one is not saved over it.");
+  if (!keepAsideUnsaved().empty()) tell(SaveNotice::KeptAside);
+}
+
+std::string JsonFilePrefStore::keepAsideUnsaved() {
+  if (hold_ == Hold::InUse) {
+    nextLockTry_ = {};  // a last try: the other game may have quit
+    retryLock();
+    if (hold_ == Hold::None) {
+      flush();
+      waitIdle();
+    }
+  }
+  if (writer_) {
+    writer_->waitIdle();
+    report(writer_->takeResults());
+  }
+  if (saved()) return "";
+  if (asideFresh_) return otherCopy_;
+  if (!dirty_ && !unsaved_) return "";  // nothing played here that the save lacks
+  if (otherCopy_.empty()) {
+    const bool other = hold_ == Hold::InUse || hold_ == Hold::Superseded;
+    const std::string base = target_ + (other ? ".other-copy-" : ".unsaved-") + stamp();
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+      aside = base + "-" + std::to_string(n);
+    otherCopy_ = aside;
+  }
+  std::string error;
+  if (!writeAtomically(*io_, otherCopy_, formatPrefsText(values_), &error)) {
+    log_.warn("The world of this game could not be kept aside either: " + error);
+    return "";
+  }
+  asideFresh_ = true;
+  log_.warn("The world of this game could not be saved in " + path_ + "; it is kept as " +
+            otherCopy_ + ".");
+  return otherCopy_;
 }
 
 void JsonFilePrefStore::keepAside(const std::string& why) {
@@ -295,6 +382,7 @@ void JsonFilePrefStore::SetString(const std::string& key, const std::string& val
   if (it != values_.end() && it->second == PrefValue(value) && !unsaved_) return;
   MemoryPrefStore::SetString(key, value);
   dirty_ = true;
+  asideFresh_ = false;
 }
 
 void JsonFilePrefStore::SetInt(const std::string& key, int value) {
@@ -302,10 +390,13 @@ void JsonFilePrefStore::SetInt(const std::string& key, int value) {
   if (it != values_.end() && it->second == PrefValue(value) && !unsaved_) return;
   MemoryPrefStore::SetInt(key, value);
   dirty_ = true;
+  asideFresh_ = false;
 }
 
 void JsonFilePrefStore::DeleteKey(const std::string& key) {
-  if (values_.erase(key)) dirty_ = true;
+  if (!values_.erase(key)) return;
+  dirty_ = true;
+  asideFresh_ = false;
 }
 
 void JsonFilePrefStore::report(const std::vector<WriteResult>& results) {
@@ -331,7 +422,8 @@ void JsonFilePrefStore::report(const std::vector<WriteResult>& results) {
 
 void JsonFilePrefStore::flush() {
   if (writer_) report(writer_->takeResults());
-  if (!dirty_ || !writer_ || hold_ == Hold::InUse) return;
+  if (hold_ == Hold::InUse) retryLock();
+  if (!dirty_ || !writer_ || hold_ == Hold::InUse || hold_ == Hold::Superseded) return;
   if (hold_ != Hold::None) {
     if (!placeIsFree()) return;
     hold_ = Hold::None;

@@ -1,6 +1,7 @@
 // The desktop's preference store: the stored text in one file, written atomically off the frame.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,11 @@ class Log;
 //  - A file that exists but cannot be read (permission, device error) is never written over nor
 //    called damaged; the store keeps its values in memory only.
 //  - One store writes a save at a time: a lock file beside it is held while the store lives. A
-//    second store on the same save reads it but never writes.
+//    second store on the same save reads it but never writes while the first lives; it tries
+//    the lock again now and then. Once it has it, it saves from then on if the save is still the
+//    one it read; if the other game saved a newer world meanwhile, that save stays and this
+//    store's world is kept beside it under a dated name (".other-copy-DATE"), as it is at exit
+//    when the lock never came free.
 // In each case, and when a save fails, the player is told (SaveNotice). Saving resumes when the
 // place of an unreadable or damaged file becomes free (the player moved the file away).
 class JsonFilePrefStore : public MemoryPrefStore {
@@ -41,18 +46,24 @@ class JsonFilePrefStore : public MemoryPrefStore {
   bool saving() const override { return hold_ == Hold::None; }
   bool saved() const override { return saving() && !dirty_ && !unsaved_; }
   void keepAsideDamaged(const std::string& why) override;
+  std::string keepAsideUnsaved() override;
+  // How often a store held back by another game tries the lock again (tests: zero).
+  void setLockRetry(std::chrono::milliseconds every) { lockRetry_ = every; }
   // Synchronous atomic write of a stored text to `path`, which must not be a symbolic link
   // (shared with the writer thread).
   static bool writeAtomically(FileIo& io, const std::string& path, const std::string& text,
                               std::string* error);
 
  private:
-  enum class Hold { None, Unreadable, DamagedNotKept, InUse };
+  // Superseded: another game saved a newer world than the one this store read.
+  enum class Hold { None, Unreadable, DamagedNotKept, InUse, Superseded };
   struct WriteResult;
   struct Writer;
   void read();
   void keepAside(const std::string& why);
   bool takeLock();
+  void retryLock();
+  std::optional<std::string> readBytes(bool* ok) const;
   bool placeIsFree() const;
   void report(const std::vector<WriteResult>& results);
   std::string path_;    // as given
@@ -65,6 +76,12 @@ class JsonFilePrefStore : public MemoryPrefStore {
   bool submitted_ = false;  // a write was handed to the writer: the file is no longer as read
   Hold hold_ = Hold::None;
   int lockFd_ = -1;
+  std::optional<std::string> asRead_;  // the stored bytes at the start (none: nothing stored)
+  bool readWhole_ = true;              // they were read and are a sound save
+  std::string otherCopy_;              // where this store's world is kept aside, once it is
+  bool asideFresh_ = false;            // and it holds the world as it is now
+  std::chrono::milliseconds lockRetry_{1000};
+  std::chrono::steady_clock::time_point nextLockTry_{};
   std::optional<SaveNotice> failing_;  // the failure last reported, until a save works again
   std::unique_ptr<Writer> writer_;
 };

@@ -85,8 +85,11 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   // Shows a ready-made text on the message line with the same spin (a same text only stops a
   // running spin and sets the line upright).
   void ShowMessageText(const std::string& message);
-  // Tells the player what happened to the save, on the message line.
+  // Tells the player what happened to the save, on the message line. A notice whose cause lasts
+  // (the save held back or failing) stands until saving works again: the line shows it again
+  // whenever it would otherwise be empty.
   void ShowSaveNotice(SaveNotice notice);
+  std::string standingNotice;
   // The display name of a tile's terrain at its stage ("" for a code the names do not cover).
   std::string TerrainName(const Hex& tile) const;
   // Tells the player that the controlled unit cannot get to a tapped tile: its ground stops the
