@@ -44,16 +44,21 @@ std::map<std::string, PrefValue> lateGameStore() {
 }
 
 void startFrom(benchmark::State& state, const std::map<std::string, PrefValue>& stored) {
+  uint64_t made = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto w = std::make_unique<GameWorld>(stored);
+    const uint64_t madeBefore = w->manager->scene().madeCount();
     state.ResumeTiming();
     w->manager->BeginGame();
     benchmark::DoNotOptimize(w->manager->SlotHexList.data());
     state.PauseTiming();
+    made = w->manager->scene().madeCount() - madeBefore;
     w.reset();
     state.ResumeTiming();
   }
+  // Objects BeginGame makes, kept or not: the prop copies it replaces at once show here.
+  state.counters["objects_made"] = double(made);
 }
 
 // The whole start of the headless program, as a player or a test waits for it: the engine and its

@@ -387,6 +387,8 @@ class Scene {
   std::vector<DelayedDestroy>& delayedDestroys() { return delayed_; }
 
   size_t liveCount() const;
+  // How many objects this scene has ever made (for the benchmarks' counters).
+  uint64_t madeCount() const { return nextSerial_ - 1; }
   // Calls `fn` for every live object in slot order (renderers walk the whole scene from its
   // roots). `fn` must not create or destroy objects.
   template <class F>

@@ -158,7 +158,7 @@ void Hex::Setビジュアル() {
     }
   }
 
-  if (cold && map) map->Check海峡();
+  if (cold && map && !map->building()) map->Check海峡();
 }
 
 std::vector<Ref<Hex>> Hex::Check周囲(const std::string& CASE) const {

@@ -105,6 +105,7 @@ void Map::Map配置(const SavedWorld& saved) {
 
   // The tiles, column by column.
   const ObjectRef folder = FolderMAP;
+  building_ = true;
   for (int c = 0; c < grid::kColumns; ++c) {
     for (int r = 0; r < grid::kRows; ++r) {
       const grid::Cell cell{c, r};
@@ -127,7 +128,9 @@ void Map::Map配置(const SavedWorld& saved) {
       mgr->SlotHexList.push_back(ref);
       hex->intユニーク = k + 1;
       if (stages) hex->int段階 = size_t(k) < stages->size() ? (*stages)[size_t(k)] : 0;
-      hex->Setビジュアル();
+      // A glacier's stage and look are the Check海峡 below's to set; laying them here too would
+      // copy a prop only to replace it.
+      if (hex->stringMapNum != kCode氷河) hex->Setビジュアル();
       // The props this tile's looks replaced (at a cold tile, every glacier's so far) go now
       // rather than with the first frame, so the next tile's take their memory; their slots
       // still wait for that frame, and every object keeps the id it had.
@@ -138,6 +141,8 @@ void Map::Map配置(const SavedWorld& saved) {
       if (hex->stringMapNum == kCode発祥) mgr->slotHex発祥 = ref;
     }
   }
+
+  building_ = false;
 
   // A saved game's units.
   std::vector<Ref<Unit>> toBase;

@@ -85,6 +85,9 @@ class Map : public ComponentOf<Map>, public Bindable {
   ObjectRef Obj追加Hex(const std::string& CASE, Ref<Hex> HEX);
   // Thaws or freezes the straits and glaciers by whether any cold land exists.
   void Check海峡();
+  // True while Map配置 lays the tiles: a cold tile's look then leaves the straits and glaciers to
+  // the one Check海峡 at its end, instead of re-laying every glacier so far for each cold tile.
+  bool building() const { return building_; }
 
   // Places a new unit of the placement name CASE on HEX (src/world/units/placement.cpp).
   Ref<Unit> Unit配置(const std::string& CASE, Ref<Hex> HEX);
@@ -100,6 +103,8 @@ class Map : public ComponentOf<Map>, public Bindable {
   // The saved units after the tiles stand, the controlled one at its saved position; the others
   // stand on their tiles and are returned, to be based once the straits are settled.
   std::vector<Ref<Unit>> restoreUnits(const std::vector<SavedUnit>& units, int selected);
+
+  bool building_ = false;
 };
 
 }  // namespace tavuli
