@@ -95,6 +95,18 @@ void steadyFrameAllocated(benchmark::State& state, long long gameAllocs, long lo
   state.SkipWithError(why.c_str());
 }
 
+// The late-game world of writeWorld, started from a folder of its own under the temp folder.
+std::unique_ptr<Game> startLateGame(const char* folder, std::string& error) {
+  const std::string dir = (std::filesystem::temp_directory_path() / folder).string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  writeWorld(dir);
+  GameOptions go;
+  go.dataDir = dir;
+  go.resourcesDir = TAVULI_SOURCE_RESOURCES;
+  return Game::start(std::move(go), error);
+}
+
 // state.range(0): 1 = the controlled unit runs all the time (signs, puffs, camera moving),
 // 0 = nobody is steered (the steady state: nothing should be allocated per frame).
 // state.range(1): multisampling (4 as the game opens its window; 0 shows what it costs).
@@ -128,14 +140,7 @@ void BM_DesktopFrame(benchmark::State& state) {
   DesktopWindow& window = screen->window;
   Presenter& presenter = screen->presenter;
   std::string error;
-  const std::string dir = (std::filesystem::temp_directory_path() / "tavuli-bench-frame").string();
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  writeWorld(dir);
-  GameOptions go;
-  go.dataDir = dir;
-  go.resourcesDir = TAVULI_SOURCE_RESOURCES;
-  std::unique_ptr<Game> game = Game::start(std::move(go), error);
+  std::unique_ptr<Game> game = startLateGame("tavuli-bench-frame", error);
   if (!game) {
     state.SkipWithError(error.c_str());
     return;
@@ -213,14 +218,7 @@ void BM_FrameGather(benchmark::State& state) {
   }
   SceneGatherer gatherer(atlas);
   DrawLists lists;
-  const std::string dir = (std::filesystem::temp_directory_path() / "tavuli-bench-gather").string();
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  writeWorld(dir);
-  GameOptions go;
-  go.dataDir = dir;
-  go.resourcesDir = TAVULI_SOURCE_RESOURCES;
-  std::unique_ptr<Game> game = Game::start(std::move(go), error);
+  std::unique_ptr<Game> game = startLateGame("tavuli-bench-gather", error);
   if (!game) {
     state.SkipWithError(error.c_str());
     return;
@@ -258,7 +256,8 @@ void BM_FrameGather(benchmark::State& state) {
   state.counters["instances"] = double(lists.instanceCount());
   state.counters["world_quads"] = double(lists.world.size() / 4);
   if (gameAllocs + drawAllocs > 0) steadyFrameAllocated(state, gameAllocs, drawAllocs);
-  std::filesystem::remove_all(dir);
+  game.reset();
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() / "tavuli-bench-gather");
 }
 
 BENCHMARK(BM_FrameGather)

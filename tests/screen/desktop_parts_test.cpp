@@ -35,33 +35,14 @@
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/ui_model.h"
+#include "support/utf8.h"
 
 namespace tavuli::desktop {
 namespace {
 
 using namespace draw;
 
-std::string utf8(const std::u32string& s) {
-  std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+using testing::utf8;
 
 Mesh mesh(Primitive p, glm::vec3 size, float bevel = 0.0f, int segments = 12) {
   Mesh m;

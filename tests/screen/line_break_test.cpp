@@ -25,6 +25,7 @@
 #include "game/ui/ui.h"
 #include "screen/shapes.h"
 #include "start/game.h"
+#include "support/utf8.h"
 #include "world/gamestate/manager.h"
 #include "world/gamestate/missions.h"
 #include "world/map/hex.h"
@@ -60,22 +61,7 @@ bool latin(char32_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string utf8(const std::u32string& s) {
-  std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+using testing::utf8;
 
 // A paragraph as laid out: its characters and where its wrapped lines start.
 struct Paragraph {
