@@ -27,7 +27,9 @@
 #include "start/game.h"
 #include "start/player_control.h"
 #include "world/gamestate/manager.h"
+#include "world/gamestate/vocabulary.h"
 #include "world/map/grid.h"
+#include "world/map/hex.h"
 #include "world/units/unit.h"
 
 namespace tavuli {
@@ -220,6 +222,54 @@ TEST_P(CameraShapeTest, TheUnitStaysInViewAtEveryZoomWhileTheRigTrailsIt) {
   // The farthest shows most of the island.
   v.look(pixelsOf(s));
   EXPECT_GT(v.tilesInView(), grid::kTiles / 2);
+}
+
+// A unit's round base sign marks the tile it lives on: its middle, as drawn, lies inside that
+// tile's outline on the window, not over the row behind.
+TEST_P(CameraShapeTest, EachBaseSignStandsOverItsOwnTile) {
+  const Shape& s = GetParam();
+  View v;
+  ASSERT_TRUE(v.ready());
+  GameOutside* outside = GameOutsideOf(v.game().manager());
+  ASSERT_NE(outside, nullptr);
+  // The tile the unit stands on: its standing point lies towards the camera of the centre.
+  const glm::vec3 at = v.unit()->gameObject().position() - glm::vec3(0, 0, grid::kStandingOffsetZ);
+  // The tile under the unit and its neighbours, across the middle of the picture.
+  int checked = 0;
+  for (const Ref<Hex>& h : v.game().manager()->SlotHexList) {
+    Hex* tile = h.get();
+    if (!tile) continue;
+    const glm::vec3 centre = tile->gameObject().position();
+    const glm::vec2 d(centre.x - at.x, centre.z - at.z);
+    if (glm::dot(d, d) >= grid::kNeighbourDistanceSquared) continue;
+    const ObjectRef sign = outside->baseSign(*tile, vocab::kKind草食動物);
+    ASSERT_TRUE(sign);
+    const DrawLists& l = v.look(pixelsOf(s));
+    glm::vec2 point;
+    ASSERT_TRUE(project(l, sign->position(), &point));
+    // The tile's outline on the ground: a hexagon with points to the north and the south.
+    const float radius = grid::kColumnStep / std::sqrt(3.0f);
+    std::vector<glm::vec2> outline;
+    for (int k = 0; k < 6; ++k) {
+      const float a = glm::radians(90.0f + 60.0f * float(k));
+      glm::vec2 corner;
+      ASSERT_TRUE(
+          project(l, centre + glm::vec3(radius * std::cos(a), 0, radius * std::sin(a)), &corner));
+      outline.push_back(corner);
+    }
+    // Inside a convex outline: on the same side of every edge.
+    int sides = 0;
+    for (size_t k = 0; k < outline.size(); ++k) {
+      const glm::vec2 e = outline[(k + 1) % outline.size()] - outline[k];
+      const glm::vec2 q = point - outline[k];
+      sides += (e.x * q.y - e.y * q.x) > 0.0f ? 1 : -1;
+    }
+    EXPECT_EQ(std::abs(sides), 6) << tile->gameObject().name << ": its base sign is drawn at "
+                                  << point.x << "," << point.y << ", off its outline";
+    sign->scene().destroy(sign);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CameraShapeTest, ::testing::ValuesIn(kShapes),
