@@ -1,6 +1,7 @@
 #include "start/move_hint.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/ui/game_outside.h"
 #include "game/ui/ui.h"
