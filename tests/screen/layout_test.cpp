@@ -29,6 +29,7 @@
 #include "game/ui/game_outside.h"
 #include "game/ui/settings.h"
 #include "game/ui/ui.h"
+#include "screen/shapes.h"
 #include "start/game.h"
 #include "world/gamestate/manager.h"
 #include "world/map/hex.h"
@@ -44,22 +45,8 @@ using draw::SceneGatherer;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSlide = 0.6;  // the menu's boxes slide in half a second
 
-struct Shape {
-  const char* name;
-  glm::vec2 css;  // the window's size in CSS pixels
-  float devicePixelRatio;
-  bool browser;  // a page, which offers neither fullscreen from the menu nor quitting
-};
-
-const Shape kShapes[] = {
-    {"small_640x360", {640, 360}, 1.0f, false},
-    {"hd_1280x720", {1280, 720}, 1.0f, false},
-    {"fhd_1920x1080", {1920, 1080}, 1.0f, false},
-    {"portrait_720x1280", {720, 1280}, 1.0f, false},
-    {"phone_390x844_dpr3", {390, 844}, 3.0f, true},
-    // the smallest upright window the desktop allows (640x360 is the smallest sideways)
-    {"least_upright_390x844", {390, 844}, 1.0f, false},
-};
+using screens::kShapes;
+using screens::Shape;
 
 struct Case {
   Shape shape;
@@ -153,8 +140,8 @@ class Window {
   }
 
   // The page caps the framebuffer's ratio at 2.
-  float ratio() const { return std::min(shape_.devicePixelRatio, 2.0f); }
-  glm::vec2 pixels() const { return glm::round(shape_.css * ratio()); }
+  float ratio() const { return shape_.ratio(); }
+  glm::vec2 pixels() const { return shape_.pixels(); }
 
   // Frames as a front end plays them (the layout for the window, then the game's frame), and the
   // picture of the last.

@@ -21,9 +21,13 @@ struct Shape {
 };
 
 inline constexpr Shape kShapes[] = {
-    {"small_640x360", {640, 360}, 1.0f, false},     {"hd_1280x720", {1280, 720}, 1.0f, false},
-    {"fhd_1920x1080", {1920, 1080}, 1.0f, false},   {"portrait_720x1280", {720, 1280}, 1.0f, false},
+    {"small_640x360", {640, 360}, 1.0f, false},
+    {"hd_1280x720", {1280, 720}, 1.0f, false},
+    {"fhd_1920x1080", {1920, 1080}, 1.0f, false},
+    {"portrait_720x1280", {720, 1280}, 1.0f, false},
     {"phone_390x844_dpr3", {390, 844}, 3.0f, true},
+    // the smallest upright window the desktop allows (640x360 is the smallest sideways)
+    {"least_upright_390x844", {390, 844}, 1.0f, false},
 };
 
 }  // namespace tavuli::screens
