@@ -57,7 +57,13 @@ PrefsText parsePrefsText(const std::string& text) {
   size_t bad = 0;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     const auto& v = it.value();
-    if (v.is_string()) {
+    if (it.key() == kGenerationKey) {
+      if (v.is_number_integer() && v.get<int64_t>() >= 0 &&
+          v.get<int64_t>() <= std::numeric_limits<int>::max())
+        out.generation = int(v.get<int64_t>());
+      else
+        ++bad;
+    } else if (v.is_string()) {
       out.values[it.key()] = v.get<std::string>();
     } else if (v.is_number_unsigned()) {
       // Checked before the signed case: a huge unsigned number must not wrap round.
@@ -79,14 +85,16 @@ PrefsText parsePrefsText(const std::string& text) {
   return out;
 }
 
-std::string formatPrefsText(const std::map<std::string, PrefValue>& values) {
+std::string formatPrefsText(const std::map<std::string, PrefValue>& values, int generation) {
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : values) {
+    if (key == kGenerationKey) continue;  // the store's own, given apart
     if (const auto* s = std::get_if<std::string>(&value))
       doc[key] = *s;
     else
       doc[key] = std::get<int>(value);
   }
+  if (generation > 0) doc[kGenerationKey] = generation;
   return doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -81,8 +81,16 @@ using PrefValue = std::variant<std::string, int>;
 
 // The stored text of a whole store, the same for every back end that keeps it as text (a file,
 // the browser's local storage): one JSON object whose values are strings or integers.
+// Every stored text is numbered: a store writes the generation it read (or last wrote) plus one,
+// and never writes over a stored text of a later generation than that, which only another game
+// (a second copy, another tab) can have written. A text without the number, as every save was
+// before it, is generation 0. The number is the store's own: it is not among the values the game
+// reads and writes.
+inline constexpr const char* kGenerationKey = "SAVE世代";
+
 struct PrefsText {
   std::map<std::string, PrefValue> values;  // every entry that could be read
+  int generation = 0;                       // kGenerationKey, 0 when it is absent
   bool damaged = false;                     // the text as a whole is not a sound store
   bool tooLarge = false;                    // damaged by its size alone: nothing was read
   std::string problem;                      // why it is damaged, for the log
@@ -93,12 +101,13 @@ struct PrefsText {
 inline constexpr size_t kMaxPrefsTextBytes = 1 << 20;
 
 // Reads a stored text. Entries that are neither text nor whole numbers in the int range are
-// left out and make the text damaged; so do a text that is not a JSON object and one larger
-// than kMaxPrefsTextBytes (which is not parsed at all).
+// left out and make the text damaged; so do a generation that is not a number from 0 up, a text
+// that is not a JSON object and one larger than kMaxPrefsTextBytes (which is not parsed at all).
 PrefsText parsePrefsText(const std::string& text);
-// The stored text of `values`, read back whole by parsePrefsText. Text that is not valid UTF-8
-// is written with replacement characters rather than failing.
-std::string formatPrefsText(const std::map<std::string, PrefValue>& values);
+// The stored text of `values` and, when it is above 0, `generation`; read back whole by
+// parsePrefsText. Text that is not valid UTF-8 is written with replacement characters rather
+// than failing.
+std::string formatPrefsText(const std::map<std::string, PrefValue>& values, int generation = 0);
 
 class MemoryPrefStore : public PrefStore {
  public:

@@ -54,6 +54,8 @@ struct FileStoreTest : StoreFolderTest {
     fs::remove_all(clean.parent_path());
     return text;
   }
+  // A world kept aside as a clean store keeps it: the same text, with no generation of its own.
+  std::string keptAside(int n) { return formatPrefsText(parsePrefsText(cleanRun({n})).values); }
   static void save(PrefStore& store, int n) {
     store.SetInt("n", n);
     store.SetString("名前", "マンモス" + std::to_string(n));
@@ -62,8 +64,10 @@ struct FileStoreTest : StoreFolderTest {
   }
 };
 
-// The calls one save makes, in order, found by recording a clean save.
+// The calls one save over an earlier one makes, in order, found by recording a clean save.
 std::vector<Call> callsOfOneSave(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  writeAll(file, "{\"n\": 0}");
   auto io = std::make_shared<FaultyFileIo>();
   Log quiet;
   JsonFilePrefStore store(file.string(), quiet, io);
@@ -80,7 +84,8 @@ TEST_F(FileStoreTest, AnyFailedCallOfASaveKeepsThePreviousSaveTellsThePlayerAndT
   const auto rename = std::find(calls.begin(), calls.end(), Call::Rename);
   ASSERT_NE(rename, calls.end());
   const std::string previous = cleanRun({1});
-  const std::string expectedNext = cleanRun({1, 2, 3});
+  // The save numbers only the writes that reached the file.
+  const std::string nextAfterLost = cleanRun({1, 3}), nextAfterKept = cleanRun({1, 2, 3});
 
   int cases = 0;
   for (Call kind : {Call::Open, Call::Write, Call::Fsync, Call::Close, Call::Rename}) {
@@ -117,7 +122,8 @@ TEST_F(FileStoreTest, AnyFailedCallOfASaveKeepsThePreviousSaveTellsThePlayerAndT
         EXPECT_EQ(store.GetInt("n"), 2) << "play goes on with the world in memory";
 
         save(store, 3);
-        EXPECT_EQ(readAll(file), expectedNext) << "the next save is the one a clean run makes";
+        EXPECT_EQ(readAll(file), afterRename ? nextAfterKept : nextAfterLost)
+            << "the next save is the one a clean run makes";
         const std::vector<SaveNotice> after = store.takeNotices();
         if (told)
           EXPECT_EQ(after, std::vector<SaveNotice>{SaveNotice::SavingAgain});
@@ -250,7 +256,7 @@ TEST_F(FileStoreTest, ASecondStoreOnTheSameSaveReadsItButNeverWrites) {
     EXPECT_EQ(readAll(file), first);
   }
   save(*owner, 2);
-  EXPECT_EQ(readAll(file), cleanRun({2})) << "the first store still saves";
+  EXPECT_EQ(readAll(file), cleanRun({1, 2})) << "the first store still saves";
   owner.reset();
   JsonFilePrefStore next(file.string(), log);
   EXPECT_TRUE(next.saving()) << "the lock goes with its store";
@@ -276,7 +282,7 @@ TEST_F(FileStoreTest, ASecondStoreSavesOnceTheFirstHasQuitLeavingTheSaveAsItWasR
     EXPECT_EQ(other.takeNotices(), std::vector<SaveNotice>{SaveNotice::SavingAgain});
     EXPECT_TRUE(other.saving());
     EXPECT_TRUE(other.saved());
-    EXPECT_EQ(readAll(file), cleanRun({51}));
+    EXPECT_EQ(readAll(file), storedBefore ? cleanRun({1, 51}) : cleanRun({51}));
     EXPECT_TRUE(strays().empty()) << "nothing kept aside";
     Log third;
     JsonFilePrefStore later(file.string(), third);
@@ -307,18 +313,18 @@ TEST_F(FileStoreTest, ASecondStoreKeepsItsWorldAsideRatherThanOverANewerSave) {
         EXPECT_EQ(other.takeNotices(), std::vector<SaveNotice>{SaveNotice::KeptAside});
         EXPECT_FALSE(other.saving());
         ASSERT_EQ(strays().size(), 1u);
-        EXPECT_EQ(readAll(dir / strays()[0]), cleanRun({51}));
+        EXPECT_EQ(readAll(dir / strays()[0]), keptAside(51));
         save(other, 52);  // plays on, still not over the newer save
       }
       keptAs = other.keepAsideUnsaved();  // as at quit
       EXPECT_FALSE(keptAs.empty());
       EXPECT_TRUE(other.takeNotices().empty());
     }
-    EXPECT_EQ(readAll(file), cleanRun({2})) << "the newer save stays whole";
+    EXPECT_EQ(readAll(file), cleanRun({1, 2})) << "the newer save stays whole";
     ASSERT_EQ(strays().size(), 1u) << "one world kept aside, brought up to date";
     EXPECT_EQ((dir / strays()[0]).string(), keptAs);
     EXPECT_EQ(strays()[0].rfind("prefs.json.other-copy-", 0), 0u) << strays()[0];
-    EXPECT_EQ(readAll(keptAs), cleanRun({firstQuits ? 52 : 50}));
+    EXPECT_EQ(readAll(keptAs), keptAside(firstQuits ? 52 : 50));
     owner.reset();
   }
 }
@@ -334,7 +340,7 @@ TEST_F(FileStoreTest, ALinkAtTheSavesPlaceIsWrittenThroughToItsTarget) {
     save(store, 2);
   }
   EXPECT_TRUE(fs::is_symlink(file)) << "the link stays a link";
-  EXPECT_EQ(readAll(target), cleanRun({2}));
+  EXPECT_EQ(readAll(target), cleanRun({1, 2}));
 
   // A damaged target is kept aside beside the target, and the link still leads to the new save.
   writeAll(target, "not json");

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,8 +24,9 @@ namespace fs = std::filesystem;
 struct Shelf {
   std::optional<std::string> text;
   std::vector<std::string> writes, keptAside;
-  std::string refuse;  // non-empty: every write fails with this reason
-  bool full = false;   // ... and the medium says it is for want of room
+  std::map<std::string, std::string> keptOther;  // a world kept beside a newer one, by where
+  std::string refuse;                            // non-empty: every write fails with this reason
+  bool full = false;                             // ... and the medium says it is for want of room
   bool unreadable = false, noRoomAside = false;
 };
 
@@ -50,6 +52,13 @@ class ShelfMedium : public SyncPrefStore::Medium {
     shelf_.keptAside.push_back(text);
     return "shelf.damaged";
   }
+  std::string keepOther(const std::string& text, const std::string& previous) override {
+    if (shelf_.noRoomAside) return "";
+    const std::string at =
+        previous.empty() ? "shelf.other-" + std::to_string(shelf_.keptOther.size()) : previous;
+    shelf_.keptOther[at] = text;
+    return at;
+  }
   std::string where() const override { return "the shelf"; }
 
  private:
@@ -58,6 +67,11 @@ class ShelfMedium : public SyncPrefStore::Medium {
 
 nlohmann::json parsed(const std::string& text) {
   return nlohmann::json::parse(text);
+}
+// The first save's text of `values`: numbered 1.
+nlohmann::json firstSave(nlohmann::json values) {
+  values[kGenerationKey] = 1;
+  return values;
 }
 
 TEST(SyncPrefStore, WritesOnlyAfterAChangeAndReadsItBack) {
@@ -72,7 +86,8 @@ TEST(SyncPrefStore, WritesOnlyAfterAChangeAndReadsItBack) {
     store.SetString("name", "草原");
     store.flush();
     ASSERT_EQ(shelf.writes.size(), 1u);
-    EXPECT_EQ(parsed(shelf.writes[0]), (nlohmann::json{{"intステージ", 3}, {"name", "草原"}}));
+    EXPECT_EQ(parsed(shelf.writes[0]),
+              firstSave(nlohmann::json{{"intステージ", 3}, {"name", "草原"}}));
     store.SetInt("intステージ", 3);  // the same value is no change
     store.flush();
     EXPECT_EQ(shelf.writes.size(), 1u);
@@ -112,7 +127,7 @@ TEST(SyncPrefStore, DamagedTextIsKeptAsideAndTheReadablePartKept) {
     ASSERT_TRUE(shelf.writes.empty()) << "written before the first flush";
     store.flush();  // the sound part is written back at once, without waiting for a change
     ASSERT_EQ(shelf.writes.size(), 1u);
-    EXPECT_EQ(parsed(shelf.writes[0]), c.kept);
+    EXPECT_EQ(parsed(shelf.writes[0]), firstSave(c.kept));
   }
 }
 
@@ -156,7 +171,7 @@ TEST(SyncPrefStore, RefusedWriteIsTriedAgainAndReportedOnce) {
   store.flush();  // room again: the change was not forgotten
   ASSERT_EQ(shelf.writes.size(), 1u);
   EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::SavingAgain});
-  EXPECT_EQ(parsed(shelf.writes[0]), (nlohmann::json{{"k", 1}}));
+  EXPECT_EQ(parsed(shelf.writes[0]), firstSave(nlohmann::json{{"k", 1}}));
 }
 
 // No room is what the medium says it is, whatever words its reason uses.
@@ -201,7 +216,7 @@ TEST(SyncPrefStore, ADamagedTextKeptAsideLaterLetsSavingResume) {
   store.flush();
   ASSERT_EQ(shelf.keptAside, std::vector<std::string>{"{\"a\": 1, \"b\": "});
   ASSERT_EQ(shelf.writes.size(), 1u);
-  EXPECT_EQ(parsed(shelf.writes[0]), (nlohmann::json{{"c", 3}}));
+  EXPECT_EQ(parsed(shelf.writes[0]), firstSave(nlohmann::json{{"c", 3}}));
   EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::Damaged});
   EXPECT_TRUE(store.saving());
   EXPECT_TRUE(store.saved());

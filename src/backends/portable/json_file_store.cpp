@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -57,6 +59,11 @@ bool fail(std::string* error, const std::string& what) {
   return false;
 }
 
+// The generation after `g`; the number stays at its top rather than wrapping round.
+int nextGeneration(int g) {
+  return g < std::numeric_limits<int>::max() ? g + 1 : g;
+}
+
 SaveNotice failureKind(int err) {
   if (err == ENOSPC || err == EDQUOT) return SaveNotice::NoSpace;
   if (err == EACCES || err == EPERM || err == EROFS) return SaveNotice::NotAllowed;
@@ -71,12 +78,15 @@ struct JsonFilePrefStore::WriteResult {
   bool ok = false;
   std::string error;  // what failed, for the log
   int err = 0;        // its errno
+  int newer = -1;     // not written: the stored save is of this later generation
 };
 
 // Takes the newest snapshot and writes it; snapshots handed in while one is being written
-// replace each other, so a burst of changes costs one write.
+// replace each other, so a burst of changes costs one write. Each write is numbered one past the
+// generation the store read or last wrote, and none is made over a stored save of a later one.
 struct JsonFilePrefStore::Writer {
-  Writer(FileIo& io, std::string path) : io(io), path(std::move(path)), thread([this] { run(); }) {}
+  Writer(FileIo& io, std::string path, int generation)
+      : io(io), path(std::move(path)), generation(generation), thread([this] { run(); }) {}
   ~Writer() {
     {
       std::lock_guard<std::mutex> lock(m);
@@ -85,7 +95,7 @@ struct JsonFilePrefStore::Writer {
     cv.notify_all();
     thread.join();
   }
-  void submit(std::string text) {
+  void submit(std::map<std::string, PrefValue> text) {
     {
       std::lock_guard<std::mutex> lock(m);
       pending = std::move(text);
@@ -109,8 +119,9 @@ struct JsonFilePrefStore::Writer {
   std::string path;
   std::mutex m;
   std::condition_variable cv, idle;
-  std::optional<std::string> pending;
+  std::optional<std::map<std::string, PrefValue>> pending;
   bool busy = false, stop = false;
+  int generation;  // read or last written by this store (the writer's own once it runs)
   std::vector<WriteResult> results;
   std::thread thread;  // last: starts once everything above exists
 
@@ -120,19 +131,79 @@ struct JsonFilePrefStore::Writer {
     for (;;) {
       cv.wait(lock, [this] { return stop || pending; });
       if (!pending) return;  // stopping with nothing left to write
-      std::string text = std::move(*pending);
+      const std::map<std::string, PrefValue> values = std::move(*pending);
       pending.reset();
       busy = true;
       lock.unlock();
-      WriteResult r;
-      r.ok = writeAtomically(io, path, text, &r.error);
-      r.err = r.ok ? 0 : errno;
+      WriteResult r = write(values);
       lock.lock();
       busy = false;
       results.push_back(std::move(r));
       idle.notify_all();
     }
   }
+
+  WriteResult write(const std::map<std::string, PrefValue>& values) {
+    WriteResult r;
+    // The lock is held, so only a game that does without it (a file system with no locks, the
+    // wasm build's store, a copy of the file put in place) can have saved since.
+    std::optional<std::string> stored;
+    if (!readStored(stored, r)) return r;
+    if (stored && unsure && *stored == unsure->first) generation = unsure->second;
+    unsure.reset();
+    const int found = stored ? parsePrefsText(*stored).generation : 0;
+    if (found > generation) {
+      r.newer = found;
+      return r;
+    }
+    const int next = nextGeneration(generation);
+    const std::string text = formatPrefsText(values, next);
+    r.ok = writeAtomically(io, path, text, &r.error);
+    r.err = r.ok ? 0 : errno;
+    if (r.ok)
+      generation = next;
+    else
+      unsure.emplace(text, next);  // it may be in place all the same (a failed folder sync)
+    return r;
+  }
+
+  // The save as it is now (none: nothing there); false, with the reason in `r`, when it cannot
+  // be read, and then nothing is written over it.
+  bool readStored(std::optional<std::string>& stored, WriteResult& r) {
+    const int fd = io.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) return true;
+      r.err = errno;
+      fail(&r.error, "cannot open " + path + " to compare it with the world read");
+      return false;
+    }
+    std::string text;
+    char buf[1 << 14];
+    for (;;) {
+      const ssize_t n = io.read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        r.err = errno;
+        fail(&r.error, "cannot read " + path + " to compare it with the world read");
+        io.close(fd);
+        return false;
+      }
+      if (n == 0) break;
+      text.append(buf, size_t(n));
+      if (text.size() > kMaxPrefsTextBytes) break;  // no save: its number reads 0
+    }
+    if (io.close(fd) != 0) {
+      r.err = errno;
+      fail(&r.error, "cannot close " + path + " after comparing it");
+      return false;
+    }
+    stored = std::move(text);
+    return true;
+  }
+
+  // The text of a write that failed, which may have reached the file all the same, and its
+  // generation.
+  std::optional<std::pair<std::string, int>> unsure;
 };
 
 // ---------------------------------------------------------------- opening
@@ -144,7 +215,7 @@ JsonFilePrefStore::JsonFilePrefStore(std::string path, Log& log, std::shared_ptr
       io_(io ? std::move(io) : std::make_shared<FileIo>()) {
   takeLock();
   read();
-  writer_ = std::make_unique<Writer>(*io_, target_);
+  writer_ = std::make_unique<Writer>(*io_, target_, generation_);
 }
 
 std::string JsonFilePrefStore::savedIn() const {
@@ -243,6 +314,7 @@ void JsonFilePrefStore::read() {
   }
   PrefsText stored = parsePrefsText(text);
   values_ = std::move(stored.values);
+  generation_ = stored.generation;
   readWhole_ = !stored.damaged;
   asRead_ = std::move(text);
   if (stored.damaged) keepAside(stored.problem);
@@ -402,8 +474,15 @@ void JsonFilePrefStore::DeleteKey(const std::string& key) {
 void JsonFilePrefStore::report(const std::vector<WriteResult>& results) {
   // A failure that repeats is reported once, not at every save; a save that works again says so
   // and re-arms the report.
+  bool superseded = false;
   for (const WriteResult& r : results) {
     unsaved_ = !r.ok;
+    if (r.newer >= 0) {
+      superseded = true;
+      log_.warn("Another game saved a newer world in " + path_ + " (generation " +
+                std::to_string(r.newer) + "); this one is not saved over it.");
+      continue;
+    }
     if (r.ok) {
       if (failing_) {
         failing_.reset();
@@ -418,11 +497,17 @@ void JsonFilePrefStore::report(const std::vector<WriteResult>& results) {
     log_.warn("The game could not be saved: " + r.error);
     tell(kind);
   }
+  if (superseded && hold_ != Hold::Superseded) {
+    hold_ = Hold::Superseded;
+    if (!keepAsideUnsaved().empty()) tell(SaveNotice::KeptAside);
+  }
 }
 
 void JsonFilePrefStore::flush() {
   if (writer_) report(writer_->takeResults());
   if (hold_ == Hold::InUse) retryLock();
+  // A world kept from a newer save follows play into its copy beside it.
+  if (hold_ == Hold::Superseded && dirty_ && !keepAsideUnsaved().empty()) dirty_ = false;
   if (!dirty_ || !writer_ || hold_ == Hold::InUse || hold_ == Hold::Superseded) return;
   if (hold_ != Hold::None) {
     if (!placeIsFree()) return;
@@ -441,7 +526,7 @@ void JsonFilePrefStore::flush() {
   }
   dirty_ = false;
   submitted_ = true;
-  writer_->submit(formatPrefsText(values_));
+  writer_->submit(values_);
 }
 
 void JsonFilePrefStore::waitIdle() {

@@ -26,7 +26,9 @@ class Log;
 //    the lock again now and then. Once it has it, it saves from then on if the save is still the
 //    one it read; if the other game saved a newer world meanwhile, that save stays and this
 //    store's world is kept beside it under a dated name (".other-copy-DATE"), as it is at exit
-//    when the lock never came free.
+//    when the lock never came free. Every write is numbered (kGenerationKey): a save of a later
+//    generation than this store read or wrote, which a game without the lock put there, is
+//    never written over either; this store's world is kept beside it in the same way.
 // In each case, and when a save fails, the player is told (SaveNotice). Saving resumes when the
 // place of an unreadable or damaged file becomes free (the player moved the file away).
 class JsonFilePrefStore : public MemoryPrefStore {
@@ -77,6 +79,7 @@ class JsonFilePrefStore : public MemoryPrefStore {
   Hold hold_ = Hold::None;
   int lockFd_ = -1;
   std::optional<std::string> asRead_;  // the stored bytes at the start (none: nothing stored)
+  int generation_ = 0;                 // their generation (kGenerationKey)
   bool readWhole_ = true;              // they were read and are a sound save
   std::string otherCopy_;              // where this store's world is kept aside, once it is
   bool asideFresh_ = false;            // and it holds the world as it is now

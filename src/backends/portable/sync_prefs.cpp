@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
 #include "backends/portable/file_io.h"
@@ -28,6 +29,7 @@ SyncPrefStore::SyncPrefStore(std::unique_ptr<Medium> medium, Log& log)
   if (!text) return;
   PrefsText read = parsePrefsText(*text);
   values_ = std::move(read.values);
+  generation_ = read.generation;
   if (!read.damaged) {
     stored_ = std::move(*text);
     return;
@@ -97,18 +99,66 @@ void SyncPrefStore::DeleteKey(const std::string& key) {
   if (values_.erase(key)) dirty_ = true;
 }
 
+bool SyncPrefStore::mayWrite(Medium::Refusal& refusal) {
+  std::optional<std::string> now;
+  if (!medium_->read(now)) {
+    refusal.why = "the stored save could not be read to compare it with the world read";
+    return false;
+  }
+  if (now && unsure_ && *now == unsure_->first) generation_ = unsure_->second;
+  unsure_.reset();
+  const int found = now ? parsePrefsText(*now).generation : 0;
+  if (found <= generation_) return true;
+  log_.warn("Another game saved a newer world in " + medium_->where() + " (generation " +
+            std::to_string(found) + ", this one read " + std::to_string(generation_) +
+            "); this one is not saved over it.");
+  superseded_ = true;
+  keepOther();
+  return false;
+}
+
+void SyncPrefStore::keepOther() {
+  const std::string at = medium_->keepOther(formatPrefsText(values_), otherAt_);
+  if (at.empty()) {
+    // Tried again at the next flush, as a failed save is.
+    if (lastError_ != "kept aside") {
+      log_.warn("The world of this game could not be kept beside the newer one in " +
+                medium_->where() + " either.");
+      tell(SaveNotice::WriteFailed);
+    }
+    lastError_ = "kept aside";
+    return;
+  }
+  if (otherAt_.empty()) {
+    log_.warn("The world of this game is kept as " + at + ".");
+    tell(SaveNotice::KeptAside);
+  }
+  otherAt_ = at;
+  lastError_.clear();
+  dirty_ = false;
+}
+
 void SyncPrefStore::flush() {
   if (!dirty_) return;
   if (aside_ && !keepAside(*aside_)) return;
   if (keepOff_) return;
+  if (superseded_) return keepOther();
   Medium::Refusal refusal;
-  if (medium_->write(formatPrefsText(values_), refusal)) {
-    dirty_ = false;
-    written_ = true;
-    stored_.clear();
-    if (!lastError_.empty()) tell(SaveNotice::SavingAgain);
-    lastError_.clear();
-    return;
+  if (!mayWrite(refusal)) {
+    if (superseded_) return;
+  } else {
+    const int next = generation_ < std::numeric_limits<int>::max() ? generation_ + 1 : generation_;
+    const std::string text = formatPrefsText(values_, next);
+    if (medium_->write(text, refusal)) {
+      generation_ = next;
+      dirty_ = false;
+      written_ = true;
+      stored_.clear();
+      if (!lastError_.empty()) tell(SaveNotice::SavingAgain);
+      lastError_.clear();
+      return;
+    }
+    unsure_.emplace(text, next);
   }
   // Still dirty: the next flush tries again. A medium that stays unwritable (storage full) is
   // reported once, not at every frame.
@@ -136,6 +186,19 @@ bool FileMedium::write(const std::string& text, Refusal& refusal) {
   if (JsonFilePrefStore::writeAtomically(io, path_, text, &refusal.why)) return true;
   refusal.full = errno == ENOSPC || errno == EDQUOT;
   return false;
+}
+
+std::string FileMedium::keepOther(const std::string& text, const std::string& previous) {
+  std::error_code ec;
+  std::string aside = previous;
+  if (aside.empty()) {
+    aside = path_ + ".other-copy";
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+      aside = path_ + ".other-copy-" + std::to_string(n);
+  }
+  FileIo io;
+  std::string error;
+  return JsonFilePrefStore::writeAtomically(io, aside, text, &error) ? aside : std::string();
 }
 
 std::string FileMedium::keepAside(const std::string&) {

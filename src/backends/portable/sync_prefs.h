@@ -3,7 +3,10 @@
 // text lives is the medium's business: one key of the browser's localStorage, or one file. It
 // reads and writes the same text as the file store (parsePrefsText, formatPrefsText); a damaged
 // text is kept aside before anything is written over it, what could still be read is kept, and
-// the player is told (SaveNotice) as with the file store.
+// the player is told (SaveNotice) as with the file store. Every write is numbered
+// (kGenerationKey) one past the generation read or last written, after a look at the stored
+// text: one of a later generation, which another game (another tab) saved, is never written
+// over; this store's world is kept aside beside it instead, and follows play there.
 #pragma once
 
 #include <memory>
@@ -35,6 +38,9 @@ class SyncPrefStore : public MemoryPrefStore {
     // Keeps a damaged text where a later write cannot reach it; where it went, "" when it could
     // not (tried again at later saves).
     virtual std::string keepAside(const std::string& text) = 0;
+    // Keeps this game's world (`text`) beside a newer stored one: at `previous` when it was
+    // kept there before, otherwise in a new place. Where it went, "" when it could not.
+    virtual std::string keepOther(const std::string& text, const std::string& previous) = 0;
     // Where the text lives, for messages.
     virtual std::string where() const = 0;
     // Where it lives, in the player's words (the settings show it).
@@ -50,8 +56,8 @@ class SyncPrefStore : public MemoryPrefStore {
   void SetInt(const std::string& key, int value) override;
   void DeleteKey(const std::string& key) override;
   void flush() override;
-  bool saving() const override { return !keepOff_; }
-  bool saved() const override { return !keepOff_ && !dirty_; }
+  bool saving() const override { return !keepOff_ && !superseded_; }
+  bool saved() const override { return saving() && !dirty_; }
   void keepAsideDamaged(const std::string& why) override;
   std::string savedIn() const override { return medium_->toldToPlayer(); }
 
@@ -59,6 +65,8 @@ class SyncPrefStore : public MemoryPrefStore {
   // player; and where the damaged text was kept ("" when it could not be kept).
   const std::string& damage() const { return damage_; }
   const std::string& keptAt() const { return keptAt_; }
+  // The generation of the stored text last read or written (kGenerationKey).
+  int generation() const { return generation_; }
 
  private:
   std::unique_ptr<Medium> medium_;
@@ -73,6 +81,15 @@ class SyncPrefStore : public MemoryPrefStore {
   std::string stored_;                // the text as read, until it is first written over
   std::optional<std::string> aside_;  // a damaged text still to be kept aside
   bool written_ = false;
+  int generation_ = 0;
+  // The text of a write that failed, which may have landed all the same, and its generation.
+  std::optional<std::pair<std::string, int>> unsure_;
+  // A newer stored text is in place: this world is kept beside it (at `otherAt_` once it is).
+  bool superseded_ = false;
+  std::string otherAt_;
+  // Compares the stored text with the generation read; false when it must not be written over.
+  bool mayWrite(Medium::Refusal& refusal);
+  void keepOther();
 };
 
 // One file, replaced atomically at every write; a damaged one is renamed aside with a number.
@@ -82,6 +99,7 @@ class FileMedium : public SyncPrefStore::Medium {
   bool read(std::optional<std::string>& text) override;
   bool write(const std::string& text, Refusal& refusal) override;
   std::string keepAside(const std::string& text) override;
+  std::string keepOther(const std::string& text, const std::string& previous) override;
   std::string where() const override { return path_; }
 
  private:

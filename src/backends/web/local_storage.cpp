@@ -52,12 +52,15 @@ EM_JS(int, tavuli_storage_set, (const char* key, const char* value, int length, 
 });
 // clang-format on
 
-// Keeps a damaged value under a key of its own, KEY.damaged-TIME or KEY.damaged-TIME-N, and at
-// most three such keys: the oldest go, first to make room for the new one when storage is full,
-// then any beyond three. The key used (malloc'd), or 0 when it could not be kept.
+// Keeps a value under a key of its own, KEY.KIND-TIME or KEY.KIND-TIME-N (or `previous`, when it
+// is one of those: the same world kept again), and at most three keys of a kind: the oldest go,
+// first to make room for the new one when storage is full, then any beyond three. The key used
+// (malloc'd), or 0 when it could not be kept.
 // clang-format off
-EM_JS(char*, tavuli_storage_keep_aside, (const char* key, const char* value, int length), {
-  var base = UTF8ToString(key) + ".damaged-";
+EM_JS(char*, tavuli_storage_keep_aside, (const char* key, const char* kind, const char* value,
+                                         int length, const char* previous), {
+  var base = UTF8ToString(key) + "." + UTF8ToString(kind) + "-";
+  var again = UTF8ToString(previous);
   var s;
   try {
     s = window.localStorage;
@@ -79,7 +82,8 @@ EM_JS(char*, tavuli_storage_keep_aside, (const char* key, const char* value, int
     var text = new TextDecoder().decode(HEAPU8.subarray(value, value + length));
     var t = Date.now();
     var name = base + t;
-    for (var n = 2; s.getItem(name) !== null; ++n) name = base + t + "-" + n;
+    if (again.indexOf(base) === 0) name = again;
+    else for (var n = 2; s.getItem(name) !== null; ++n) name = base + t + "-" + n;
     for (;;) {
       try {
         s.setItem(name, text);
@@ -147,7 +151,13 @@ bool LocalStorageMedium::write(const std::string& text, Refusal& refusal) {
 }
 
 std::string LocalStorageMedium::keepAside(const std::string& text) {
-  return taken(tavuli_storage_keep_aside(key_.c_str(), text.data(), int(text.size())));
+  return taken(
+      tavuli_storage_keep_aside(key_.c_str(), "damaged", text.data(), int(text.size()), ""));
+}
+
+std::string LocalStorageMedium::keepOther(const std::string& text, const std::string& previous) {
+  return taken(tavuli_storage_keep_aside(key_.c_str(), "other-tab", text.data(), int(text.size()),
+                                         previous.c_str()));
 }
 
 void askForPersistentStorage() {
