@@ -89,12 +89,14 @@ struct App {
   // not in it), and its number.
   double longestWork = 0;
   long longestAt = 0;
+  // The world went to another tab (the page's tabs.js): saved, and no frame nor save after.
+  bool stopped = false;
 };
 
 std::unique_ptr<App> gApp;
 
 void saveNow() {
-  if (!gApp || !gApp->game) return;
+  if (!gApp || !gApp->game || gApp->stopped) return;
   if (!saveOnQuit(*gApp->game))
     emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "tavuli: the game could not be saved");
 }
@@ -223,6 +225,19 @@ extern "C" {
 // The page's "quit": it was hidden or is being left. Saves as the desktop does on quitting.
 EMSCRIPTEN_KEEPALIVE void tavuli_page_hidden() {
   saveNow();
+}
+
+// Another tab plays the world from now on: this one saves it for that tab to load, and stops.
+// 1 when the world is saved.
+EMSCRIPTEN_KEEPALIVE int tavuli_page_stop() {
+  if (!gApp || !gApp->game) return 0;
+  App& a = *gApp;
+  if (a.stopped) return 1;
+  a.canvas.releaseAll();
+  const bool saved = saveOnQuit(*a.game);
+  a.stopped = true;
+  emscripten_cancel_main_loop();
+  return saved ? 1 : 0;
 }
 
 // The world as the headless runner prints it, and how the page is doing.

@@ -55,7 +55,9 @@
     window.AudioContext = Tracked;
     window.webkitAudioContext = Tracked;
   }
+  var stopped = false;  // the world went to another tab (tabs.js)
   function unlockSound() {
+    if (stopped) return;
     contexts.forEach(function (c) {
       if (c.state === "suspended") c.resume().catch(function () {});
     });
@@ -99,7 +101,14 @@
   window.tavuli = {
     state: function () { return JSON.parse(UTF8ToString(Module._tavuli_state())); },
     layout: function () { return JSON.parse(UTF8ToString(Module._tavuli_layout())); },
-    sound: function () { return contexts.map(function (c) { return c.state; }); }
+    sound: function () { return contexts.map(function (c) { return c.state; }); },
+    // Another tab plays the world from now on: saved, and no more frames or sound here.
+    stop: function () {
+      stopped = true;
+      var saved = Module.calledRun && Module._tavuli_page_stop();
+      contexts.forEach(function (c) { c.suspend().catch(function () {}); });
+      return !!saved;
+    }
   };
 
   window.Module = {
@@ -117,7 +126,9 @@
   var script = document.createElement("script");
   script.src = "tavuli.js";
   script.onerror = function () { fail("ゲームを読み込めませんでした。接続を確かめて、読み込み直してください。"); };
-  document.body.appendChild(script);
+  // Only once this tab plays the world: another tab may be playing it (tabs.js).
+  if (window.tavuliTabs) window.tavuliTabs.whenPlaying(function () { document.body.appendChild(script); });
+  else document.body.appendChild(script);
 
   if ("serviceWorker" in navigator && window.isSecureContext) {
     navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("tavuli: no offline copy: " + e); });

@@ -142,7 +142,10 @@ void SyncPrefStore::flush() {
   if (!dirty_) return;
   if (aside_ && !keepAside(*aside_)) return;
   if (keepOff_) return;
-  if (superseded_) return keepOther();
+  if (superseded_) {
+    keepOther();  // play goes on into the copy beside the newer save
+    return;
+  }
   Medium::Refusal refusal;
   if (!mayWrite(refusal)) {
     if (superseded_) return;
