@@ -64,11 +64,26 @@ async function walk(page, key = "KeyW") {
 // Leaving the page, as the browser tells it: the game saves as on quitting.
 const leave = (page) => page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
 
-describe("two tabs on one world", () => {
+// The browsers the tabs speak through: Web Locks, or where they are missing a BroadcastChannel,
+// or where that is missing too, storage events.
+const BROWSERS = [
+  { name: "with Web Locks", without: () => {} },
+  { name: "without Web Locks", without: () => Object.defineProperty(navigator, "locks", { value: undefined }) },
+  {
+    name: "without Web Locks or BroadcastChannel",
+    without: () => {
+      Object.defineProperty(navigator, "locks", { value: undefined });
+      window.BroadcastChannel = undefined;
+    },
+  },
+];
+
+for (const kind of BROWSERS) describe(`two tabs on one world, ${kind.name}`, () => {
   let context, a, b, left;
 
   before(async () => {
     context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    await context.addInitScript(kind.without);
     a = await open(context, "A");
     await firstFrame(a);
   });
