@@ -221,12 +221,13 @@
   }
 
   window.tavuliTabs = {
-    // Runs `load` once this tab plays the world.
+    // Runs `load` once this tab plays the world. Asked only by a page that can show the game,
+    // so that a browser that cannot holds no lock and says why.
     whenPlaying: function (load) {
+      if (start) return;
       start = load;
-      if (state === "playing") load();
+      begin();
     },
     state: function () { return state; }
   };
-  begin();
 })();
