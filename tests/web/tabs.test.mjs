@@ -156,6 +156,38 @@ for (const kind of BROWSERS) describe(`two tabs on one world, ${kind.name}`, () 
   });
 });
 
+describe("a hand-over whose save fails", () => {
+  let context;
+  after(async () => {
+    await context?.close();
+  });
+
+  it("the stopped tab says its last steps could not be saved", async () => {
+    context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const a = await open(context, "A");
+    await firstFrame(a);
+    await leave(a);
+    const before = await stored(a);
+    await walk(a);
+    // The storage is full from now on, for this tab's save.
+    await a.evaluate((key) => {
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) {
+        if (k === key) throw new DOMException("full", "QuotaExceededError");
+        return setItem.call(this, k, v);
+      };
+    }, SAVE);
+    const b = await open(context, "B");
+    await b.waitForFunction(() => !!document.getElementById("tabs-play"), null, WAIT);
+    await b.click("#tabs-play");
+    await a.waitForFunction(() => /このタブは止めました/.test(document.getElementById("tabs")?.textContent || ""), null, WAIT);
+    assert.match(await tabsText(a), /最後に遊んだ分は保存できませんでした/);
+    await firstFrame(b);
+    assert.equal(await stored(b), before);
+    assert.deepEqual(problems, []);
+  });
+});
+
 describe("two tabs that cannot hear each other", () => {
   let context;
 

@@ -154,12 +154,15 @@
     (function stop() {
       // A game still loading has not read the world yet: it stops once it has started.
       if (!window.Module || !window.Module.calledRun) return setTimeout(stop, 100);
-      if (window.tavuli && window.tavuli.stop) window.tavuli.stop();
+      var saved = !!(window.tavuli && window.tavuli.stop && window.tavuli.stop());
       state = "stopped";
       post("released", {generation: storedGeneration()});
       if (release) release();
       release = null;
-      show("別のタブで遊んでいます。|このタブは止めました。", takeBack);
+      // The game has told why it could not save (storage full, refused); the player must know
+      // that the other tab does not have this tab's last steps.
+      show("別のタブで遊んでいます。|このタブは止めました。" +
+           (saved ? "" : "\nこのタブで最後に遊んだ分は|保存できませんでした。"), takeBack);
     })();
   }
 
