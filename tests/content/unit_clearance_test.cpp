@@ -38,7 +38,8 @@ glm::vec3 scaleOf(const GameObject& o) {
 // The drawn parts under `o` standing higher than `knee` over `ground` (-1e9: every part).
 void footprints(const GameObject& o, float ground, float knee, ObjectId skip,
                 std::vector<Footprint>& out) {
-  if (!o.activeSelf() || o.id() == skip) return;
+  if (!o.activeSelf() || o.id() == skip || (knee > 0.0f && UnitLooks::walkedThrough(o.name)))
+    return;
   if (const MeshRenderer* r = o.get<MeshRenderer>(); r && r->enabled && r->mesh) {
     const glm::vec3 half = glm::abs(r->mesh->size * scaleOf(o)) * 0.5f;
     const glm::vec3 p = o.position();
@@ -87,7 +88,8 @@ struct Crowd {
 };
 
 // Every kind of unit, alone and two at once, on each tile whose prop a unit can stand by: no
-// part of its body stands in a part of the prop's body (stones, logs, flame, walls, trunks).
+// part of its body stands in a part of the prop's body (stones, logs, flame, walls, trunks; the
+// grass, grain and bushes it walks through are none), and it is drawn near its place.
 TEST(UnitClearance, NoUnitIsDrawnInsideThePropOnItsTile) {
   struct Prop {
     const char* code;
@@ -120,21 +122,31 @@ TEST(UnitClearance, NoUnitIsDrawnInsideThePropOnItsTile) {
       for (const char* kind : crowd) placed.push_back({i, &c.place(kind, int(1 + 2 * i), 6)});
     c.frames(240);
     for (const auto& [i, unit] : placed) {
-      const Hex& h = c.tile(int(1 + 2 * i), 6);
-      ASSERT_TRUE(h.SlotTransform追加OBJ) << props[i].code << "-" << props[i].stage;
+      // Units live meanwhile and may have walked on: the prop of the tile each stands on now.
+      const glm::vec3 at = unit->gameObject().position();
+      const auto cell = grid::cellAt(at);
+      ASSERT_TRUE(cell);
+      const Hex& h = c.tile(cell->column, cell->row);
+      const glm::vec3 drawn = unit->ThisObjTransform->position();
+      // Two big bodies share a tile's width between them, but neither is drawn as far as the
+      // place of a unit on the next tile.
+      EXPECT_LT(glm::distance(glm::vec2(drawn.x, drawn.z), glm::vec2(at.x, at.z)),
+                grid::kColumnStep)
+          << unit->gameObject().name << " is drawn on the next tile";
+      if (!h.SlotTransform追加OBJ) continue;
       const GameObject& prop = *h.SlotTransform追加OBJ;
-      kinds.insert(prop.name);
-
       std::vector<Footprint> body;
       footprints(prop, h.gameObject().position().y, UnitLooks::kPropKnee, {}, body);
-      EXPECT_FALSE(body.empty()) << prop.name;
+      if (body.empty()) continue;  // grass and grain, walked through
+      kinds.insert(prop.name);
       EXPECT_EQ(overlap(unitFootprint(*unit), body), "")
           << unit->gameObject().name << " on " << prop.name << " (" << props[i].code << "-"
           << props[i].stage << ")";
     }
   }
-  // The fire and both huts are among the props checked.
-  for (const char* name : {"Obj_焚き火(Clone)", "Obj_屋根(Clone)", "Obj_屋根マンモス(Clone)"})
+  // The fire, both huts and the trees are among the props checked.
+  for (const char* name :
+       {"Obj_焚き火(Clone)", "Obj_屋根(Clone)", "Obj_屋根マンモス(Clone)", "Obj_樹木(Clone)"})
     EXPECT_TRUE(kinds.count(name)) << name;
 }
 

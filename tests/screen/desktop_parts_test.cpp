@@ -932,7 +932,7 @@ TEST_F(GatherTest, GroundNamesFadeWithDistanceAndSignsWearAWideOutline) {
     l.overScene = over;
   };
   label("Near", 0, false);
-  label("Middle", 14, false);
+  label("Middle", 12, false);
   label("Far", 60, false);
   label("Sign", 60, true);
   SceneGatherer g(atlas_);

@@ -55,6 +55,7 @@ void extent(const GameObject& o, glm::vec3 scale, const glm::vec3& centre, float
 // drawn at and `ground` the height of the tile's top.
 void bodiesUnder(const GameObject& o, glm::vec3 scale, float ground,
                  std::vector<UnitLooks::Round>& out) {
+  if (UnitLooks::walkedThrough(o.name)) return;
   scale *= o.node().localScale;
   if (const MeshRenderer* r = o.get<MeshRenderer>(); r && r->enabled && r->mesh) {
     const glm::vec3 half = glm::abs(r->mesh->size * scale) * 0.5f;
@@ -86,6 +87,12 @@ void pushOut(glm::vec2& c, glm::vec2 from, float apart, float share, glm::vec2 t
 }
 
 }  // namespace
+
+bool UnitLooks::walkedThrough(const std::string& part) {
+  for (const char* plant : {"Tuft", "Stalk", "Reeds", "Bush"})
+    if (part.rfind(plant, 0) == 0) return true;
+  return false;
+}
 
 void UnitLooks::propBodies(const GameObject& prop, std::vector<Round>& out) {
   const GameObject* tile = prop.scene().resolve(prop.node().parent);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,8 @@ class UnitLooks : public ComponentOf<UnitLooks>, public Bindable {
   static constexpr float kOneTile = 2.0f;
   // The line side by side turns this far (radians) from the view's right into its depth.
   static constexpr float kSpreadTurn = 0.5f;
-  // A prop's part is part of its body when it stands this high above the tile and is this wide:
-  // blades of grass and stalks are walked through, trunks, walls and stones are not.
+  // A prop's part is part of its body when it stands this high above the tile and is this wide,
+  // and is no plant a unit walks through (see walkedThrough): trunks, walls and stones are.
   static constexpr float kPropKnee = 0.25f, kPropThin = 0.12f;
   static constexpr float kPropGap = 0.08f;  // between a body and a prop's body
   static constexpr double kGrowSeconds = 0.45;
@@ -68,6 +69,9 @@ class UnitLooks : public ComponentOf<UnitLooks>, public Bindable {
     glm::vec2 centre;
     float radius;
   };
+  // Whether a prop's part of this name, and all under it, is a plant a unit walks through: tufts
+  // of grass, stalks of grain, reeds and bushes.
+  static bool walkedThrough(const std::string& part);
   // The footprints of the parts of `prop` that make its body (see kPropKnee), added to `out`.
   static void propBodies(const GameObject& prop, std::vector<Round>& out);
 
