@@ -28,29 +28,41 @@ float drawnOpacity(const GameObject& prop) {
   return least;
 }
 
-// The hut and the jungle, each on the tile in front of the followed unit, and the same on a tile
-// beside the view.
+// The tallest part the player sees of a prop.
+const GameObject* tallest(const GameObject& prop) {
+  const GameObject* best = nullptr;
+  float top = -1e9f;
+  std::vector<const GameObject*> open = {&prop};
+  while (!open.empty()) {
+    const GameObject* o = open.back();
+    open.pop_back();
+    if (!o->activeSelf()) continue;
+    if (const MeshRenderer* r = o->get<MeshRenderer>(); r && r->enabled && r->mesh)
+      if (o->position().y > top) {
+        top = o->position().y;
+        best = o;
+      }
+    for (const ObjectRef& c : o->children()) open.push_back(c.get());
+  }
+  return best;
+}
+
+// A hut, the jungle and a glacier wall, each on a tile in front of the followed unit, and the
+// same on a tile beside the view.
 TEST(SightFade, WhatStandsInFrontOfTheFollowedUnitFadesAndWhatStandsBesideDoesNot) {
   struct Case {
     const char* code;
     int stage;
-  } cases[] = {{"21", 5}, {"91", 0}};
+  } cases[] = {{"21", 5}, {"91", 0}, {"71", 0}};
   for (const Case& k : cases) {
     GameWorld w{{}, {{"MapRemake - 1", test::mapTable("20")}}};
     w.start();
-    Unit& human = *w.map->Unit配置("人類", Ref<Hex>(w.tile(8, 8)));
-    w.camera->Transform追跡対象 = human.gameObject().ref();
-    GameObject& followed = human.gameObject();
     const GameObject& eye = *w.camera->TransformCamera;
     glm::vec3 toward = -eye.forward();
     toward.y = 0.0f;
     toward = glm::normalize(toward);
     const glm::vec3 right(toward.z, 0.0f, -toward.x);
-    // The neighbour a row nearer the camera, half a tile aside, and one two tiles aside of it.
-    const auto front = grid::cellAt(followed.position() + toward * 3.0f + right * 2.0f);
-    const auto beside = grid::cellAt(followed.position() + toward * 3.0f + right * 10.0f);
-    ASSERT_TRUE(front && beside);
-    Hex* tiles[] = {w.tile(front->column, front->row), w.tile(beside->column, beside->row)};
+    Hex* tiles[] = {w.tile(8, 9), w.tile(10, 9)};
     for (Hex* h : tiles) {
       h->stringMapNum = k.code;
       h->int段階 = k.stage;
@@ -60,10 +72,14 @@ TEST(SightFade, WhatStandsInFrontOfTheFollowedUnitFadesAndWhatStandsBesideDoesNo
     const GameObject& inFront = *tiles[0]->SlotTransform追加OBJ;
     const GameObject& aside = *tiles[1]->SlotTransform追加OBJ;
     for (int i = 0; i < 40; ++i) w.engine.frame(kFrame);  // the props grow in
-    // The unit stands right behind the prop, as seen from the camera.
-    const glm::vec3 c = tiles[0]->gameObject().position();
-    followed.setPosition({c.x, followed.position().y, c.z - toward.z * 1.8f});
-    w.camera->ThisTransform->setPosition(followed.position());
+    // What the camera follows stands right behind the prop's tallest part, as seen from the
+    // camera (a unit could not stand on a glacier wall's tile; the rig follows any node).
+    const GameObject* top = tallest(inFront);
+    ASSERT_TRUE(top) << k.code;
+    ObjectRef followed = w.engine.scene.create("Followed");
+    followed->setPosition(glm::vec3(top->position().x, 0.0f, top->position().z) - toward * 1.2f);
+    w.camera->Transform追跡対象 = followed;
+    w.camera->ThisTransform->setPosition(followed->position());
     w.engine.frame(kFrame);
     const float first = drawnOpacity(inFront);
     EXPECT_GT(first, 0.6f) << k.code << ": it fades, not vanishes";
@@ -71,9 +87,9 @@ TEST(SightFade, WhatStandsInFrontOfTheFollowedUnitFadesAndWhatStandsBesideDoesNo
     for (int i = 0; i < 60; ++i) w.engine.frame(kFrame);
     EXPECT_LT(drawnOpacity(inFront), SightFade::kFaded + 0.05f) << k.code << " stays whole";
     EXPECT_EQ(drawnOpacity(aside), 1.0f) << k.code << " beside the view fades";
-    // The unit walks away to the side: the view is clear and the prop whole again, in its own
-    // materials.
-    human.gameObject().setPosition(followed.position() - right * 12.0f);
+    // What it follows moves away to the side: the view is clear and the prop whole again, in its
+    // own materials.
+    followed->setPosition(followed->position() - right * 12.0f);
     for (int i = 0; i < 240; ++i) w.engine.frame(kFrame);
     EXPECT_EQ(drawnOpacity(inFront), 1.0f) << k.code;
     EXPECT_EQ(w.camera->sight().shownOf(inFront.id()), 1.0f) << k.code;
