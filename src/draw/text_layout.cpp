@@ -247,8 +247,9 @@ float roomAfterInk(const Glyph& g) {
 }
 
 // A comma between digits ("4,14") is drawn this many times its size, grown from its top left:
-// at a small size its tail, a pixel or two, is lost and it reads as a full stop.
-constexpr float kDigitComma = 1.5f;
+// at a far tile's size its tail, a pixel or two, is lost and it reads as a full stop. (The tile
+// names stand high enough over the ground for the longer tail to show.)
+constexpr float kDigitComma = 1.6f;
 
 }  // namespace
 

@@ -337,14 +337,15 @@ TEST_F(TextTest, ACommaBetweenDigitsIsDrawnLargeEnoughToShowItsTail) {
     return block.glyphs.size() > k ? block.glyphs[k] : LaidGlyph{};
   };
   const LaidGlyph between = glyph("4,14", 1), elsewhere = glyph("a,b", 1), digit = glyph("4,14", 0);
-  EXPECT_GT(between.p1.y - between.p0.y, (elsewhere.p1.y - elsewhere.p0.y) * 1.4f);
+  const float grown = (between.p1.y - between.p0.y) / (elsewhere.p1.y - elsewhere.p0.y);
+  EXPECT_GT(grown, 1.4f);
   EXPECT_GT(between.p1.x - between.p0.x, (elsewhere.p1.x - elsewhere.p0.x) * 1.4f);
   EXPECT_GT(between.p1.y, digit.p1.y + 10.0f) << "the tail ends at the digits' foot";
   // and it stays clear of the digits either side
   const LaidGlyph after = glyph("4,14", 2);
   const float pad = 100.0f * float(GlyphAtlas::kPadding) / GlyphAtlas::kRasterEm;
   EXPECT_GT(between.p0.x + pad, digit.p1.x - pad);
-  EXPECT_GT(after.p0.x + pad, between.p1.x - pad * 1.5f);
+  EXPECT_GT(after.p0.x + pad, between.p1.x - pad * grown);
 }
 
 // New glyphs over several shelves: every texel they wrote, and the empty row around each one
