@@ -246,6 +246,11 @@ float roomAfterInk(const Glyph& g) {
   return g.visible ? std::max(0.0f, g.advance - inkRight - kGap) : 0.0f;
 }
 
+// A comma between digits ("4,14") is drawn this many times its size, grown from its top left:
+// at a far tile's size its tail, a pixel or two, is lost and it reads as a full stop. (The tile
+// names stand high enough over the ground for the longer tail to show.)
+constexpr float kDigitComma = 1.6f;
+
 }  // namespace
 
 void TextLayouter::layout(const std::string& richText, const Color& base, float fontSize,
@@ -270,6 +275,14 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
         if (prev && prev != '\n') adv += atlas_.kerning(prev, cp) * fontSize;
         if (isDigit(cp) && isDigit(beforePrev) && (prev == ',' || prev == '.'))
           adv -= roomAfterInk(atlas_.glyph(prev)) * fontSize;
+        if (isDigit(cp) && isDigit(beforePrev) && prev == ',' && !items_.empty()) {
+          // The grown comma's ink reaches further right by as much as it grew.
+          const Glyph& comma = atlas_.glyph(prev);
+          const float pad = float(GlyphAtlas::kPadding) / GlyphAtlas::kRasterEm;
+          items_.back().grow = kDigitComma;
+          items_.back().advance += std::max(0.0f, comma.offset1.x - comma.offset0.x - pad) *
+                                   (kDigitComma - 1.0f) * fontSize;
+        }
       }
       items_.push_back({cp, color, adv, flagsOf(cp), scriptOf(cp)});
       beforePrev = prev;
@@ -303,15 +316,19 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
       const Item& it = items_[k];
       const Glyph& g = atlas_.glyph(it.cp);
       // kerning sits in the advance; apply it before the glyph so pairs close up
-      float kern = k > begin ? it.advance - g.advance * fontSize : 0.0f;
+      float grown = 0.0f;  // what a grown glyph's advance holds beyond its own
+      if (it.grow != 1.0f)
+        grown = std::max(0.0f, g.offset1.x - g.offset0.x -
+                                   float(GlyphAtlas::kPadding) / GlyphAtlas::kRasterEm) *
+                (it.grow - 1.0f) * fontSize;
+      float kern = k > begin ? it.advance - grown - g.advance * fontSize : 0.0f;
       x += kern;
-      if (g.visible)
-        out.glyphs.push_back({{x + g.offset0.x * fontSize, baseline + g.offset0.y * fontSize},
-                              {x + g.offset1.x * fontSize, baseline + g.offset1.y * fontSize},
-                              g.uv0,
-                              g.uv1,
-                              it.color});
-      x += g.advance * fontSize;
+      if (g.visible) {
+        const glm::vec2 p0(x + g.offset0.x * fontSize, baseline + g.offset0.y * fontSize);
+        const glm::vec2 p1(x + g.offset1.x * fontSize, baseline + g.offset1.y * fontSize);
+        out.glyphs.push_back({p0, p0 + (p1 - p0) * it.grow, g.uv0, g.uv1, it.color});
+      }
+      x += g.advance * fontSize + grown;
     }
     out.extent.x = std::max(out.extent.x, lineWidth);
     if (lineWrapped_[line]) ++out.wrappedLines;

@@ -61,6 +61,7 @@ class TextLayouter {
     float advance;  // in output units, kerning with the previous item included
     uint8_t flags;  // what the character allows around it (text_layout.cpp)
     Script script;
+    float grow = 1.0f;  // drawn this many times its size (a comma between digits)
   };
   void breakLines(float boxWidth, float em, bool packed);
   void markNames();

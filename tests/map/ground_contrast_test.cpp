@@ -114,7 +114,8 @@ TEST_F(GroundContrast, NeighbouringStagesStayApartInEveryColourVision) {
 }
 
 // The pairs a player tells apart by colour at a glance, far apart in colour and not only in
-// lightness, for every kind of colour vision: green land and the cold land beside it.
+// lightness, for every kind of colour vision: bare land and the grass that spreads over it, green
+// land and the cold land beside it.
 TEST_F(GroundContrast, GroundsThatMeetOftenDifferInColourForEveryVision) {
   struct Pair {
     const char* what;
@@ -123,6 +124,7 @@ TEST_F(GroundContrast, GroundsThatMeetOftenDifferInColourForEveryVision) {
     float least;
   } pairs[] = {
       {"green / cold land", w.map->MaterialGreen.get(), w.map->MaterialCold.get(), 25.0f},
+      {"bare land / grass", w.map->MaterialBrown.get(), w.map->MaterialGreen.get(), 30.0f},
   };
   for (const Pair& p : pairs) {
     ASSERT_TRUE(p.a && p.b) << p.what;
@@ -130,6 +132,44 @@ TEST_F(GroundContrast, GroundsThatMeetOftenDifferInColourForEveryVision) {
       EXPECT_GE(vision::deltaE(k, screenColour(*p.a), screenColour(*p.b)), p.least)
           << p.what << " under " << vision::name(k);
   }
+}
+
+// The cold-resistant herbivore lives on extreme-cold ground: its coat differs from the snow in
+// colour, and it wears a mane, horns and a muzzle dark enough to draw its shape on the snow, in
+// every vision, over a shadow darker than other herbivores'.
+TEST_F(GroundContrast, TheColdResistantHerbivoreReadsOnTheSnow) {
+  const Material* snow = w.map->MaterialWhite.get();
+  ASSERT_TRUE(snow);
+  ASSERT_GE(w.map->Material草食動物.size(), 2u);
+  const Material* coat = w.map->Material草食動物[1].get();
+  ASSERT_TRUE(coat);
+  for (vision::Kind k : vision::kAll)
+    EXPECT_GE(vision::deltaE(k, screenColour(*coat), screenColour(*snow)), 18.0f)
+        << "coat under " << vision::name(k);
+  // What the cold-resistant herbivore's dress shows, and no other herbivore does.
+  std::vector<const Material*> dress;
+  std::vector<const GameObject*> open = {w.map->Unit草食動物->ThisObjTransform.get()};
+  while (!open.empty()) {
+    const GameObject* o = open.back();
+    open.pop_back();
+    const bool grade = o->name == "Grade1";
+    for (const ObjectRef& c : o->children()) {
+      open.push_back(c.get());
+      if (grade)
+        for (const ObjectRef& part : c->children()) open.push_back(part.get());
+      if (const MeshRenderer* r = grade ? c->get<MeshRenderer>() : nullptr)
+        dress.push_back(r->material.get());
+    }
+  }
+  ASSERT_GE(dress.size(), 3u) << "the mane, horns and muzzle";
+  for (const Material* m : dress)
+    for (vision::Kind k : vision::kAll)
+      EXPECT_GE(vision::contrast(k, screenColour(*m), screenColour(*snow)), 3.0f)
+          << m->name << " under " << vision::name(k);
+  const Looks& looks = w.engine.assets.looks;
+  const auto cold = looks.layerShadows.find("草食動物_1");
+  ASSERT_NE(cold, looks.layerShadows.end());
+  EXPECT_GT(cold->second.alpha, looks.shadow.alpha);
 }
 
 // The tile-info sign is dark ink in a light outline (the renderer's text halo: this cream at 85%

@@ -326,6 +326,28 @@ TEST_F(TextTest, ACommaBetweenDigitsLeavesNoSpaceAfterIt) {
   EXPECT_GT(gapAfter("a,b", 1), gapAfter("4,14", 1) + 0.1f);  // not between digits: as set
 }
 
+// At a far tile's small size a comma's tail is a pixel and "4,14" reads "4.14": between digits the
+// comma is drawn larger than elsewhere, its tail well below the digits' foot.
+TEST_F(TextTest, ACommaBetweenDigitsIsDrawnLargeEnoughToShowItsTail) {
+  TextLayouter layouter(atlas_);
+  TextBlock block;
+  const auto glyph = [&](const std::string& text, size_t k) {
+    layouter.layout(text, Color{}, 100, 0, TextAlign::Left, false, block);
+    EXPECT_GT(block.glyphs.size(), k) << text;
+    return block.glyphs.size() > k ? block.glyphs[k] : LaidGlyph{};
+  };
+  const LaidGlyph between = glyph("4,14", 1), elsewhere = glyph("a,b", 1), digit = glyph("4,14", 0);
+  const float grown = (between.p1.y - between.p0.y) / (elsewhere.p1.y - elsewhere.p0.y);
+  EXPECT_GT(grown, 1.4f);
+  EXPECT_GT(between.p1.x - between.p0.x, (elsewhere.p1.x - elsewhere.p0.x) * 1.4f);
+  EXPECT_GT(between.p1.y, digit.p1.y + 10.0f) << "the tail ends at the digits' foot";
+  // and it stays clear of the digits either side
+  const LaidGlyph after = glyph("4,14", 2);
+  const float pad = 100.0f * float(GlyphAtlas::kPadding) / GlyphAtlas::kRasterEm;
+  EXPECT_GT(between.p0.x + pad, digit.p1.x - pad);
+  EXPECT_GT(after.p0.x + pad, between.p1.x - pad * grown);
+}
+
 // New glyphs over several shelves: every texel they wrote, and the empty row around each one
 // that linear filtering reads, lies in the rows marked for upload, and nothing more does.
 TEST_F(TextTest, AtlasMarksOnlyTheRowsNewGlyphsWrote) {
@@ -911,7 +933,7 @@ TEST_F(GatherTest, GroundNamesFadeWithDistanceAndSignsWearAWideOutline) {
     l.overScene = over;
   };
   label("Near", 0, false);
-  label("Middle", 14, false);
+  label("Middle", 12, false);
   label("Far", 60, false);
   label("Sign", 60, true);
   SceneGatherer g(atlas_);

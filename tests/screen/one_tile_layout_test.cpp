@@ -223,5 +223,38 @@ TEST_F(OneTileLayout, AStageWithNoNameShowsNoEmptyPin) {
   }
 }
 
+// A tile's name lies on the ground, drawn with the depth of the world: every glyph of it, the tail
+// of the comma in "9,9" too, stands over the tile's top, or the ground would cut the tail off and
+// the comma read as a full stop.
+TEST_F(OneTileLayout, ATilesNameStandsWhollyOverItsTile) {
+  using test::GameWorld;
+  GameWorld w({}, {{"MapRemake - 1", test::mapTable("20")}});
+  w.start();
+  Hex& hex = *w.tile(8, 8);
+  ASSERT_TRUE(w.map->TextHEXTile);
+  ObjectRef label = hex.gameObject().findChild(w.map->TextHEXTile->gameObject().name);
+  ASSERT_TRUE(label);
+  ASSERT_EQ(label->get<TextLabel>()->text, "9,9");
+  w.camera->Transform追跡対象 = hex.gameObject().ref();
+  w.manager->outside()->cameraJump(hex.gameObject().position());
+  w.engine.frame(1.0 / 60.0);
+  SceneGatherer g(atlas_);
+  DrawLists with, without;
+  g.gather(w.engine, {390, 844}, 0, 0, draw::Overlay{}, with);
+  label->SetActive(false);
+  g.gather(w.engine, {390, 844}, 0, 0, draw::Overlay{}, without);
+  label->SetActive(true);
+  // The label's quads are the run by which the two lists differ.
+  size_t first = 0;
+  while (first < without.world.size() &&
+         with.world[first].position == without.world[first].position)
+    ++first;
+  const size_t count = with.world.size() - without.world.size();
+  ASSERT_GT(count, 0u);
+  const float top = hex.gameObject().position().y;
+  for (size_t i = first; i < first + count; ++i)
+    EXPECT_GT(with.world[i].position.y, top) << "vertex " << i - first << " of the name";
+}
+
 }  // namespace
 }  // namespace tavuli

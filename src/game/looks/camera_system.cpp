@@ -93,6 +93,8 @@ void CameraSystem::LateFrameStep() {
   const glm::vec3 q = Transform追跡対象->position();
   const float t = float(std::min(1.0, engine().clock.frameTime() * kFollowRate));
   ThisTransform->setPosition(p + (q - p) * t);
+  if (engine().drawn && Manager && TransformCamera)
+    sight_.step(*Manager, TransformCamera->position(), q, float(engine().clock.frameTime()));
 }
 
 void CameraSystem::bind(Binder& b) {

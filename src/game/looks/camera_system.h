@@ -2,13 +2,15 @@
 // It also frames the picture: the scene places the camera for a landscape window at the nearest
 // zoom; a narrower window, or the player zooming out, moves the camera back along its own line of
 // sight, so the point it looks at - where the followed unit stands - stays at the same place in
-// the picture and the view keeps its angle.
+// the picture and the view keeps its angle. Whatever stands between the camera and the followed
+// unit fades while it does (SightFade).
 #pragma once
 
 #include <glm/vec3.hpp>
 
 #include "engine/binder.h"
 #include "engine/scene.h"
+#include "game/looks/sight_fade.h"
 
 namespace tavuli {
 
@@ -50,6 +52,9 @@ class CameraSystem : public ComponentOf<CameraSystem>, public Bindable {
   float zoom() const { return zoom_; }        // as the player set it
   float shownZoom() const { return shown_; }  // as the picture shows it now, gliding after it
 
+  // What fades while it stands between the camera and the followed unit (drawn engines only).
+  const SightFade& sight() const { return sight_; }
+
   void Start() override;
   void LateFrameStep() override;
 
@@ -63,6 +68,7 @@ class CameraSystem : public ComponentOf<CameraSystem>, public Bindable {
   int storedZoom_ = 0;  // the thousandths last read or written
   bool based_ = false;  // whether base_ holds the camera's place as the scene set it
   glm::vec3 base_{0.0f};
+  SightFade sight_;
 };
 
 }  // namespace tavuli

@@ -11,6 +11,8 @@
 #include "engine/render.h"
 #include "world/gamestate/manager.h"
 #include "world/gamestate/vocabulary.h"
+#include "world/map/grid.h"
+#include "world/map/hex.h"
 #include "world/units/ik_controller.h"
 #include "world/units/unit.h"
 
@@ -49,7 +51,57 @@ void extent(const GameObject& o, glm::vec3 scale, const glm::vec3& centre, float
   });
 }
 
+// The footprints of the parts under `o` that stand above the knee, with `scale` the scale `o` is
+// drawn at and `ground` the height of the tile's top.
+void bodiesUnder(const GameObject& o, glm::vec3 scale, float ground,
+                 std::vector<UnitLooks::Round>& out) {
+  if (UnitLooks::walkedThrough(o.name)) return;
+  scale *= o.node().localScale;
+  if (const MeshRenderer* r = o.get<MeshRenderer>(); r && r->enabled && r->mesh) {
+    const glm::vec3 half = glm::abs(r->mesh->size * scale) * 0.5f;
+    const glm::vec3 p = o.position();
+    const float radius = std::max(half.x, half.z);
+    if (p.y + half.y - ground > UnitLooks::kPropKnee && 2.0f * radius >= UnitLooks::kPropThin)
+      out.push_back({{p.x, p.z}, radius});
+  }
+  o.forEachChild([&](const GameObject& c) {
+    if (c.activeSelf()) bodiesUnder(c, scale, ground, out);
+  });
+}
+
+const Hex* tileAt(const Manager& manager, const glm::vec3& p) {
+  const std::optional<grid::Cell> cell = grid::cellAt(p);
+  if (!cell) return nullptr;
+  const size_t k = size_t(grid::creationIndex(*cell));
+  return k < manager.SlotHexList.size() ? manager.SlotHexList[k].get() : nullptr;
+}
+
+// Pushes `c` out of the circle at `from` until they are `apart`: the whole way, or half of it
+// when the other side moves too. Two at one point part along `tie`.
+void pushOut(glm::vec2& c, glm::vec2 from, float apart, float share, glm::vec2 tie) {
+  glm::vec2 d = c - from;
+  const float length = glm::length(d);
+  if (length >= apart) return;
+  d = length > 1e-4f ? d / length : tie;
+  c += d * ((apart - length) * share);
+}
+
 }  // namespace
+
+bool UnitLooks::walkedThrough(const std::string& part) {
+  for (const char* plant : {"Tuft", "Stalk", "Reeds", "Bush"})
+    if (part.rfind(plant, 0) == 0) return true;
+  return false;
+}
+
+void UnitLooks::propBodies(const GameObject& prop, std::vector<Round>& out) {
+  const GameObject* tile = prop.scene().resolve(prop.node().parent);
+  const float ground = tile ? tile->position().y : prop.position().y;
+  glm::vec3 scale(1.0f);
+  for (const GameObject* up = tile; up; up = up->scene().resolve(up->node().parent))
+    scale *= up->node().localScale;
+  if (prop.activeSelf()) bodiesUnder(prop, scale, ground, out);
+}
 
 float UnitLooks::turnWanted(double time, ObjectId id) {
   // The golden ratio spreads the units' phases over the period, whatever their ids.
@@ -99,6 +151,12 @@ void UnitLooks::measure(const Unit& unit, float& top, float& reach) const {
 glm::vec3 UnitLooks::shiftWanted(const Unit& unit, glm::vec3 right) {
   const Manager* manager = unit.Manager.get();
   if (!manager) return glm::vec3(0.0f);
+  // From the front left to the back right: the row's neighbours stand straight to the sides and
+  // the next rows' half a tile aside, so the line passes between them, and a body behind another
+  // still shows beside it.
+  const glm::vec3 back(-right.z, 0.0f, right.x);
+  const glm::vec3 line = right * std::cos(kSpreadTurn) + back * std::sin(kSpreadTurn);
+  right = line;
   auto placeOf = [&](const Unit& u) {
     const UnitLooks* looks = u.gameObject().get<UnitLooks>();
     float top = 0.0f, reach = kMinHalfWidth;
@@ -121,7 +179,7 @@ glm::vec3 UnitLooks::shiftWanted(const Unit& unit, glm::vec3 right) {
       const float apart = glm::length(glm::vec2(p.x - at.x, p.z - at.z));
       if (apart > kFarApart) continue;  // no need to measure it
       const Place o = placeOf(*other);
-      if (apart < me.half + o.half) group.push_back(o);
+      if (apart < std::min(me.half + o.half, kOneTile)) group.push_back(o);
     }
   if (group.size() < 2) return glm::vec3(0.0f);
   // Left to right as they stand along the view; at one point, by age.
@@ -140,6 +198,94 @@ glm::vec3 UnitLooks::shiftWanted(const Unit& unit, glm::vec3 right) {
     cursor += 2.0f * p.half + kSideGap;
   }
   return glm::vec3(0.0f);
+}
+
+glm::vec3 UnitLooks::keptClear(const Unit& unit, glm::vec3 want) {
+  const Manager* manager = unit.Manager.get();
+  if (!manager) return want;
+  const glm::vec3 at = gameObject().position();
+  const float mine = std::max(reach(), kMinHalfWidth);
+  bodies_.clear();
+  const Hex* here = tileAt(*manager, at);
+  const Hex* there = tileAt(*manager, at + want);
+  for (const Hex* tile : {here, there == here ? nullptr : there})
+    if (tile && tile->SlotTransform追加OBJ) propBodies(*tile->SlotTransform追加OBJ, bodies_);
+  // Away from the camera when a prop's part stands right where the unit is drawn.
+  const glm::vec3 right = cameraRight();
+  const glm::vec2 toCamera(right.z, -right.x);
+  glm::vec2 c(at.x + want.x, at.z + want.z);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (const auto* list : {&manager->slotUnitList人類, &manager->slotUnitList草食動物,
+                             &manager->slotUnitList肉食動物, &manager->slotUnitListマンモス,
+                             &manager->slotUnitList天候})
+      for (const Ref<Unit>& ref : *list) {
+        const Unit* other = ref.get();
+        if (!other || other == &unit || !other->gameObject().activeSelf()) continue;
+        const GameObject& o = other->gameObject();
+        const glm::vec3 p = o.position();
+        if (glm::length(glm::vec2(p.x - at.x, p.z - at.z)) > kFarApart) continue;
+        const UnitLooks* looks = o.get<UnitLooks>();
+        const glm::vec3 drawn = looks ? p + looks->shift() : p;
+        const float theirs = looks ? std::max(looks->reach(), kMinHalfWidth) : kMinHalfWidth;
+        // Each of the two steps half the way; at one point the younger steps right.
+        const bool younger = o.id().index < gameObject().id().index;
+        const glm::vec2 tie = glm::vec2(right.x, right.z) * (younger ? 1.0f : -1.0f);
+        pushOut(c, {drawn.x, drawn.z}, mine + theirs + kSideGap, 0.5f, tie);
+      }
+    for (const Round& b : bodies_) pushOut(c, b.centre, b.radius + mine + kPropGap, 1.0f, toCamera);
+  }
+  return {c.x - at.x, want.y, c.y - at.z};
+}
+
+float UnitLooks::reach() const {
+  const Unit* unit = gameObject().get<Unit>();
+  float top = 0.0f, r = 0.0f;
+  if (unit) measure(*unit, top, r);
+  return r;
+}
+
+void UnitLooks::OnShown() {
+  if (shown_) return;
+  shown_ = true;
+  // Units the world is built or restored with stand there whole; one that comes in play grows.
+  const Unit* unit = gameObject().get<Unit>();
+  if (unit && unit->Manager && unit->Manager->boolゲーム開始) growSince_ = engine().clock.now();
+}
+
+void UnitLooks::grow() {
+  if (growSince_ < 0.0) return;
+  const float t = float((engine().clock.now() - growSince_) / kGrowSeconds);
+  const float u = std::clamp(t, 0.0f, 1.0f);
+  const float g = kGrowFrom + (1.0f - kGrowFrom) * (1.0f - (1.0f - u) * (1.0f - u));
+  GameObject& self = gameObject();
+  const Unit* unit = self.get<Unit>();
+  const ObjectId sign = unit ? unit->SlotSign一時所有物.id() : ObjectId{};
+  if (growing_.empty())
+    self.forEachChild([&](GameObject& c) {
+      if (c.id() != sign)
+        growing_.push_back({c.id(), c.node().localScale, c.node().localScale,
+                            c.node().localPosition, glm::vec3(0.0f)});
+    });
+  const bool done = u >= 1.0f;
+  for (Grown& part : growing_) {
+    GameObject* c = scene().resolve(part.id);
+    if (!c) continue;
+    Node& n = c->node();
+    // A size the rules gave it meanwhile (a mammoth's grade) is its full size from now on.
+    if (n.localScale != part.written) part.fullScale = n.localScale;
+    // From the ground up: a part's place shrinks with it towards the unit's feet.
+    const glm::vec3 offset = done ? glm::vec3(0.0f) : part.rest * (g - 1.0f);
+    n.localPosition += offset - part.offset;
+    part.offset = offset;
+    part.written = done ? part.fullScale : part.fullScale * g;
+    n.localScale = part.written;
+  }
+  grown_ = done ? 1.0f : g;
+  if (done) {
+    growing_.clear();
+    growSince_ = -1.0;
+  }
+  measured_.frame = 0;
 }
 
 void UnitLooks::applyShift(const Unit& unit, glm::vec3 want) {
@@ -188,8 +334,9 @@ void UnitLooks::step() {
   if (!unit || !unit->ThisObjTransform) return;
   GameObject& body = *unit->ThisObjTransform;
   if (unit->int外見 != grade_) dress(body, unit->int外見);
+  grow();
   const glm::vec3 right = cameraRight();
-  applyShift(*unit, shiftWanted(*unit, right));
+  applyShift(*unit, keptClear(*unit, shiftWanted(*unit, right)));
   if (unit->kind() == vocab::kKind天候) {
     // The cloud's puffs show while its core shows (drought, heat and cold hide the cloud).
     const bool shown = unit->ThisRenderer && unit->ThisRenderer->enabled;
