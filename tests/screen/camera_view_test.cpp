@@ -242,7 +242,8 @@ TEST_P(CameraShapeTest, EachBaseSignStandsOverItsOwnTile) {
     const glm::vec3 centre = tile->gameObject().position();
     const glm::vec2 d(centre.x - at.x, centre.z - at.z);
     if (glm::dot(d, d) >= grid::kNeighbourDistanceSquared) continue;
-    const ObjectRef sign = outside->baseSign(*tile, vocab::kKind草食動物);
+    outside->baseSign(*tile, vocab::kKind草食動物);
+    const ObjectRef sign = outside->baseSignOn(*tile);
     ASSERT_TRUE(sign);
     const DrawLists& l = v.look(pixelsOf(s));
     glm::vec2 point;

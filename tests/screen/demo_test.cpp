@@ -235,10 +235,19 @@ TEST_F(PlayedInTheWindow, AHangUpSavesLikeQuitting) {
   std::ofstream(script) << "wait 0.5\nwalk 3,14\n";
   const fs::path data = dir_ / "data";
   std::string log;
-  // The script takes well under a second at twenty times; the hang-up comes long after it.
+  // The hang-up comes once the game has said that the script ran to its end, and half a second
+  // later: the game is playing on by itself then, as it would be when the terminal closes. A game
+  // that never says so is hung up on after a minute, and the save below tells.
+  const std::string logFile = (dir_ / "run.log").string();
+  const std::string hangUpAfterScript =
+      "sh -c 'log=$1; shift; \"$@\" & p=$!; i=0; "
+      "until grep -q \"ran to its end\" \"$log\" 2>/dev/null || [ $i -ge 600 ]; do "
+      "sleep 0.1; i=$((i+1)); done; sleep 0.5; kill -HUP $p; wait $p' sh " +
+      quoted(logFile) + " ";
   const int status = runTavuli(
       "--data-dir " + quoted(data.string()) + " --script " + quoted(script) + " --speed 20", true,
-      log, "timeout --preserve-status -s HUP 20 ");
+      log, hangUpAfterScript);
+  EXPECT_NE(log.find("ran to its end"), std::string::npos) << log;
   EXPECT_EQ(status, 0) << log;
   tavuli::Log plog;
   tavuli::JsonFilePrefStore store((data / "prefs.json").string(), plog);

@@ -120,6 +120,14 @@ inline void setCarryIcons(Ui& ui) {
   ui.Icon穀物 = sprite("Icon穀物");
 }
 
+// The base sign the world's outside keeps over `tile`: the game's or the recording stand-in's.
+inline ObjectRef baseSignOn(const Manager& manager, const Hex& tile) {
+  if (const auto* recorded = manager.gameObject().get<testing::RecordingOutside>())
+    return recorded->baseSignOn(tile);
+  const GameOutside* game = manager.gameObject().get<GameOutside>();
+  return game ? game->baseSignOn(tile) : ObjectRef{};
+}
+
 // What the world's call table reaches: the game's Ui, Audio, CameraSystem and Save, or only a
 // recording stand-in that writes each call down.
 enum class Through { Game, Recording };
@@ -185,6 +193,9 @@ struct WorldBase : Singletons {
       : engine_(recordingEngine(sound, seed)), engine(*engine_), scene(engine.scene) {}
   void buildSingletons(Through through = Through::Game) {
     static_cast<Singletons&>(*this) = handworld::buildSingletons(scene, through);
+  }
+  ObjectRef baseSignOn(const Ref<Hex>& tile) const {
+    return handworld::baseSignOn(*manager, *tile);
   }
 };
 

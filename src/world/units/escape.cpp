@@ -38,10 +38,6 @@ constexpr double kMammothDeathDelay = 6.0;
 
 }  // namespace
 
-void RemoveBaseSign(Hex& tile) {
-  if (tile.SlotTransformSign拠点) tile.scene().destroy(tile.SlotTransformSign拠点);
-}
-
 Ref<Hex> Unit::Check逃避先() {
   if (!SlotHexEnter || !Manager) return {};
   Hex& tile = *SlotHexEnter;
@@ -67,7 +63,7 @@ Ref<Hex> Unit::Check逃避先() {
 void Unit::Unit逃避(Ref<Hex> HEX逃避先) {
   bool逃避中 = true;
   if (Hex* base = SlotHex拠点.get()) {
-    RemoveBaseSign(*base);
+    if (Outside* out = Manager ? Manager->outside() : nullptr) out->removeBaseSign(*base);
     base->SlotUnit拠点済.reset();
   }
   Hex* dest = HEX逃避先.get();
@@ -81,7 +77,7 @@ void Unit::Unit逃避(Ref<Hex> HEX逃避先) {
 void Unit::This死亡処理() {
   bool死亡 = true;
   if (Hex* base = SlotHex拠点.get()) {
-    RemoveBaseSign(*base);
+    if (Outside* out = Manager ? Manager->outside() : nullptr) out->removeBaseSign(*base);
     base->SlotUnit拠点済.reset();
   }
   SlotHex拠点.reset();
