@@ -128,11 +128,12 @@ bool Game::begin(EngineBackends backends, std::string& error) {
     return false;
   }
   manager_ = manager;
+  outside_ = Ref<GameOutside>(manager);
   manager->get<Manager>()->BeginGame();
   // What the store has to tell the player goes to the message line, from the first frame on
   // (after BeginGame, which clears the line).
   engine.onSaveNotice = [this](SaveNotice notice) {
-    const GameOutside* outside = GameOutsideOf(this->manager());
+    const GameOutside* outside = this->outside();
     if (tavuli::Ui* ui = outside ? outside->Ui.get() : nullptr) ui->ShowSaveNotice(notice);
   };
   return true;
@@ -158,6 +159,10 @@ bool Game::beginNewGame() {
   }
   engine_->log.error("cannot begin a new game: " + error);
   return false;
+}
+
+GameOutside* Game::outside() const {
+  return outside_.get();
 }
 
 Manager* Game::manager() const {

@@ -161,6 +161,7 @@ inline Singletons buildSingletons(Scene& scene, Through through) {
   ObjectRef uiObj = scene.create("Ui");
   s.ui = &uiObj->add<Ui>();
   s.ui->Manager = mref;
+  s.ui->Outside = Ref<GameOutside>(mgrObj);
   ObjectRef audioObj = scene.create("Audio");
   s.audio = &audioObj->add<Audio>();
   s.audio->Manager = mref;

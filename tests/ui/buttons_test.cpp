@@ -156,7 +156,7 @@ TEST_F(Buttons, EveryRowPlaysTheInterfaceSoundAndOthersDoNothing) {
     EXPECT_EQ(blips(), ++expected) << name;
   }
   ObjectRef stray = engine.scene.create("Btm知らない");
-  stray->add<button>().Manager = Ref<Manager>(manager);
+  stray->add<button>().Outside = Ref<GameOutside>(manager->object());
   engine.press("Btm知らない");
   EXPECT_EQ(blips(), expected);
   EXPECT_EQ(recording->plays.back().volume, 1.0f);

@@ -185,7 +185,7 @@ class UiWorld : public ::testing::Test {
   void addButton(const std::string& name, ObjectRef parent) {
     ObjectRef obj = rect(name, parent, {0, 0}, {100, 50}).object();
     obj->add<UiButton>();
-    obj->add<button>().Manager = Ref<Manager>(manager);
+    obj->add<button>().Outside = Ref<GameOutside>(manager->object());
   }
 
   ObjectRef signTemplate(const std::string& name, bool fade) {
@@ -205,6 +205,7 @@ class UiWorld : public ::testing::Test {
     ObjectRef uiObj = s.create("Ui");
     ui = &uiObj->add<Ui>();
     ui->Manager = Ref<Manager>(manager);
+    ui->Outside = Ref<GameOutside>(manager->object());
 
     ObjectRef game = s.create("Canvasゲーム");
     game->add<Canvas>();
@@ -221,7 +222,7 @@ class UiWorld : public ::testing::Test {
     ui->TextMessage = uiText("TextMessage", game);
     ui->BoxAchievement = rect("BoxAchievement", game, {0, 0}, {500, 210});
     ui->BoxAchievement->gameObject().add<UiButton>();
-    ui->BoxAchievement->gameObject().add<button>().Manager = Ref<Manager>(manager);
+    ui->BoxAchievement->gameObject().add<button>().Outside = Ref<GameOutside>(manager->object());
     ObjectRef box = ui->BoxAchievement.object();
     ui->TextAchievement = uiText("TextAchievement", box);
     ui->TextAchievement達成率 = uiText("TextAchievement達成率", box);
@@ -231,7 +232,7 @@ class UiWorld : public ::testing::Test {
     addButton("Btmメニュー", game);
     ui->Btm右下 = rect("BtmSwich", game, {-24, 24}, {230, 104});
     ui->Btm右下->gameObject().add<UiButton>();
-    ui->Btm右下->gameObject().add<button>().Manager = Ref<Manager>(manager);
+    ui->Btm右下->gameObject().add<button>().Outside = Ref<GameOutside>(manager->object());
     ui->TextBtmSwich = uiText("TextBtmSwich", ui->Btm右下.object());
     ObjectRef icon = rect("IcomBtmSwich", ui->Btm右下.object(), {0, 0}, {72, 72}).object();
     ui->IcomBtmSwich = Ref<UiImage>(&icon->add<UiImage>());

@@ -163,8 +163,4 @@ void GameOutside::bind(Binder& b) {
   b.field("Save", Save);
 }
 
-GameOutside* GameOutsideOf(const Manager* m) {
-  return m ? m->gameObject().get<GameOutside>() : nullptr;
-}
-
 }  // namespace tavuli

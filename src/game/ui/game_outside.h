@@ -62,7 +62,4 @@ class GameOutside : public ComponentOf<GameOutside>, public Bindable, public Out
   std::vector<BaseSign> baseSigns_;
 };
 
-// The game's table on the Manager's object, or nullptr (a world built without one).
-GameOutside* GameOutsideOf(const Manager* m);
-
 }  // namespace tavuli

@@ -19,6 +19,7 @@
 
 namespace tavuli {
 
+class GameOutside;
 class Manager;
 class Unit;
 class Hex;
@@ -69,6 +70,8 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   ObjectRef Sign出現;
   TextTable DataTextArray;
   Ref<tavuli::Manager> Manager;
+  // The game's outside on the Manager's object: the sounds and the camera rig the interface moves.
+  Ref<GameOutside> Outside;
 
   // Links the buttons open (scene settings; https only).
   std::string stringURLストアページ = "https://play.google.com/store/apps/details?id=jp.tavuli";
