@@ -7,12 +7,14 @@
 #include "backends/portable/file_resources.h"
 #include "backends/portable/json_file_store.h"
 #include "content/component_registry.h"
+#include "content/said_words.h"
 #include "content/scene_builder.h"
 #include "engine/null_audio.h"
 #include "game/persistence/save.h"
 #include "game/ui/game_outside.h"
 #include "game/ui/ui.h"
 #include "world/gamestate/manager.h"
+#include "world/units/rules_sets.h"
 
 namespace tavuli {
 
@@ -103,6 +105,9 @@ bool Game::begin(EngineBackends backends, std::string& error) {
   ComponentRegistry registry;
   registerGameComponents(registry);
   SceneBuild build = buildScene(engine, registry);
+  // Every sound and message the world says must be one the game can play or show.
+  for (std::string& e : unknownSaidWords(rules::WordsTheWorldSays()))
+    build.errors.push_back(std::move(e));
   if (!build.ok()) {
     error = "the scene description has " + std::to_string(build.errors.size()) +
             (build.errors.size() == 1 ? " problem:" : " problems:");

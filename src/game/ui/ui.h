@@ -82,6 +82,8 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   // The text the message for CASE about UNIT reads; "" for a word outside the table (`known`
   // says which).
   std::string MessageText(const std::string& CASE, Ref<Unit> UNIT, bool* known = nullptr) const;
+  // Whether the message table has a message for that word.
+  static bool knowsMessage(const std::string& CASE);
   void SetMessage(const std::string& CASE = "", Ref<Unit> unit = {});
   // The display name for a kind word, "一時変化", "外見" or "地形"; "" stands for none.
   std::string CheckName(const std::string& CASE, Ref<Unit> UNIT) const;

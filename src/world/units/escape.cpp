@@ -53,8 +53,8 @@ Ref<Hex> Unit::Check逃避先() {
   other->Unit逃避(dest);
   if (Outside* out = Manager->outside()) {
     out->icon("逃避", other->ThisTransform);
-    out->message("逃避", Ref<Unit>(other));
-    out->sound("逃避");
+    out->message(vocab::kSay逃避, Ref<Unit>(other));
+    out->sound(vocab::kSay逃避);
     out->sound(other->kind());
   }
   return dest;
@@ -105,7 +105,7 @@ void Unit::ContactEnd(GameObject& /*COL*/) {
   if (!Manager || Manager->slotUnit選択 != Ref<Unit>(this)) return;
   Manager->boolHexOut = true;
   Outside* out = Manager->outside();
-  if (out) out->withdrawMessage("通行不可", Ref<Unit>(this));
+  if (out) out->withdrawMessage(vocab::kMessage通行不可, Ref<Unit>(this));
 }
 
 void Unit::BumpBegin(GameObject& COL) {
@@ -123,13 +123,13 @@ void Unit::BumpBegin(GameObject& COL) {
     if (out) {
       out->icon("ヒット", tile->SlotTransform追加OBJ);
       out->effectArrow(ThisTransform, tile->SlotTransform追加OBJ);
-      out->sound("進化");
+      out->sound(vocab::kSound進化);
     }
     return;
   }
   if (out) {
-    out->message("通行不可", Ref<Unit>(this));
-    out->sound("壁");
+    out->message(vocab::kMessage通行不可, Ref<Unit>(this));
+    out->sound(vocab::kSound壁);
   }
 }
 
