@@ -6,8 +6,9 @@
 namespace tavuli {
 
 SceneBuild buildScene(Engine& engine, const ComponentRegistry& registry,
-                      const std::vector<SceneFragment>& fragments) {
+                      const std::vector<SceneFragment>& fragments, const KnownObjects& known) {
   BuildContext ctx{engine, registry, {}, Json::object(), {}, {}, {}};
+  for (const auto& [path, obj] : known) ctx.paths[path].push_back(obj);
   for (size_t i = 1; i < fragments.size(); ++i)
     if (fragments[i].doc.contains("include"))
       ctx.errors.add(fragments[i].file + ": include", "only the root file may include others");

@@ -7,6 +7,7 @@
 // is collected with its place in the file; the caller stops start-up when any were found.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,15 @@ struct SceneBuild {
 SceneBuild buildScene(Engine& engine, const ComponentRegistry& registry,
                       const std::string& rootName = "scene.json");
 
+// Objects already in the scene, by the path the fragments name them with: a part of the
+// description built around objects made otherwise (a test's own Manager) binds to them as if
+// the fragments had declared them.
+using KnownObjects = std::map<std::string, ObjectRef>;
+
 // The same from files already read (tests, tools): the first is the root; its "include" list is
 // ignored here, the fragments given are used in their order.
 SceneBuild buildScene(Engine& engine, const ComponentRegistry& registry,
-                      const std::vector<SceneFragment>& fragments);
+                      const std::vector<SceneFragment>& fragments, const KnownObjects& known = {});
 
 // Reads the root and its includes. Errors (unreadable file, bad JSON) go to `errors`.
 std::vector<SceneFragment> loadSceneFragments(const ResourceLoader& loader,

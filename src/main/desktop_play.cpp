@@ -152,7 +152,7 @@ bool writeReport(const std::string& path, const desktop::Presenter& presenter,
   for (const auto& t : presenter.textPlaces())
     texts.push_back(
         {{"object", t.object}, {"text", t.text}, {"box", {t.lo.x, t.lo.y, t.hi.x, t.hi.y}}});
-  const auto state = worldState(game.engine().scene, game.manager());
+  const auto state = worldState(game);
   nlohmann::json report = {{"frames", run.frames},
                            {"glError", glError},
                            {"drawCalls", presenter.stats().drawCalls},

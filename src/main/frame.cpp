@@ -49,7 +49,7 @@ bool Screen::draw(double dt, glm::ivec2 size, const draw::StickView& stick) {
     overlay.noticeAlpha = alpha;
   }
   if (size.x <= 0 || size.y <= 0) return false;
-  const GameOutside* outside = GameOutsideOf(game_.manager());
+  const GameOutside* outside = game_.outside();
   if (CameraSystem* rig = outside ? outside->CameraSystem.get() : nullptr)
     rig->fitView(float(size.x) / float(size.y));
   if (Ui* ui = outside ? outside->Ui.get() : nullptr) {

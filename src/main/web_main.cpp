@@ -244,7 +244,7 @@ EMSCRIPTEN_KEEPALIVE int tavuli_page_stop() {
 EMSCRIPTEN_KEEPALIVE const char* tavuli_state() {
   if (!gApp || !gApp->game) return "null";
   App& a = *gApp;
-  nlohmann::ordered_json j = worldState(a.game->engine().scene, a.game->manager());
+  nlohmann::ordered_json j = worldState(*a.game);
   j["page"] = {
       {"frames", a.frames},
       {"contextLost", a.canvas.contextLost()},

@@ -7,12 +7,14 @@
 #include "backends/portable/file_resources.h"
 #include "backends/portable/json_file_store.h"
 #include "content/component_registry.h"
+#include "content/said_words.h"
 #include "content/scene_builder.h"
 #include "engine/null_audio.h"
 #include "game/persistence/save.h"
 #include "game/ui/game_outside.h"
 #include "game/ui/ui.h"
 #include "world/gamestate/manager.h"
+#include "world/units/rules_sets.h"
 
 namespace tavuli {
 
@@ -103,6 +105,9 @@ bool Game::begin(EngineBackends backends, std::string& error) {
   ComponentRegistry registry;
   registerGameComponents(registry);
   SceneBuild build = buildScene(engine, registry);
+  // Every sound and message the world says must be one the game can play or show.
+  for (std::string& e : unknownSaidWords(rules::WordsTheWorldSays()))
+    build.errors.push_back(std::move(e));
   if (!build.ok()) {
     error = "the scene description has " + std::to_string(build.errors.size()) +
             (build.errors.size() == 1 ? " problem:" : " problems:");
@@ -128,11 +133,12 @@ bool Game::begin(EngineBackends backends, std::string& error) {
     return false;
   }
   manager_ = manager;
+  outside_ = Ref<GameOutside>(manager);
   manager->get<Manager>()->BeginGame();
   // What the store has to tell the player goes to the message line, from the first frame on
   // (after BeginGame, which clears the line).
   engine.onSaveNotice = [this](SaveNotice notice) {
-    const GameOutside* outside = GameOutsideOf(this->manager());
+    const GameOutside* outside = this->outside();
     if (tavuli::Ui* ui = outside ? outside->Ui.get() : nullptr) ui->ShowSaveNotice(notice);
   };
   return true;
@@ -158,6 +164,10 @@ bool Game::beginNewGame() {
   }
   engine_->log.error("cannot begin a new game: " + error);
   return false;
+}
+
+GameOutside* Game::outside() const {
+  return outside_.get();
 }
 
 Manager* Game::manager() const {

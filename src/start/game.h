@@ -13,6 +13,7 @@
 
 namespace tavuli {
 
+class GameOutside;
 class Manager;
 
 struct GameOptions {
@@ -51,6 +52,10 @@ class Game {
   Engine& engine() { return *engine_; }
   const Engine& engine() const { return *engine_; }
   Manager* manager() const;
+  // The game's answer to the world's call table, as the scene put it on the Manager's object;
+  // null in a world built without one. What lies above the world reaches the interface, the
+  // sounds, the camera rig and the save through it.
+  GameOutside* outside() const;
   const nlohmann::json& settings() const { return settings_; }
   const std::string& dataDir() const { return dataDir_; }
 
@@ -69,6 +74,7 @@ class Game {
   std::function<void(const Log::Line&)> logSink_;
   std::unique_ptr<Engine> engine_;
   ObjectRef manager_;
+  Ref<GameOutside> outside_;
   nlohmann::json settings_;
   std::string dataDir_;
   std::function<void(const std::string&)> onEvent_;

@@ -51,7 +51,7 @@ void MoveHint::watch(Game& game) {
   const Input& in = e.input;
   const Joystick& j = in.joystick;
   const bool acted = j.Horizontal * j.Horizontal + j.Vertical * j.Vertical >= kMovedSquared ||
-                     in.walkTo.has_value() || in.menuToggle || menuOpen(game.manager());
+                     in.walkTo.has_value() || in.menuToggle || menuOpen(game.outside());
   if (acted) until_ = e.clock.now() + kFadeSeconds;
 }
 

@@ -22,15 +22,14 @@ bool deflected(const Joystick& j) {
 
 }  // namespace
 
-bool menuOpen(const Manager* m) {
-  const GameOutside* outside = GameOutsideOf(m);
+bool menuOpen(const GameOutside* outside) {
   const Ui* ui = outside ? outside->Ui.get() : nullptr;
   const GameObject* menu = ui ? ui->Canvasメニュー.get() : nullptr;
   return menu && menu->activeInHierarchy();
 }
 
-void PlayerControl::tellUnreachable(Manager& m, const LayerMatrix& layers) const {
-  const GameOutside* outside = GameOutsideOf(&m);
+void PlayerControl::tellUnreachable(Manager& m, GameOutside* outside,
+                                    const LayerMatrix& layers) const {
   Ui* ui = outside ? outside->Ui.get() : nullptr;
   const Unit* unit = m.slotUnit選択.get();
   tavuli::Map* map = m.Map.get();
@@ -66,7 +65,8 @@ void PlayerControl::apply(Game& game) {
   if (!m) return;
   if (!marker_) marker_ = game.engine().scene.find(kMarkerName);
 
-  const bool open = menuOpen(m);
+  GameOutside* outside = game.outside();
+  const bool open = menuOpen(outside);
   if (toggle) in.pressed.push_back(open ? "Btmメニュー閉じる" : "Btmメニュー");
   if (open) {
     // The unit behind the menu stands still, and the world behind it keeps its zoom; a stick
@@ -76,7 +76,6 @@ void PlayerControl::apply(Game& game) {
     return;
   }
   if (zoom != 1.0f) {
-    const GameOutside* outside = GameOutsideOf(m);
     if (CameraSystem* rig = outside ? outside->CameraSystem.get() : nullptr) rig->Zoom(zoom);
   }
 
@@ -117,7 +116,7 @@ void PlayerControl::apply(Game& game) {
   if (walk_) {
     Engine& e = game.engine();
     const auto status = walk_->update(*m, e.physics.layers(), e.clock.now(), in.joystick);
-    if (status == walk::TileWalk::Status::NoPath) tellUnreachable(*m, e.physics.layers());
+    if (status == walk::TileWalk::Status::NoPath) tellUnreachable(*m, outside, e.physics.layers());
     if (status != walk::TileWalk::Status::Walking) {
       in.joystick = {};
       stopWalk();

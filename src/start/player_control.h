@@ -23,11 +23,12 @@
 namespace tavuli {
 
 class Game;
+class GameOutside;
 class Manager;
 class Unit;
 
 // Whether the menu is open over the game (the stick, keys and taps then leave the unit alone).
-bool menuOpen(const Manager* m);
+bool menuOpen(const GameOutside* outside);
 
 class PlayerControl {
  public:
@@ -46,7 +47,7 @@ class PlayerControl {
  private:
   void stopWalk();
   // The message that the walk's target cannot be reached, and why.
-  void tellUnreachable(Manager& m, const LayerMatrix& layers) const;
+  void tellUnreachable(Manager& m, GameOutside* outside, const LayerMatrix& layers) const;
 
   uint64_t engine_ = 0;  // Engine::serial of the world the references below belong to
   bool started_ = false;

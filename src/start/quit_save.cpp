@@ -10,7 +10,7 @@ namespace tavuli {
 bool saveOnQuit(Game& game, std::string* keptAs) {
   Manager* manager = game.manager();
   if (!manager || !manager->boolゲーム開始) return false;
-  const GameOutside* outside = GameOutsideOf(manager);
+  const GameOutside* outside = game.outside();
   tavuli::Save* save = outside ? outside->Save.get() : nullptr;
   if (!save) return false;
   save->save();

@@ -141,8 +141,7 @@ bool ScriptRunner::fail(const ScriptCommand& c, const std::string& why) {
 }
 
 void ScriptRunner::printState() {
-  out_ << worldState(game_.engine().scene, game_.manager())
-              .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+  out_ << worldState(game_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
        << '\n';
   out_.flush();
 }

@@ -4,6 +4,7 @@
 
 #include "game/ui/game_outside.h"
 #include "game/ui/ui.h"
+#include "start/game.h"
 #include "world/gamestate/manager.h"
 #include "world/map/hex.h"
 #include "world/units/unit.h"
@@ -34,7 +35,11 @@ OJson indexOf(const std::vector<const T*>& list, const T* item) {
 
 }  // namespace
 
-OJson worldState(const Scene& scene, const Manager* m) {
+OJson worldState(const Game& game) {
+  return worldState(game.engine().scene, game.manager(), game.outside());
+}
+
+OJson worldState(const Scene& scene, const Manager* m, const GameOutside* outside) {
   OJson state;
   OJson missions = OJson::object();
   int done = 0;
@@ -46,7 +51,6 @@ OJson worldState(const Scene& scene, const Manager* m) {
   state["missions"] = missions;
   state["completion"] = completionRate(done);
   state["goal"] = m ? currentGoalLine(*m) : 0;
-  const GameOutside* outside = GameOutsideOf(m);
   const Ui* ui = outside ? outside->Ui.get() : nullptr;
   const UiText* message = ui ? ui->TextMessage.get() : nullptr;
   state["message"] = message ? message->text : "";

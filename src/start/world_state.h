@@ -8,10 +8,16 @@
 
 namespace tavuli {
 
-class Scene;
+class Game;
+class GameOutside;
 class Manager;
+class Scene;
 
-// `manager` may be null (a scene without one): the fields are then empty or zero.
-nlohmann::ordered_json worldState(const Scene& scene, const Manager* manager);
+// `manager` may be null (a scene without one): the fields are then empty or zero; so may
+// `outside`, whose interface shows the message.
+nlohmann::ordered_json worldState(const Scene& scene, const Manager* manager,
+                                  const GameOutside* outside);
+// The state of a running game.
+nlohmann::ordered_json worldState(const Game& game);
 
 }  // namespace tavuli

@@ -221,6 +221,30 @@ TEST_F(SceneBuilderTest, NullLeavesAReferenceEmpty) {
   EXPECT_FALSE(p->Mat);
 }
 
+// A part of the description built around an object of the caller's: its path binds to that
+// object, and without it the same part fails as any unknown path does.
+TEST_F(SceneBuilderTest, AKnownObjectStandsForAPathTheFragmentsDoNotDeclare) {
+  json f = probeFields();
+  f["Target"] = "Outer/Leaf";
+  ObjectRef outer = engine.scene.create("Outer");
+  ObjectRef leaf = engine.scene.create("Leaf", outer);
+  leaf->add<MeshRenderer>();
+  f["Renderer"] = "Outer/Leaf";
+  const std::vector<SceneFragment> bound = {{"scene.json", json::parse(kAssets)},
+                                            {"scene/part.json", probeScene(f)[2].doc}};
+  SceneBuild b = buildScene(engine, reg, bound, {{"Outer/Leaf", leaf}});
+  ASSERT_TRUE(b.ok()) << allErrors(b);
+  const std::vector<ObjectRef> holders = engine.scene.findAll("Holder");
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders[0]->get<Probe>()->Target, leaf);
+  EXPECT_EQ(holders[0]->get<Probe>()->Renderer.get(), leaf->get<MeshRenderer>());
+
+  Engine other;
+  SceneBuild missing = buildScene(other, reg, bound);
+  EXPECT_NE(allErrors(missing).find("no object at path \"Outer/Leaf\""), std::string::npos)
+      << allErrors(missing);
+}
+
 TEST_F(SceneBuilderTest, LayerMatricesOfAllFilesAddUpAndSettingsMerge) {
   auto b = build(
       {{"scene.json",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/looks/audio.h"
+#include "support/hand_world.h"
 #include "support/world_fixture.h"
 #include "world/gamestate/vocabulary.h"
 
@@ -51,7 +52,7 @@ TEST(Restore, StagesAndUnitsComeBack) {
   EXPECT_EQ(human.SlotHex拠点.get(), w.tile(2, 1));
   EXPECT_EQ(human.SlotHexEnter.get(), w.tile(2, 1));
   EXPECT_EQ(w.tile(2, 1)->SlotUnit拠点済.get(), &human);
-  EXPECT_TRUE(w.tile(2, 1)->SlotTransformSign拠点);
+  EXPECT_TRUE(handworld::baseSignOn(*w.manager, *w.tile(2, 1)));
 
   Unit& mammoth = *w.manager->slotUnitListマンモス[0];
   EXPECT_EQ(w.manager->slotUnit選択.get(), &mammoth);

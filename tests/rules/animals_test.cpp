@@ -168,7 +168,8 @@ TEST(HerbivoreRows, EachRowAndItsNearMisses) {
          EXPECT_FALSE(f.u->SlotSign一時所有物);
          const auto fx = f.w.effects();
          ASSERT_EQ(fx.size(), 1u);
-         EXPECT_EQ(fx[0].from, f.u.object()->position() + kCarrySignOffset) << "from the seed sign";
+         EXPECT_EQ(fx[0].from, f.u.object()->position() + f.w.carrySignOffset())
+             << "from the seed sign";
          EXPECT_EQ(fx[0].target, f.T.object());
        }},
       {"H4 with only 2 grass entries: grass, the message, no cloud, no mission",

@@ -45,7 +45,7 @@ TEST(Entry, AUnitNotUnderControlOnlyTakesItsFirstBase) {
   w.touch(herb, t1);
   EXPECT_EQ(herb->SlotHex拠点, t1);
   EXPECT_EQ(t1->SlotUnit拠点済, herb);
-  EXPECT_TRUE(t1->SlotTransformSign拠点) << "a base sign shows";
+  EXPECT_TRUE(w.baseSignOn(t1)) << "a base sign shows";
   EXPECT_EQ(herb->int一時変化, 0) << "no rule runs for it (H3 would give it a seed)";
   EXPECT_TRUE(w.rulesApplied.empty());
   EXPECT_TRUE(w.trace().empty()) << "no footsteps, no ambient sound";

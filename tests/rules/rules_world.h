@@ -1,9 +1,10 @@
-// A small world for the contact rules, built in code: Manager, Map, Ui, Audio, Save and the camera
-// rig; the unit templates with body, right hand and IK targets; every prop, carried-object and sign
-// template; a text table whose term r reads "T<r>"; one clip per sound, named by its sound word.
-// Tiles are laid on the real grid and given their looks, so classes, props and the grass, tree and
-// cold-tile lists behave as in the game. A trace records, in order, what a player notices:
-// messages, missions, switches and sounds.
+// A small world for the contact rules, built in code: Manager, Map, Audio, Save and the camera
+// rig, with the interface (its texts, buttons, signs and icons) built from the shipped
+// resources/scene/ui.json; the unit templates with body, right hand and IK targets; every prop and
+// carried-object template; a text table whose term r reads "T<r>"; one clip per sound, named by its
+// sound word. Tiles are laid on the real grid and given their looks, so classes, props and the
+// grass, tree and cold-tile lists behave as in the game. A trace records, in order, what a player
+// notices: messages, missions, switches and sounds.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ui/fade.h"
+#include "game/ui/ui.h"
 #include "support/hand_world.h"
 #include "support/invariants.h"
 #include "world/units/rules_core.h"
@@ -24,7 +26,6 @@ namespace tavuli::rulestest {
 inline const glm::vec3 kHandOffset{0.5f, 1.0f, 0.0f};  // right hand under the unit
 inline const glm::vec3 kHeldOffset{0.0f, 0.2f, 0.0f};  // a held object under the hand
 inline const glm::vec3 kWoodOffset{0.0f, 1.5f, 0.5f};  // wood (and weather effects) on the unit
-inline const glm::vec3 kCarrySignOffset{0.0f, 2.5f, 0.0f};  // seed / grain sign over the unit
 
 using handworld::material;
 
@@ -58,7 +59,7 @@ struct RulesWorld : handworld::WorldBase {
     };
 
     // The world is built here, not by start-up: an inactive Manager never runs BeginGame.
-    buildSingletons();
+    buildSingletons(handworld::Through::Game, handworld::UiFrom::Shipped);
     manager->onRuleApplied = [this](const char* id) { rulesApplied.push_back(id); };
 
     buildUi();
@@ -72,61 +73,9 @@ struct RulesWorld : handworld::WorldBase {
     return handworld::makeTemplate(scene, name, offset);
   }
 
-  ObjectRef makeSignTemplate(const std::string& name, bool fade) {
-    ObjectRef o = makeTemplate(name);
-    if (fade) {
-      Fade& f = o->add<Fade>();
-      f.ThisTransform = o;
-      f.Manager = Ref<Manager>(manager->object());
-    }
-    return o;
-  }
-
+  // The interface is the shipped one (resources/scene/ui.json); only its text table is the
+  // test's own.
   void buildUi() {
-    ObjectRef text = scene.create("TextMessage");
-    text->add<UiText>();
-    ui->TextMessage = Ref<UiText>(text);
-    ObjectRef btn = scene.create("Btm右下");
-    btn->add<RectTransform>();
-    ui->Btm右下 = Ref<RectTransform>(btn);
-    ObjectRef btnText = scene.create("TextBtmSwich");
-    btnText->add<UiText>();
-    ui->TextBtmSwich = Ref<UiText>(btnText);
-    ObjectRef btnIcon = scene.create("IcomBtmSwich");
-    btnIcon->add<UiImage>();
-    ui->IcomBtmSwich = Ref<UiImage>(btnIcon);
-    for (const char* name :
-         {"TextMission", "TextMissionDis", "TextAchievement", "TextAchievement達成率"}) {
-      ObjectRef o = scene.create(name);
-      o->add<UiText>();
-      if (std::string(name) == "TextMission") ui->TextMission = Ref<UiText>(o);
-      if (std::string(name) == "TextMissionDis") ui->TextMissionDis = Ref<UiText>(o);
-      if (std::string(name) == "TextAchievement") ui->TextAchievement = Ref<UiText>(o);
-      if (std::string(name) == "TextAchievement達成率") ui->TextAchievement達成率 = Ref<UiText>(o);
-    }
-
-    ObjectRef baseSign = makeTemplate("Sign拠点");
-    ObjectRef icon = scene.create("IconSign拠点", baseSign);
-    icon->add<SpriteDisplay>();
-    ui->Sign拠点 = baseSign;
-    ui->IconSign拠点 = Ref<SpriteDisplay>(icon);
-    ObjectRef carried = makeTemplate("Sign一時所有物", kCarrySignOffset);
-    ObjectRef carriedIcon = scene.create("Icon", carried);
-    carriedIcon->add<SpriteDisplay>();
-    ui->Sign一時所有物 = carried;
-    ui->IconSign一時所有物 = Ref<SpriteDisplay>(carriedIcon);
-    ui->Sign破壊 = makeSignTemplate("Sign破壊", false);
-    ui->Signヒット = makeSignTemplate("Signヒット", true);
-    ui->Sign逃避 = makeSignTemplate("Sign逃避", true);
-    ui->Sign効果方向 = makeSignTemplate("Sign効果方向", true);
-    ui->Sign出現 = makeSignTemplate("Sign出現", true);
-    ObjectRef dash = scene.create("Singダッシュ");
-    dash->add<ParticleEffect>();
-    ui->Singダッシュ = Ref<ParticleEffect>(dash);
-
-    handworld::setKindIcons(*ui);
-    handworld::setCarryIcons(*ui);
-
     // Term r is "T<r>", text r is "D<r>": names in messages read as the line they come from.
     ui->DataTextArray.assign(2, std::vector<std::string>(71));
     for (int r = 0; r < 71; ++r) {
@@ -269,6 +218,9 @@ struct RulesWorld : handworld::WorldBase {
   }
 
   // ------------------------------------------------------------------ what happened
+
+  // Where the seed / grain sign starts over its unit: the shipped template's offset.
+  glm::vec3 carrySignOffset() const { return ui->Sign一時所有物->node().localPosition; }
 
   void takeSounds() {
     for (; soundsSeen_ < sound->plays.size(); ++soundsSeen_)

@@ -94,7 +94,7 @@ class View {
     gatherer_ = std::make_unique<SceneGatherer>(atlas_);
     if (!game_) return;
     game_->frame(kFrame);  // the components start: the rig reads the zoom
-    const GameOutside* outside = GameOutsideOf(game_->manager());
+    const GameOutside* outside = game_->outside();
     rig_ = outside ? outside->CameraSystem.get() : nullptr;
     EXPECT_NE(rig_, nullptr);
   }
@@ -230,7 +230,7 @@ TEST_P(CameraShapeTest, EachBaseSignStandsOverItsOwnTile) {
   const Shape& s = GetParam();
   View v;
   ASSERT_TRUE(v.ready());
-  GameOutside* outside = GameOutsideOf(v.game().manager());
+  GameOutside* outside = v.game().outside();
   ASSERT_NE(outside, nullptr);
   // The tile the unit stands on: its standing point lies towards the camera of the centre.
   const glm::vec3 at = v.unit()->gameObject().position() - glm::vec3(0, 0, grid::kStandingOffsetZ);
@@ -242,7 +242,8 @@ TEST_P(CameraShapeTest, EachBaseSignStandsOverItsOwnTile) {
     const glm::vec3 centre = tile->gameObject().position();
     const glm::vec2 d(centre.x - at.x, centre.z - at.z);
     if (glm::dot(d, d) >= grid::kNeighbourDistanceSquared) continue;
-    const ObjectRef sign = outside->baseSign(*tile, vocab::kKind草食動物);
+    outside->baseSign(*tile, vocab::kKind草食動物);
+    const ObjectRef sign = outside->baseSignOn(*tile);
     ASSERT_TRUE(sign);
     const DrawLists& l = v.look(pixelsOf(s));
     glm::vec2 point;
@@ -353,7 +354,7 @@ TEST(CameraZoom, IsRememberedWithTheSettingsAndRestoredAtStart) {
     v.game().frame(kFrame);
     v.game().frame(kFrame);
     EXPECT_EQ(v.prefs().GetInt(CameraSystem::kKeyZoom, -1), 1500);
-    const GameOutside* outside = GameOutsideOf(v.game().manager());
+    const GameOutside* outside = v.game().outside();
     ASSERT_TRUE(outside && outside->CameraSystem);
     EXPECT_FLOAT_EQ(outside->CameraSystem->zoom(), 1.5f);
   }

@@ -130,6 +130,9 @@ std::string quoted(const std::string& s) {
   return "'" + s + "'";
 }
 
+// The smallest window the game opens: for runs whose picture no one looks at.
+const std::string kSmallWindow = " --width 640 --height 360";
+
 class PlayedInTheWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -210,8 +213,10 @@ TEST_F(PlayedInTheWindow, QuittingTheWindowSavesWhatHappenedSinceTheLastSwitch) 
   const fs::path data = dir_ / "data";
   const std::string png = (dir_ / "plant.png").string();
   std::string log;
+  // The smallest window: the picture is not looked at, and the frames after the script are
+  // each drawn.
   ASSERT_EQ(runTavuli("--data-dir " + quoted(data.string()) + " --script " + quoted(script) +
-                          " --speed 20 --frames 200 --screenshot " + quoted(png),
+                          kSmallWindow + " --speed 20 --frames 200 --screenshot " + quoted(png),
                       true, log),
             0)
       << log;
@@ -235,10 +240,19 @@ TEST_F(PlayedInTheWindow, AHangUpSavesLikeQuitting) {
   std::ofstream(script) << "wait 0.5\nwalk 3,14\n";
   const fs::path data = dir_ / "data";
   std::string log;
-  // The script takes well under a second at twenty times; the hang-up comes long after it.
-  const int status = runTavuli(
-      "--data-dir " + quoted(data.string()) + " --script " + quoted(script) + " --speed 20", true,
-      log, "timeout --preserve-status -s HUP 20 ");
+  // The hang-up comes once the game has said that the script ran to its end, and half a second
+  // later: the game is playing on by itself then, as it would be when the terminal closes. A game
+  // that never says so is hung up on after a minute, and the save below tells.
+  const std::string logFile = (dir_ / "run.log").string();
+  const std::string hangUpAfterScript =
+      "sh -c 'log=$1; shift; \"$@\" & p=$!; i=0; "
+      "until grep -q \"ran to its end\" \"$log\" 2>/dev/null || [ $i -ge 600 ]; do "
+      "sleep 0.1; i=$((i+1)); done; sleep 0.5; kill -HUP $p; wait $p' sh " +
+      quoted(logFile) + " ";
+  const int status = runTavuli("--data-dir " + quoted(data.string()) + " --script " +
+                                   quoted(script) + kSmallWindow + " --speed 20",
+                               true, log, hangUpAfterScript);
+  EXPECT_NE(log.find("ran to its end"), std::string::npos) << log;
   EXPECT_EQ(status, 0) << log;
   tavuli::Log plog;
   tavuli::JsonFilePrefStore store((data / "prefs.json").string(), plog);
@@ -252,8 +266,9 @@ TEST_F(PlayedInTheWindow, TheDemoPlaysInAFolderOfItsOwnAndLeavesNoTrace) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
   const std::string png = (dir_ / "demo.png").string();
   std::string log;
-  // 20 game seconds at ten times: far enough for the first mission.
-  ASSERT_EQ(runTavuli("--demo --speed 10 --frames 1200 --screenshot " + quoted(png), true, log), 0)
+  // 20 game seconds at forty times (a frame drawn for every forty): far enough for the first
+  // mission.
+  ASSERT_EQ(runTavuli("--demo --speed 40 --frames 1200 --screenshot " + quoted(png), true, log), 0)
       << log;
   EXPECT_NE(log.find("demo"), std::string::npos) << "it does not say it is a demo:\n" << log;
 
@@ -287,7 +302,7 @@ TEST_F(PlayedInTheWindow, ADemoScriptThatEndsHandsTheGameToThePlayer) {
   std::ofstream(script) << "# a short look\nwait 0.5\nwalk 3,14\n";
   const std::string png = (dir_ / "short.png").string();
   std::string log;
-  ASSERT_EQ(runTavuli("--demo --demo-script " + quoted(script) +
+  ASSERT_EQ(runTavuli("--demo --demo-script " + quoted(script) + kSmallWindow +
                           " --speed 20 --frames 200 --screenshot " + quoted(png),
                       true, log),
             0)

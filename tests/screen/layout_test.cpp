@@ -118,7 +118,7 @@ class Window {
     std::string error;
     game_ = Game::start(std::move(o), error);
     EXPECT_TRUE(game_) << error;
-    const GameOutside* outside = game_ ? GameOutsideOf(game_->manager()) : nullptr;
+    const GameOutside* outside = game_ ? game_->outside() : nullptr;
     ui_ = outside ? outside->Ui.get() : nullptr;
     EXPECT_NE(ui_, nullptr);
     gatherer_ = std::make_unique<SceneGatherer>(atlas_);
@@ -133,7 +133,7 @@ class Window {
   // As the front ends' frame does before each picture: the camera framed for the window's shape,
   // the interface laid out for it.
   void fit() {
-    const GameOutside* outside = GameOutsideOf(game_->manager());
+    const GameOutside* outside = game_->outside();
     if (CameraSystem* rig = outside ? outside->CameraSystem.get() : nullptr)
       rig->fitView(pixels().x / pixels().y);
     fitInterface(*ui_, pixels(), ratio(), &measurer_);

@@ -224,7 +224,7 @@ Game1 startGame(int uiSize) {
   Game1 g;
   g.game = Game::start(std::move(o), error);
   EXPECT_TRUE(g.game) << error;
-  const GameOutside* outside = g.game ? GameOutsideOf(g.game->manager()) : nullptr;
+  const GameOutside* outside = g.game ? g.game->outside() : nullptr;
   g.ui = outside ? outside->Ui.get() : nullptr;
   return g;
 }

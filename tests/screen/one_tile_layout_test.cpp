@@ -11,6 +11,7 @@
 
 #include "draw/draw_lists.h"
 #include "draw/glyph_atlas.h"
+#include "game/ui/game_outside.h"
 #include "support/world_fixture.h"
 #include "world/gamestate/outside.h"
 #include "world/gamestate/vocabulary.h"
@@ -116,13 +117,16 @@ void expectNothingCovered(GlyphAtlas& atlas, const char* code, int stage,
     u.Setビジュアル();
     placed.push_back(&u);
   }
-  ObjectRef base = out.baseSign(hex, units[0].kind);
+  out.baseSign(hex, units[0].kind);
   w.manager->slotUnit選択 = Ref<Unit>(placed.back());
   w.camera->Transform追跡対象 = placed.back()->gameObject().ref();
   out.cameraJump(placed.back()->gameObject().position());
   out.tileSign(Ref<Hex>(&hex));
   for (int i = 0; i < 120; ++i) w.engine.frame(1.0 / 60.0);
   ASSERT_FALSE(w.map->TextSignEnterHex->text.empty());
+  // The first unit's first contact may claim the tile again: one sign stands there either way.
+  ObjectRef base = w.manager->gameObject().get<GameOutside>()->baseSignOn(hex);
+  ASSERT_TRUE(base) << "no base sign";
   const glm::vec3 standing = hex.gameObject().position() + glm::vec3(0, 0, -1);
   for (Unit* u : placed) {
     const glm::vec3 p = u->gameObject().position();

@@ -50,7 +50,7 @@ class MenuReopenTest : public ::testing::Test {
     }
   }
   void seconds(double s) { frames(int(s / kFrame + 0.5)); }
-  Ui& ui() { return *GameOutsideOf(game_->manager())->Ui; }
+  Ui& ui() { return *game_->outside()->Ui; }
   bool menuOpen() { return ui().Canvasメニュー->activeInHierarchy(); }
   GameObject& named(const char* name) { return *game_->engine().scene.find(name); }
   // The menu key, or a tap on the button that opens or closes the menu as it stands.

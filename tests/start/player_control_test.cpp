@@ -49,7 +49,7 @@ class PlayerControlTest : public ::testing::Test {
     }
   }
   glm::vec3 unitAt() { return m().slotUnit選択->gameObject().position(); }
-  bool menuOpen() { return GameOutsideOf(&m())->Ui->Canvasメニュー->activeInHierarchy(); }
+  bool menuOpen() { return game_->outside()->Ui->Canvasメニュー->activeInHierarchy(); }
   Ref<Hex> tile(const std::string& name) { return walk::TileNamed(m().SlotHexList, name); }
   GameObject* marker() { return game_->engine().scene.find(PlayerControl::kMarkerName).get(); }
 
@@ -134,7 +134,7 @@ TEST_F(PlayerControlTest, ATapOnTheSeaGoesNowhereAndSaysWhy) {
   EXPECT_TRUE(control_.walkTarget().empty());
   EXPECT_FALSE(marker()->activeSelf());
   EXPECT_LT(flat(unitAt(), before), 1e-4f);
-  const Ui& ui = *GameOutsideOf(&m())->Ui;
+  const Ui& ui = *game_->outside()->Ui;
   EXPECT_EQ(ui.TerrainName(*sea), "海原");
   EXPECT_EQ(ui.TextMessage->text, ui.stringColorTextマークアップ + "海原</color>には入れません");
 }
@@ -155,7 +155,7 @@ TEST_F(PlayerControlTest, ATapOnATileNoWayLeadsToSaysSo) {
   frames(5);
   EXPECT_TRUE(control_.walkTarget().empty());
   EXPECT_LT(flat(unitAt(), before), 1e-4f);
-  EXPECT_EQ(GameOutsideOf(&m())->Ui->TextMessage->text, "そこへ行く道がありません");
+  EXPECT_EQ(game_->outside()->Ui->TextMessage->text, "そこへ行く道がありません");
 }
 
 // A rain cloud tapped from the sea 3,15 onto the grass 5,14. The shortest way crosses bare 3,14,

@@ -50,9 +50,7 @@ class SaveNoticeTest : public ::testing::Test {
     EXPECT_TRUE(game) << error;
     return game;
   }
-  static std::string messageLine(const Game& game) {
-    return GameOutsideOf(game.manager())->Ui->TextMessage->text;
-  }
+  static std::string messageLine(const Game& game) { return game.outside()->Ui->TextMessage->text; }
   static bool has(const std::vector<std::string>& events, const std::string& line) {
     return std::find(events.begin(), events.end(), line) != events.end();
   }
@@ -118,14 +116,14 @@ TEST_F(SaveNoticeTest, TheSecondGameKeepsSayingItDoesNotSaveUntilTheFirstHasQuit
     auto other = start(second, std::move(store));
     ASSERT_TRUE(other);
     other->frame(1.0 / 60);
-    Ui& ui = *GameOutsideOf(other->manager())->Ui;
+    Ui& ui = *other->outside()->Ui;
     ui.ShowMessageText("獲得\n草の種");
     EXPECT_EQ(messageLine(*other), "獲得\n草の種") << "game messages still show";
     ui.ShowMessageText("");
     EXPECT_EQ(messageLine(*other), inUse) << "and the notice comes back after them";
     if (firstSavesLater) {
       ASSERT_TRUE(saveOnQuit(*game));
-      GameOutsideOf(other->manager())->Save->save();  // as a unit switch saves
+      other->outside()->Save->save();  // as a unit switch saves
       EXPECT_FALSE(has(second, "save")) << "no save is reported while it cannot save";
     }
     const std::string stored = readAll(dir_ / "prefs.json");

@@ -69,7 +69,7 @@ class SettingsTest : public ::testing::Test {
 TEST_F(SettingsTest, ChoicesActAreKeptUnderTheirOwnKeysAndComeBackWithoutTouchingTheWorld) {
   auto game = start();
   ASSERT_TRUE(game);
-  GameOutsideOf(game->manager())->Save->save();
+  game->outside()->Save->save();
   const auto world = worldKeys();
   ASSERT_EQ(world.size(), 7u);
   const size_t keysBefore = store_.values().size();
@@ -162,7 +162,7 @@ TEST_F(SettingsTest, DamagedSettingsValuesFallBackToSaneOnes) {
 TEST_F(SettingsTest, NewGameAsksFirstThenBeginsAsAFirstStartKeepingTheSettings) {
   auto fresh = start();
   ASSERT_TRUE(fresh);
-  const auto firstStart = worldState(fresh->engine().scene, fresh->manager());
+  const auto firstStart = worldState(*fresh);
   fresh.reset();
   store_ = MemoryPrefStore();
 
@@ -174,8 +174,8 @@ TEST_F(SettingsTest, NewGameAsksFirstThenBeginsAsAFirstStartKeepingTheSettings) 
     ScriptRunner runner(*game, out);
     ASSERT_TRUE(runner.runAll(script)) << runner.error();
   }
-  GameOutsideOf(game->manager())->Save->save();
-  ASSERT_NE(worldState(game->engine().scene, game->manager()), firstStart);
+  game->outside()->Save->save();
+  ASSERT_NE(worldState(*game), firstStart);
 
   press(*game, {"Btmメニュー", "Btm設定", "Btm文字小", "Btm新しいゲーム"});
   GameObject* confirm = game->engine().scene.find("Box確認").get();
@@ -189,12 +189,11 @@ TEST_F(SettingsTest, NewGameAsksFirstThenBeginsAsAFirstStartKeepingTheSettings) 
   press(*game, {"Btm新しいゲーム", "Btm新しいゲーム確定"});
   EXPECT_NE(game->engine().serial(), before);
   game->frame(kFrame);  // as many frames as the first start had
-  EXPECT_EQ(worldState(game->engine().scene, game->manager()), firstStart);
+  EXPECT_EQ(worldState(*game), firstStart);
   EXPECT_TRUE(worldKeys().empty()) << "the old world's keys are gone";
   EXPECT_EQ(store_.GetInt(Settings::kKeyUiSize), 0);
   EXPECT_FLOAT_EQ(canvasScale(*game, "Canvasゲーム"), 0.85f);
-  EXPECT_FALSE(GameOutsideOf(game->manager())->Ui->Canvasメニュー->activeInHierarchy())
-      << "play resumes";
+  EXPECT_FALSE(game->outside()->Ui->Canvasメニュー->activeInHierarchy()) << "play resumes";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/ui/game_outside.h"
 #include "game/ui/ui.h"
 #include "support/recording_outside.h"
+#include "support/shipped_scene.h"
 #include "world/gamestate/manager.h"
 #include "world/map/grid.h"
 #include "world/map/hex.h"
@@ -120,9 +121,21 @@ inline void setCarryIcons(Ui& ui) {
   ui.Icon穀物 = sprite("Icon穀物");
 }
 
+// The base sign the world's outside keeps over `tile`: the game's or the recording stand-in's.
+inline ObjectRef baseSignOn(const Manager& manager, const Hex& tile) {
+  if (const auto* recorded = manager.gameObject().get<testing::RecordingOutside>())
+    return recorded->baseSignOn(tile);
+  const GameOutside* game = manager.gameObject().get<GameOutside>();
+  return game ? game->baseSignOn(tile) : ObjectRef{};
+}
+
 // What the world's call table reaches: the game's Ui, Audio, CameraSystem and Save, or only a
 // recording stand-in that writes each call down.
 enum class Through { Game, Recording };
+
+// Where the game's interface comes from: an empty Ui that the suite wires with the few parts it
+// needs, or the interface built from the shipped resources/scene/ui.json.
+enum class UiFrom { Hand, Shipped };
 
 // Manager and Map; through the game, also Ui, Audio, Save and the camera rig, each pointing at
 // the others as the scene wires them. The Manager is inactive, so the first frame does not start
@@ -136,7 +149,7 @@ struct Singletons {
   ObjectRef audioObject;
   testing::RecordingOutside* recorded = nullptr;  // through the recording stand-in only
 };
-inline Singletons buildSingletons(Scene& scene, Through through) {
+inline Singletons buildSingletons(Scene& scene, Through through, UiFrom uiFrom = UiFrom::Hand) {
   Singletons s;
   ObjectRef mgrObj = scene.create("Manager");
   s.manager = &mgrObj->add<Manager>();
@@ -150,9 +163,15 @@ inline Singletons buildSingletons(Scene& scene, Through through) {
     s.recorded = &mgrObj->add<testing::RecordingOutside>();
     return s;
   }
-  ObjectRef uiObj = scene.create("Ui");
-  s.ui = &uiObj->add<Ui>();
-  s.ui->Manager = mref;
+  // The interface binds to the outside on the Manager's object, so it is there first.
+  GameOutside& outside = mgrObj->add<GameOutside>();
+  ObjectRef uiObj;
+  if (uiFrom == UiFrom::Hand) {
+    uiObj = scene.create("Ui");
+    s.ui = &uiObj->add<Ui>();
+    s.ui->Manager = mref;
+    s.ui->Outside = Ref<GameOutside>(mgrObj);
+  }
   ObjectRef audioObj = scene.create("Audio");
   s.audio = &audioObj->add<Audio>();
   s.audio->Manager = mref;
@@ -165,8 +184,7 @@ inline Singletons buildSingletons(Scene& scene, Through through) {
   s.camera->Manager = mref;
   s.camera->TransformCamera = scene.create("MainCamera", camObj);
 
-  GameOutside& outside = mgrObj->add<GameOutside>();
-  outside.Ui = Ref<Ui>(uiObj);
+  if (uiObj) outside.Ui = Ref<Ui>(uiObj);
   outside.Audio = Ref<Audio>(audioObj);
   outside.Save = Ref<Save>(saveObj);
   outside.CameraSystem = Ref<CameraSystem>(camObj);
@@ -183,8 +201,17 @@ struct WorldBase : Singletons {
 
   explicit WorldBase(uint64_t seed)
       : engine_(recordingEngine(sound, seed)), engine(*engine_), scene(engine.scene) {}
-  void buildSingletons(Through through = Through::Game) {
-    static_cast<Singletons&>(*this) = handworld::buildSingletons(scene, through);
+  void buildSingletons(Through through = Through::Game, UiFrom uiFrom = UiFrom::Hand) {
+    static_cast<Singletons&>(*this) = handworld::buildSingletons(scene, through, uiFrom);
+    if (through != Through::Game || uiFrom != UiFrom::Shipped) return;
+    shipped::build(engine, {"scene/ui.json", {}, {{"Manager", manager->object()}}});
+    ObjectRef uiObj = scene.find("Ui");
+    ui = uiObj ? uiObj->get<Ui>() : nullptr;
+    EXPECT_TRUE(ui) << "ui.json builds no Ui";
+    manager->gameObject().get<GameOutside>()->Ui = Ref<Ui>(uiObj);
+  }
+  ObjectRef baseSignOn(const Ref<Hex>& tile) const {
+    return handworld::baseSignOn(*manager, *tile);
   }
 };
 

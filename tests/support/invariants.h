@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,11 @@ inline bool isTemplate(const Manager& m, const Unit& u) {
          me == map->Unitマンモス || me == map->Unit天候;
 }
 
-inline size_t countIn(const std::vector<Ref<Unit>>& list, const Ref<Unit>& u) {
-  return size_t(std::count(list.begin(), list.end(), u));
-}
-
 // A "60" tile at stage 1 to 3 must be in the cold-tile list.
 inline void checkColdTile(const Manager& m, const Ref<Hex>& ref, const Hex& tile,
                           std::vector<std::string>& out) {
-  if (tile.stringMapNum != vocab::kCode寒冷地 || tile.int段階 < 1 || tile.int段階 > 3) return;
+  // The stage first: it rules out most tiles without comparing text.
+  if (tile.int段階 < 1 || tile.int段階 > 3 || tile.stringMapNum != vocab::kCode寒冷地) return;
   const std::vector<Ref<Hex>>& cold = m.slotHexList寒冷地;
   if (std::find(cold.begin(), cold.end(), ref) == cold.end())
     out.push_back(tileName(tile) + " is cold land at stage " + std::to_string(tile.int段階) +
@@ -76,21 +74,55 @@ inline void checkTiles(const Manager& m, std::vector<std::string>& out) {
   }
 }
 
+// Every live unit the registries hold, with the registry it is in (an index into kRegistries),
+// ordered by unit: how often a unit is listed, and where, is then one lookup.
+struct Listing {
+  const Unit* unit;
+  size_t registry;
+  bool operator<(const Listing& o) const {
+    return unit != o.unit ? std::less<const Unit*>()(unit, o.unit) : registry < o.registry;
+  }
+};
+
+inline std::vector<Listing> listings(const Manager& m) {
+  std::vector<Listing> all;
+  for (size_t r = 0; r < Manager::kRegistries.size(); ++r)
+    for (const Ref<Unit>& ref : m.*(Manager::kRegistries[r].units))
+      if (const Unit* u = ref.get()) all.push_back({u, r});
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+// How often `u` is listed in registry `r` (any registry, for r past the last).
+inline size_t timesListed(const std::vector<Listing>& all, const Unit* u, size_t r) {
+  const auto [from, to] = std::equal_range(
+      all.begin(), all.end(), Listing{u, 0},
+      [](const Listing& a, const Listing& b) { return std::less<const Unit*>()(a.unit, b.unit); });
+  size_t n = 0;
+  for (auto it = from; it != to; ++it) n += r >= Manager::kRegistries.size() || it->registry == r;
+  return n;
+}
+
 inline void checkRegistries(const Manager& m, std::vector<std::string>& out) {
-  for (const Registry& reg : Manager::kRegistries) {
+  const std::vector<Listing> all = listings(m);
+  for (size_t r = 0; r < Manager::kRegistries.size(); ++r) {
+    const Registry& reg = Manager::kRegistries[r];
     const std::vector<Ref<Unit>>& list = m.*(reg.units);
     for (size_t i = 0; i < list.size(); ++i) {
       const Unit* u = list[i].get();
-      const std::string where = std::string("registry ") + reg.kind + " entry " + std::to_string(i);
+      // Named only for a fault: the check runs after every frame.
+      const auto where = [&] {
+        return std::string("registry ") + reg.kind + " entry " + std::to_string(i);
+      };
       if (!u) {
-        out.push_back(where + " is a destroyed unit");
+        out.push_back(where() + " is a destroyed unit");
         continue;
       }
-      if (u->kind() != reg.kind) out.push_back(where + " is " + unitName(*u));
-      if (u->bool死亡) out.push_back(where + " is the dead " + unitName(*u));
-      if (countIn(list, list[i]) > 1 &&
+      if (u->kind() != reg.kind) out.push_back(where() + " is " + unitName(*u));
+      if (u->bool死亡) out.push_back(where() + " is the dead " + unitName(*u));
+      if (timesListed(all, u, r) > 1 &&
           std::find(list.begin(), list.end(), list[i]) == list.begin() + long(i))
-        out.push_back(where + " is listed more than once: " + unitName(*u));
+        out.push_back(where() + " is listed more than once: " + unitName(*u));
     }
   }
   // Every live unit in the scene is in the registry of its kind, and in no other. Units take part
@@ -98,22 +130,17 @@ inline void checkRegistries(const Manager& m, std::vector<std::string>& out) {
   m.scene().forEachHooked(kHookContacts, [&](Component& c) {
     const Unit* u = dynamic_cast<const Unit*>(&c);
     if (!u || isTemplate(m, *u)) return;
-    const Ref<Unit> me(u);
-    const Registry* own = nullptr;
-    size_t elsewhere = 0;
-    for (const Registry& reg : Manager::kRegistries) {
-      if (u->kind() == reg.kind)
-        own = &reg;
-      else
-        elsewhere += countIn(m.*(reg.units), me);
-    }
-    if (!own) {
+    size_t own = Manager::kRegistries.size();
+    for (size_t r = 0; r < Manager::kRegistries.size(); ++r)
+      if (u->kind() == Manager::kRegistries[r].kind) own = r;
+    if (own == Manager::kRegistries.size()) {
       out.push_back(unitName(*u) + " is a unit of no kind");
       return;
     }
-    if (elsewhere) out.push_back(unitName(*u) + " is in the registry of another kind");
-    if (!u->bool死亡 && countIn(m.*(own->units), me) == 0)
-      out.push_back(unitName(*u) + " is live but in no registry");
+    const size_t inOwn = timesListed(all, u, own);
+    if (timesListed(all, u, Manager::kRegistries.size()) > inOwn)
+      out.push_back(unitName(*u) + " is in the registry of another kind");
+    if (!u->bool死亡 && inOwn == 0) out.push_back(unitName(*u) + " is live but in no registry");
   });
   if (const Unit* c = m.slotUnit選択.get()) {
     if (c->bool死亡) out.push_back("the controlled unit " + unitName(*c) + " is dead");

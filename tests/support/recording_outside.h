@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -39,12 +40,22 @@ class RecordingOutside : public ComponentOf<RecordingOutside>, public Outside {
     calls.push_back("carry " + item);
   }
   void tileSign(Ref<Hex> tile) override { calls.push_back("tile " + nameOf(tile.object())); }
-  // A bare stand-in kept where the game keeps its sign, so that a test sees the world remove it.
-  ObjectRef baseSign(Hex& tile, const std::string& kind) override {
+  // A bare stand-in under the tile, kept as the game keeps its sign, so that a test sees the
+  // world take it away again.
+  void baseSign(Hex& tile, const std::string& kind) override {
     calls.push_back("base " + kind + " " + tile.gameObject().name);
-    ObjectRef sign = tile.scene().create("Sign拠点 " + kind, tile.object());
-    tile.SlotTransformSign拠点 = sign;
-    return sign;
+    dropSign(tile);
+    signs_.push_back({tile.object(), tile.scene().create("Sign拠点 " + kind, tile.object())});
+  }
+  void spinBaseSign(Hex& tile) override { calls.push_back("spin " + tile.gameObject().name); }
+  void removeBaseSign(Hex& tile) override {
+    calls.push_back("unbase " + tile.gameObject().name);
+    dropSign(tile);
+  }
+  ObjectRef baseSignOn(const Hex& tile) const {
+    for (const auto& [at, sign] : signs_)
+      if (at == tile.object() && sign) return sign;
+    return {};
   }
   void switchButton() override { calls.push_back("switch button"); }
   void dashFollow(ObjectRef node) override { calls.push_back("dash follows " + nameOf(node)); }
@@ -59,6 +70,15 @@ class RecordingOutside : public ComponentOf<RecordingOutside>, public Outside {
   SavedWorld savedWorld() override { return readSavedWorld(engine().prefs(), engine().log); }
 
  private:
+  void dropSign(Hex& tile) {
+    std::vector<std::pair<ObjectRef, ObjectRef>> kept;
+    for (auto& [at, sign] : signs_) {
+      if (at == tile.object() && sign) tile.scene().destroy(sign);
+      if (at != tile.object() && sign) kept.emplace_back(at, sign);
+    }
+    signs_ = std::move(kept);
+  }
+  std::vector<std::pair<ObjectRef, ObjectRef>> signs_;
   static std::string nameOf(const ObjectRef& o) { return o ? o->name : std::string("-"); }
 };
 

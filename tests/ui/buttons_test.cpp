@@ -24,13 +24,15 @@ TEST_F(Buttons, StartUpRecordedTheRestingPlaces) {
 }
 
 TEST_F(Buttons, TheMenuOpensOnTheGuideWithItsBackgroundFadingIn) {
+  const Color shade = ui->img背景メニュー->color;
   press("Btmメニュー");
   EXPECT_FALSE(ui->Canvasゲーム->activeSelf());
   EXPECT_TRUE(ui->Canvasメニュー->activeSelf());
   EXPECT_TRUE(ui->BOX_操作説明->gameObject().activeSelf());
   EXPECT_TRUE(ui->BOX_アイテム->gameObject().activeSelf());
   EXPECT_EQ(ui->img背景メニュー->color.a, 0.0f);
-  EXPECT_FLOAT_EQ(ui->img背景メニュー->color.r, 0.1f);  // the colour is kept
+  EXPECT_FLOAT_EQ(ui->img背景メニュー->color.r, shade.r);  // the colour is kept
+  EXPECT_FLOAT_EQ(ui->img背景メニュー->color.b, shade.b);
   EXPECT_EQ(guideAt(), glm::vec2(2 * W, rest().y));
   EXPECT_EQ(itemsAt(), glm::vec2(2 * W, rest().y));
   run(0.55);
@@ -156,7 +158,7 @@ TEST_F(Buttons, EveryRowPlaysTheInterfaceSoundAndOthersDoNothing) {
     EXPECT_EQ(blips(), ++expected) << name;
   }
   ObjectRef stray = engine.scene.create("Btm知らない");
-  stray->add<button>().Manager = Ref<Manager>(manager);
+  stray->add<button>().Outside = Ref<GameOutside>(manager->object());
   engine.press("Btm知らない");
   EXPECT_EQ(blips(), expected);
   EXPECT_EQ(recording->plays.back().volume, 1.0f);

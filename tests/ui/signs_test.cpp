@@ -222,7 +222,7 @@ TEST_F(Signs, KindIcons) {
 TEST_F(Signs, BillBoardFacesTheCamera) {
   ObjectRef label = engine.scene.create("label");
   label->setPosition({5, 1, 5});
-  label->add<BillBoard>().Manager = Ref<Manager>(manager);
+  label->add<BillBoard>().Outside = Ref<GameOutside>(manager->object());
   engine.frame(kFrame);
   const glm::vec3 toCamera = glm::normalize(rig->TransformCamera->position() - label->position());
   EXPECT_GT(glm::dot(label->forward(), toCamera), 0.999f);
@@ -232,7 +232,7 @@ TEST_F(Signs, ABillBoardIsLeftAsItIsWhereNothingDraws) {
   engine.drawn = false;
   ObjectRef label = engine.scene.create("label");
   label->setPosition({5, 1, 5});
-  label->add<BillBoard>().Manager = Ref<Manager>(manager);
+  label->add<BillBoard>().Outside = Ref<GameOutside>(manager->object());
   engine.frame(kFrame);
   EXPECT_EQ(label->forward(), glm::vec3(0, 0, 1));
 }

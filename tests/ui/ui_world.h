@@ -1,6 +1,7 @@
 // A small world for the interface and sound tests: an engine with recording audio and fake
-// services, a Manager, the Ui with its canvases, texts and sign templates, the Map's tile info
-// sign, a camera rig and the Audio with its sources, loops and named clips. The text table has
+// services, a Manager, the interface built from the shipped resources/scene/ui.json (its
+// canvases, texts, buttons, sign templates and icons), the Map's tile info sign, a camera rig and
+// the Audio with its sources, loops and named clips. The text table has
 // terms "語N" and texts "説明N", so expected texts can be written from line numbers.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include "game/ui/game_outside.h"
 #include "game/ui/ui.h"
 #include "support/hand_world.h"
+#include "support/shipped_scene.h"
 #include "world/gamestate/manager.h"
 #include "world/map/hex.h"
 #include "world/map/map.h"
@@ -35,12 +37,15 @@ inline std::string textOf(int line) {
 
 class UiWorld : public ::testing::Test {
  protected:
-  static constexpr float kCanvasWidth = 1280.0f;
+  static constexpr float kCanvasWidth = 1280.0f;  // the shipped canvases' width
   static constexpr double kFrame = 1.0 / 60.0;
 
   UiWorld() : engine(makeBackends()) {
     Scene& s = engine.scene;
-    manager = &s.create("Manager")->add<Manager>();
+    ObjectRef managerObj = s.create("Manager");
+    manager = &managerObj->add<Manager>();
+    // The interface binds to the outside on the Manager's object, so it is there first.
+    GameOutside& outside = managerObj->add<GameOutside>();
 
     // Audio: three sources, six loops and one named clip per field.
     ObjectRef audioObj = s.create("Audio");
@@ -75,9 +80,16 @@ class UiWorld : public ::testing::Test {
     map->SignEnterHex->SetActive(false);
     map->TextSignEnterHex = Ref<TextLabel>(&map->SignEnterHex->add<TextLabel>());
 
-    buildUi();
+    // The interface as the game builds it: ui.json's canvases, texts, buttons, signs and icons.
+    shipped::build(engine, {"scene/ui.json", {}, {{"Manager", managerObj}}});
+    ObjectRef uiObj = s.find("Ui");
+    ui = uiObj ? uiObj->get<Ui>() : nullptr;
+    EXPECT_TRUE(ui) << "ui.json builds no Ui";
+    if (ui && ui->Canvas) {
+      EXPECT_EQ(ui->Canvas->sizeDelta.x, kCanvasWidth);
+    }
+    engine.onEvent = [this](const std::string& line) { events.push_back(line); };
 
-    GameOutside& outside = manager->gameObject().add<GameOutside>();
     outside.Ui = Ref<Ui>(ui);
     outside.Audio = Ref<Audio>(audio);
     outside.CameraSystem = Ref<CameraSystem>(rig);
@@ -165,108 +177,6 @@ class UiWorld : public ::testing::Test {
     res->texts["TextRemake - ja"] = csv;
     b.resources = std::move(res);
     return b;
-  }
-
-  Ref<RectTransform> rect(const std::string& name, ObjectRef parent, glm::vec2 pos,
-                          glm::vec2 size) {
-    ObjectRef obj = engine.scene.create(name, parent);
-    RectTransform& r = obj->add<RectTransform>();
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return Ref<RectTransform>(obj);
-  }
-
-  Ref<UiText> uiText(const std::string& name, ObjectRef parent) {
-    ObjectRef obj = rect(name, parent, {0, 0}, {300, 60}).object();
-    obj->add<UiText>();
-    return Ref<UiText>(obj);
-  }
-
-  void addButton(const std::string& name, ObjectRef parent) {
-    ObjectRef obj = rect(name, parent, {0, 0}, {100, 50}).object();
-    obj->add<UiButton>();
-    obj->add<button>().Manager = Ref<Manager>(manager);
-  }
-
-  ObjectRef signTemplate(const std::string& name, bool fade) {
-    ObjectRef obj = engine.scene.create(name);
-    obj->SetActive(false);
-    obj->add<SpriteDisplay>();
-    if (fade) {
-      Fade& f = obj->add<Fade>();
-      f.ThisTransform = obj;
-      f.Manager = Ref<Manager>(manager);
-    }
-    return obj;
-  }
-
-  void buildUi() {
-    Scene& s = engine.scene;
-    ObjectRef uiObj = s.create("Ui");
-    ui = &uiObj->add<Ui>();
-    ui->Manager = Ref<Manager>(manager);
-
-    ObjectRef game = s.create("Canvasゲーム");
-    game->add<Canvas>();
-    game->add<RectTransform>().sizeDelta = {kCanvasWidth, 720};
-    ui->Canvasゲーム = game;
-    ui->Canvas = Ref<RectTransform>(game);
-    ObjectRef menu = s.create("Canvasメニュー");
-    menu->add<Canvas>();
-    menu->add<RectTransform>().sizeDelta = {kCanvasWidth, 720};
-    ui->Canvasメニュー = menu;
-
-    ui->TextMission = uiText("TextMission", game);
-    ui->TextMissionDis = uiText("TextMissionDis", game);
-    ui->TextMessage = uiText("TextMessage", game);
-    ui->BoxAchievement = rect("BoxAchievement", game, {0, 0}, {500, 210});
-    ui->BoxAchievement->gameObject().add<UiButton>();
-    ui->BoxAchievement->gameObject().add<button>().Manager = Ref<Manager>(manager);
-    ObjectRef box = ui->BoxAchievement.object();
-    ui->TextAchievement = uiText("TextAchievement", box);
-    ui->TextAchievement達成率 = uiText("TextAchievement達成率", box);
-    addButton("btmAchievement閉じる", box);
-    addButton("btmAchievementシェア", box);
-    addButton("btmAchievementレビュー", box);
-    addButton("Btmメニュー", game);
-    ui->Btm右下 = rect("BtmSwich", game, {-24, 24}, {230, 104});
-    ui->Btm右下->gameObject().add<UiButton>();
-    ui->Btm右下->gameObject().add<button>().Manager = Ref<Manager>(manager);
-    ui->TextBtmSwich = uiText("TextBtmSwich", ui->Btm右下.object());
-    ObjectRef icon = rect("IcomBtmSwich", ui->Btm右下.object(), {0, 0}, {72, 72}).object();
-    ui->IcomBtmSwich = Ref<UiImage>(&icon->add<UiImage>());
-
-    ObjectRef bg = rect("Img背景メニュー", menu, {0, 0}, {kCanvasWidth, 720}).object();
-    bg->add<UiImage>().color = Color{0.1f, 0.1f, 0.1f, 0.5f};
-    ui->img背景メニュー = Ref<UiImage>(bg);
-    addButton("Btm操作説明", menu);
-    addButton("Btmアイテム", menu);
-    addButton("Btmメニュー閉じる", menu);
-    ui->BOX_操作説明 = rect("BOX_操作説明", menu, {0, -30}, {900, 540});
-    addButton("Btm動画ダッシュ", ui->BOX_操作説明.object());
-    ui->BOX_アイテム = rect("BOX_アイテム", menu, {0, -30}, {900, 540});
-    ui->Textアイテム = uiText("Textアイテム", ui->BOX_アイテム.object());
-
-    ui->Sign一時所有物 = signTemplate("Sign一時所有物", false);
-    ui->Sign一時所有物->node().localPosition = {0, 2.4f, 0};
-    ObjectRef carriedIcon = s.create("IconSign一時所有物", ui->Sign一時所有物);
-    ui->IconSign一時所有物 = Ref<SpriteDisplay>(&carriedIcon->add<SpriteDisplay>());
-    ui->Sign拠点 = signTemplate("Sign拠点", false);
-    ui->Sign破壊 = signTemplate("Sign破壊", true);
-    ui->Signヒット = signTemplate("Signヒット", true);
-    ui->Sign逃避 = signTemplate("Sign逃避", true);
-    ui->Sign効果方向 = signTemplate("Sign効果方向", true);
-    ui->Sign出現 = signTemplate("Sign出現", true);
-
-    handworld::setKindIcons(*ui);
-    handworld::setCarryIcons(*ui);
-    ui->Color種子 = Color{0.9f, 0.7f, 0.2f, 1.0f};
-    ObjectRef dash = s.create("Singダッシュ");
-    ui->Singダッシュ = Ref<ParticleEffect>(&dash->add<ParticleEffect>());
-    ui->stringURLストアページ = "https://store.example/tavuli";
-    ui->stringURL動画 = "https://video.example/dash";
-
-    engine.onEvent = [this](const std::string& line) { events.push_back(line); };
   }
 };
 

@@ -40,7 +40,7 @@ TEST(Escape, FleesToTheOnlyRefugeWithSignMessageAndSounds) {
   Ref<Hex> refuge = w.tile(6, 5, "21", "緑地");
   Ref<Unit> o = w.based("草食動物");
   Ref<Unit> a = w.aggressor("肉食動物");
-  const ObjectRef oldSign = w.t->SlotTransformSign拠点;
+  const ObjectRef oldSign = w.baseSignOn(w.t);
   ASSERT_TRUE(oldSign);
   w.outsideCalls();
   EXPECT_EQ(a->Check逃避先(), refuge);
@@ -51,10 +51,14 @@ TEST(Escape, FleesToTheOnlyRefugeWithSignMessageAndSounds) {
   EXPECT_EQ(refuge->SlotUnit拠点済, o);
   EXPECT_FALSE(w.t->SlotUnit拠点済);
   EXPECT_FALSE(oldSign);
-  EXPECT_TRUE(refuge->SlotTransformSign拠点);
-  const std::vector<std::string> told = {"base 草食動物 " + refuge->gameObject().name,
+  EXPECT_TRUE(w.baseSignOn(refuge));
+  // The old sign is taken away through the outside too, before the refuge shows one.
+  const std::vector<std::string> told = {"unbase " + w.t->gameObject().name,
+                                         "base 草食動物 " + refuge->gameObject().name,
                                          "icon 逃避 " + o->gameObject().name,
-                                         "message 逃避 草食動物", "sound 逃避", "sound 草食動物"};
+                                         "message 逃避 草食動物",
+                                         "sound 逃避",
+                                         "sound 草食動物"};
   EXPECT_EQ(w.outsideCalls(), told);
 }
 
@@ -69,7 +73,7 @@ TEST(Escape, NoRefugeMeansNoAttackAndNoMessage) {
   EXPECT_FALSE(a->bool攻撃);
   EXPECT_FALSE(o->bool逃避中);
   EXPECT_EQ(o->SlotHex拠点, w.t);
-  EXPECT_TRUE(w.t->SlotTransformSign拠点);
+  EXPECT_TRUE(w.baseSignOn(w.t));
   EXPECT_EQ(w.outsideCalls(), std::vector<std::string>{}) << "no sign, message or sound";
 }
 
@@ -151,13 +155,16 @@ TEST_P(DeathTest, LiesForItsDelayOutOfItsRegistry) {
   const auto count = [&](const std::vector<Ref<Unit>>& r) {
     return std::count(r.begin(), r.end(), u);
   };
-  ASSERT_TRUE(w.t->SlotTransformSign拠点);
+  ASSERT_TRUE(w.baseSignOn(w.t));
+  w.outsideCalls();
   u->This死亡処理();
+  // The outside keeps the sign, so it is the outside that is asked to take it away.
+  EXPECT_EQ(w.outsideCalls(), std::vector<std::string>{"unbase " + w.t->gameObject().name});
   EXPECT_TRUE(u->bool死亡);
   EXPECT_EQ(count(all), c.leavesRegistry ? 0 : 1);
   EXPECT_FALSE(u->SlotHex拠点);
   EXPECT_FALSE(w.t->SlotUnit拠点済);
-  EXPECT_FALSE(w.t->SlotTransformSign拠点);
+  EXPECT_FALSE(w.baseSignOn(w.t));
   EXPECT_TRUE(u->ThisAnimator->triggerSet("死亡"));
   const glm::vec3 fell = u->gameObject().position();
   w.run(c.delay - 0.1);

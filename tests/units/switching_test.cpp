@@ -32,10 +32,10 @@ TEST(SetBase, LinksBothSidesAndShowsTheKindIcon) {
   SwitchWorld w;
   EXPECT_EQ(w.t3->SlotUnit拠点済, w.b);
   EXPECT_EQ(w.b->SlotHex拠点, w.t3);
-  ASSERT_TRUE(w.t3->SlotTransformSign拠点);
-  EXPECT_EQ(w.t3->SlotTransformSign拠点->parent(), w.t3.object());
-  EXPECT_TRUE(w.t3->SlotTransformSign拠点->activeSelf());
-  ObjectRef icon = w.t3->SlotTransformSign拠点->findChild("IconSign拠点");
+  ASSERT_TRUE(w.baseSignOn(w.t3));
+  EXPECT_EQ(w.baseSignOn(w.t3)->parent(), w.t3.object());
+  EXPECT_TRUE(w.baseSignOn(w.t3)->activeSelf());
+  ObjectRef icon = w.baseSignOn(w.t3)->findChild("IconSign拠点");
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->get<SpriteDisplay>()->sprite, w.ui->Icon人類);
 }
@@ -52,15 +52,15 @@ TEST(Switch, FromAUnitOnItsOwnBase) {
   SwitchWorld w;
   w.a->bool定位置化 = true;
   w.manager->boolHexOut = true;
-  const ObjectRef bSign = w.t3->SlotTransformSign拠点;
-  const ObjectRef aOldSign = w.t1->SlotTransformSign拠点;
+  const ObjectRef bSign = w.baseSignOn(w.t3);
+  const ObjectRef aOldSign = w.baseSignOn(w.t1);
   w.manager->Unit切替(w.a, w.b);
   EXPECT_FALSE(w.manager->boolHexOut);
   EXPECT_FALSE(w.a->bool定位置化);
   EXPECT_EQ(w.a->SlotHex拠点, w.t1);
-  EXPECT_TRUE(w.t1->SlotTransformSign拠点);
-  EXPECT_NE(w.t1->SlotTransformSign拠点, aOldSign);
-  EXPECT_EQ(w.t1->SlotTransformSign拠点->findChild("IconSign拠点")->get<SpriteDisplay>()->sprite,
+  EXPECT_TRUE(w.baseSignOn(w.t1));
+  EXPECT_NE(w.baseSignOn(w.t1), aOldSign);
+  EXPECT_EQ(w.baseSignOn(w.t1)->findChild("IconSign拠点")->get<SpriteDisplay>()->sprite,
             w.ui->Icon草食動物);
   EXPECT_FALSE(bSign);                // a controlled unit shows no base sign
   EXPECT_EQ(w.b->SlotHex拠点, w.t3);  // but keeps its base
@@ -85,7 +85,7 @@ TEST(Switch, FromAUnitOnItsOwnBase) {
 TEST(Switch, FromAUnitOffItsBaseBasesItWhereItStands) {
   SwitchWorld w;
   w.manager->Unit切替(w.b, w.a);  // a controlled: its sign on t1 goes
-  EXPECT_FALSE(w.t1->SlotTransformSign拠点);
+  EXPECT_FALSE(w.baseSignOn(w.t1));
   w.a->SlotHexEnter = w.t2;
   w.manager->Unit切替(w.a, w.b);
   EXPECT_EQ(w.a->SlotHex拠点, w.t2);

@@ -108,7 +108,7 @@ class Walkthrough : public ::testing::TestWithParam<uint64_t> {
   }
 
   void expectFinished(Session& s) {
-    const nlohmann::ordered_json state = worldState(s.game->engine().scene, s.game->manager());
+    const nlohmann::ordered_json state = worldState(*s.game);
     ASSERT_EQ(state["missions"].size(), 21u);
     for (const auto& [word, counter] : state["missions"].items()) EXPECT_EQ(counter, 1) << word;
     EXPECT_EQ(state["completion"], 100);
@@ -153,7 +153,7 @@ TEST_P(Walkthrough, InterruptedThreeTimesComesBackWhole) {
     ASSERT_TRUE(s->game);
     if (i > 0) {
       // What the folder brought back: the missions done before the cut.
-      const nlohmann::ordered_json state = worldState(s->game->engine().scene, s->game->manager());
+      const nlohmann::ordered_json state = worldState(*s->game);
       EXPECT_GT(state["completion"].get<int>(), 0) << "restart " << i;
     }
     ASSERT_TRUE(play(*s, from, cuts[i])) << "piece " << i + 1;

@@ -7,7 +7,7 @@
 namespace tavuli {
 
 void BillBoard::DrawnFrameStep() {
-  const GameOutside* outside = GameOutsideOf(Manager.get());
+  const GameOutside* outside = Outside.get();
   if (!outside || !outside->CameraSystem) return;
   ObjectRef camera = outside->CameraSystem->TransformCamera;
   if (!camera) return;
@@ -15,7 +15,7 @@ void BillBoard::DrawnFrameStep() {
 }
 
 void BillBoard::bind(Binder& b) {
-  b.field("Manager", Manager);
+  b.field("Manager", Outside);
 }
 
 }  // namespace tavuli

@@ -6,13 +6,14 @@
 
 namespace tavuli {
 
-class Manager;
+class GameOutside;
 
 class BillBoard : public ComponentOf<BillBoard>, public Bindable {
  public:
   BillBoard() { hooks_ = kHookDrawnFrameStep; }
 
-  Ref<tavuli::Manager> Manager;
+  // The game's outside, which the scene hands over as the object "Manager" that carries it.
+  Ref<GameOutside> Outside;
 
   void DrawnFrameStep() override;
 

@@ -155,7 +155,7 @@ const ButtonRow kButtons[] = {
 }  // namespace
 
 void button::ButtonPush() {
-  const GameOutside* outside = GameOutsideOf(Manager.get());
+  const GameOutside* outside = Outside.get();
   if (!outside || !outside->Ui) return;
   Ui& ui = *outside->Ui;
   const std::string& name = gameObject().name;
@@ -177,7 +177,7 @@ void button::Share() {
   if (services.fileExists(image)) services.deleteFile(image);
   services.captureScreenshot(image);
 
-  const GameOutside* outside = GameOutsideOf(Manager.get());
+  const GameOutside* outside = Outside.get();
   Ref<Ui> ui = outside ? outside->Ui : Ref<Ui>();
   std::string url = "\nandroid " + (ui ? ui->stringURLストアページ : std::string());
   // In a browser the player found the game on its page: that address goes with the store's.
@@ -202,7 +202,7 @@ void button::Share() {
 }
 
 void button::bind(Binder& b) {
-  b.field("Manager", Manager);
+  b.field("Manager", Outside);
 }
 
 }  // namespace tavuli

@@ -8,11 +8,12 @@
 
 namespace tavuli {
 
-class Manager;
+class GameOutside;
 
 class button : public ComponentOf<button>, public Bindable {
  public:
-  Ref<tavuli::Manager> Manager;
+  // The game's outside, which the scene hands over as the object "Manager" that carries it.
+  Ref<GameOutside> Outside;
 
   void ButtonPush() override;
   // Starts the share routine: a fresh screenshot, then the share sheet.

@@ -13,6 +13,13 @@
 
 namespace tavuli {
 
+namespace {
+
+// The base icon spins once as a unit claims its tile.
+constexpr double kBaseSignSpin = 0.35;
+
+}  // namespace
+
 void GameOutside::showGameScreen() {
   tavuli::Ui* ui = Ui.get();
   if (!ui) return;
@@ -64,16 +71,40 @@ void GameOutside::tileSign(Ref<Hex> tile) {
   if (tavuli::Ui* ui = Ui.get()) ui->SignHexEnter(tile);
 }
 
-ObjectRef GameOutside::baseSign(Hex& tile, const std::string& kind) {
+void GameOutside::baseSign(Hex& tile, const std::string& kind) {
   tavuli::Ui* ui = Ui.get();
-  if (!ui) return {};
+  if (!ui) return;
   // The icon lives in the template, so the copy made next shows this kind.
   if (ui->IconSign拠点) ui->IconSign拠点->sprite = ui->SpriteIcon(kind);
-  if (!ui->Sign拠点 || !tile.ThisTransform) return {};
+  if (!ui->Sign拠点 || !tile.ThisTransform) return;
+  removeBaseSign(tile);
   ObjectRef sign = tile.scene().instantiate(ui->Sign拠点, tile.ThisTransform, false);
-  tile.SlotTransformSign拠点 = sign;
+  baseSigns_.push_back({tile.object(), sign});
   sign->SetActive(true);
-  return sign;
+}
+
+void GameOutside::spinBaseSign(Hex& tile) {
+  ObjectRef sign = baseSignOn(tile);
+  if (!sign) return;
+  if (ObjectRef icon = sign->findChild("IconSign拠点"))
+    engine().tweens.DORotateBy(icon, glm::vec3(0.0f, 0.0f, 360.0f), kBaseSignSpin);
+}
+
+void GameOutside::removeBaseSign(Hex& tile) {
+  const ObjectRef at = tile.object();
+  std::vector<BaseSign> kept;
+  for (BaseSign& b : baseSigns_) {
+    if (b.tile == at && b.sign) tile.scene().destroy(b.sign);
+    if (b.tile && b.sign && b.tile != at) kept.push_back(b);
+  }
+  baseSigns_ = std::move(kept);
+}
+
+ObjectRef GameOutside::baseSignOn(const Hex& tile) const {
+  const ObjectRef at = tile.object();
+  for (const BaseSign& b : baseSigns_)
+    if (b.tile == at && b.sign) return b.sign;
+  return {};
 }
 
 void GameOutside::switchButton() {
@@ -130,10 +161,6 @@ void GameOutside::bind(Binder& b) {
   b.field("Audio", Audio);
   b.field("CameraSystem", CameraSystem);
   b.field("Save", Save);
-}
-
-GameOutside* GameOutsideOf(const Manager* m) {
-  return m ? m->gameObject().get<GameOutside>() : nullptr;
 }
 
 }  // namespace tavuli

@@ -2,6 +2,8 @@
 // save behind one component on the Manager's object.
 #pragma once
 
+#include <vector>
+
 #include "engine/binder.h"
 #include "engine/scene.h"
 #include "world/gamestate/outside.h"
@@ -31,7 +33,9 @@ class GameOutside : public ComponentOf<GameOutside>, public Bindable, public Out
   void effectArrow(ObjectRef from, ObjectRef to) override;
   void carriedSign(const std::string& item, Ref<Unit> unit) override;
   void tileSign(Ref<Hex> tile) override;
-  ObjectRef baseSign(Hex& tile, const std::string& kind) override;
+  void baseSign(Hex& tile, const std::string& kind) override;
+  void spinBaseSign(Hex& tile) override;
+  void removeBaseSign(Hex& tile) override;
   void switchButton() override;
   void dashFollow(ObjectRef node) override;
   void dash(bool on) override;
@@ -44,9 +48,18 @@ class GameOutside : public ComponentOf<GameOutside>, public Bindable, public Out
   SavedWorld savedWorld() override;
 
   void bind(Binder& b) override;
-};
 
-// The game's table on the Manager's object, or nullptr (a world built without one).
-GameOutside* GameOutsideOf(const Manager* m);
+  // The base sign this table keeps over `tile`, or empty.
+  ObjectRef baseSignOn(const Hex& tile) const;
+
+ private:
+  // Each base sign with the tile it stands on; a sign destroyed with its tile leaves its entry
+  // empty until the next change.
+  struct BaseSign {
+    ObjectRef tile;
+    ObjectRef sign;
+  };
+  std::vector<BaseSign> baseSigns_;
+};
 
 }  // namespace tavuli

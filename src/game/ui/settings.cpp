@@ -84,7 +84,7 @@ void Settings::store() {
 
 void Settings::press(const std::string& name) {
   Engine& e = engine();
-  const GameOutside* outside = GameOutsideOf(Manager.get());
+  const GameOutside* outside = Outside.get();
   const tavuli::Ui* ui = outside ? outside->Ui.get() : nullptr;
   const float w = ui && ui->Canvas ? ui->Canvas->sizeDelta.x : 0.0f;
   const glm::vec2 rest = ui ? ui->Vec初期位置メニューBOX : glm::vec2(0.0f);
@@ -145,12 +145,12 @@ void Settings::press(const std::string& name) {
   if (name != "Btm設定" && name != "Btm新しいゲーム" && name != "Btm新しいゲームやめる" &&
       name != "Btm新しいゲーム確定" && name != "Btm終了")
     store();
-  if (const GameOutside* outside = GameOutsideOf(Manager.get()))
+  if (const GameOutside* outside = Outside.get())
     if (outside->Audio) outside->Audio->audioPlay("Ui動作");
 }
 
 void Settings::bind(Binder& b) {
-  b.field("Manager", Manager);
+  b.field("Manager", Outside);
   b.field("BOX_設定", BOX_設定);
   b.field("Text音量", Text音量);
   b.field("Text消音", Text消音);

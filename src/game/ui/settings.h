@@ -15,7 +15,7 @@
 
 namespace tavuli {
 
-class Manager;
+class GameOutside;
 
 class Settings : public ComponentOf<Settings>, public Bindable {
  public:
@@ -28,7 +28,8 @@ class Settings : public ComponentOf<Settings>, public Bindable {
   // The interface's size at each step, times the size that fits the window.
   static constexpr float kUiScale[kUiSizes] = {0.85f, 1.0f, 1.2f};
 
-  Ref<tavuli::Manager> Manager;
+  // The game's outside, which the scene hands over as the object "Manager" that carries it.
+  Ref<GameOutside> Outside;
   Ref<RectTransform> BOX_設定;
   Ref<UiText> Text音量;
   Ref<UiText> Text消音;

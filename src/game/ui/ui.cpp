@@ -1,5 +1,6 @@
 #include "game/ui/ui.h"
 
+#include "game/ui/game_outside.h"
 #include "world/gamestate/manager.h"
 
 namespace tavuli {
@@ -56,6 +57,7 @@ void Ui::bind(Binder& b) {
   b.field("Color種子", Color種子);
   b.field("Sign出現", Sign出現);
   b.field("Manager", Manager);
+  b.field("Manager", Outside);
   b.field("stringURLストアページ", stringURLストアページ, true);
   b.field("stringURL動画", stringURL動画, true);
 }

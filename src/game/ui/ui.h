@@ -19,6 +19,7 @@
 
 namespace tavuli {
 
+class GameOutside;
 class Manager;
 class Unit;
 class Hex;
@@ -69,6 +70,8 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   ObjectRef Sign出現;
   TextTable DataTextArray;
   Ref<tavuli::Manager> Manager;
+  // The game's outside on the Manager's object: the sounds and the camera rig the interface moves.
+  Ref<GameOutside> Outside;
 
   // Links the buttons open (scene settings; https only).
   std::string stringURLストアページ = "https://play.google.com/store/apps/details?id=jp.tavuli";
@@ -79,6 +82,8 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   // The text the message for CASE about UNIT reads; "" for a word outside the table (`known`
   // says which).
   std::string MessageText(const std::string& CASE, Ref<Unit> UNIT, bool* known = nullptr) const;
+  // Whether the message table has a message for that word.
+  static bool knowsMessage(const std::string& CASE);
   void SetMessage(const std::string& CASE = "", Ref<Unit> unit = {});
   // The display name for a kind word, "一時変化", "外見" or "地形"; "" stands for none.
   std::string CheckName(const std::string& CASE, Ref<Unit> UNIT) const;

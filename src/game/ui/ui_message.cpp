@@ -184,6 +184,12 @@ void Ui::ShowUnreachable(const Hex& tile, bool groundStops) {
     ShowMessageText("そこへ行く道がありません");
 }
 
+bool Ui::knowsMessage(const std::string& CASE) {
+  for (const MessageRow& row : kMessages)
+    if (CASE == row.word) return true;
+  return false;
+}
+
 std::string Ui::MessageText(const std::string& CASE, Ref<Unit> unit, bool* known) const {
   if (known) *known = false;
   for (const MessageRow& row : kMessages) {

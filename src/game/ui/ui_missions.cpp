@@ -51,7 +51,7 @@ void Ui::CheckMission(const std::string& NAME) {
     engine().tweens.DOAnchorPos(BoxAchievement.object(), {0.0f, 0.0f}, kBoxSlideSeconds);
   if (done) {
     engine().event("mission " + std::string(done->word) + " " + std::to_string(rate));
-    if (const GameOutside* outside = GameOutsideOf(&m))
+    if (const GameOutside* outside = Outside.get())
       if (outside->Audio) outside->Audio->audioPlay("達成");
   }
 

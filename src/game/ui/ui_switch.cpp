@@ -44,7 +44,7 @@ void Ui::Mode切替(const std::string& /*NAME*/) {
   Unit* controlled = Manager->slotUnit選択.get();
   if (!controlled) return;
   ObjectRef node = controlled->ThisTransform ? controlled->ThisTransform : controlled->object();
-  const GameOutside* outside = GameOutsideOf(Manager.get());
+  const GameOutside* outside = Outside.get();
   if (CameraSystem* rig = outside ? outside->CameraSystem.get() : nullptr) {
     rig->Transform追跡対象 = node;
     if (rig->ThisTransform)

@@ -46,9 +46,13 @@ class Outside {
   virtual void carriedSign(const std::string& item, Ref<Unit> unit) = 0;  // "種", "穀物"
   // The tile info sign glides to `tile`.
   virtual void tileSign(Ref<Hex> tile) = 0;
-  // A base sign showing `kind` on `tile`, kept in the tile's SlotTransformSign拠点; empty when the
-  // scene has no sign to copy.
-  virtual ObjectRef baseSign(Hex& tile, const std::string& kind) = 0;
+  // The tile's base sign, showing `kind`: the outside makes it, keeps it and destroys it; a
+  // second call for the same tile replaces the first.
+  virtual void baseSign(Hex& tile, const std::string& kind) = 0;
+  // The icon of the tile's base sign turns once, as a unit claims the tile as its base.
+  virtual void spinBaseSign(Hex& tile) = 0;
+  // The tile's base sign goes; nothing happens when it shows none.
+  virtual void removeBaseSign(Hex& tile) = 0;
   // The switch button names whoever is based where the controlled unit stands.
   virtual void switchButton() = 0;
   // The dash puffs travel with `node`; they run while the controlled unit dashes.

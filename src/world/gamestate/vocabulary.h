@@ -67,6 +67,20 @@ inline constexpr const char* kKind天候 = "天候";
 inline constexpr const char* kKinds[] = {kKind人類, kKind草食動物, kKind肉食動物, kKindマンモス,
                                          kKind天候};
 
+// --- sounds and messages the world asks for outside the rule tables (the tables' steps tell their
+// own); each unit also sounds its kind word. Start-up checks them all against the game's tables.
+inline constexpr const char* kSay逃避 = "逃避";            // message and sound of a flight
+inline constexpr const char* kSound進化 = "進化";          // the sacred place opens
+inline constexpr const char* kSound壁 = "壁";              // a bump into an impassable tile
+inline constexpr const char* kSound足音 = "足音";          // a step onto a tile
+inline constexpr const char* kSound振る = "振る";          // a swing of the held weapon
+inline constexpr const char* kMessage通行不可 = "通行不可";  // the bump's message
+inline constexpr const char* kMessage切り替え = "切り替え";  // control passes on at a tile
+
+inline constexpr const char* kWorldSounds[] = {kSay逃避, kSound進化, kSound壁, kSound足音,
+                                               kSound振る};
+inline constexpr const char* kWorldMessages[] = {kSay逃避, kMessage通行不可, kMessage切り替え};
+
 // --- placement names carrying a grade: kind + grade digit ---
 inline constexpr const char* kPlace人類1 = "人類1";
 inline constexpr const char* kPlace人類2 = "人類2";

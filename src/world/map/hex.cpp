@@ -203,7 +203,6 @@ void Hex::remapRefs(const CloneMap& m) {
   ThisTransform = ThisTransform.remapped(m);
   ThisRenderer = ThisRenderer.remapped(m);
   SlotTransform追加OBJ = SlotTransform追加OBJ.remapped(m);
-  SlotTransformSign拠点 = SlotTransformSign拠点.remapped(m);
 }
 
 }  // namespace tavuli

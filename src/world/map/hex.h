@@ -17,12 +17,11 @@ class Manager;
 
 class Hex : public ComponentOf<Hex>, public Bindable {
  public:
-  std::string stringMapNum;         // terrain code, fixed from construction on
-  int intユニーク = 0;              // serial number 1..400 in creation order
-  int int段階 = 0;                  // stage
-  Ref<Unit> SlotUnit拠点済;         // the unit whose base this tile is
-  ObjectRef SlotTransform追加OBJ;   // the prop standing on the tile
-  ObjectRef SlotTransformSign拠点;  // the base sign shown on the tile
+  std::string stringMapNum;        // terrain code, fixed from construction on
+  int intユニーク = 0;             // serial number 1..400 in creation order
+  int int段階 = 0;                 // stage
+  Ref<Unit> SlotUnit拠点済;        // the unit whose base this tile is
+  ObjectRef SlotTransform追加OBJ;  // the prop standing on the tile
   Ref<HexCollider> ThisCollider;
   ObjectRef ThisTransform;
   Ref<MeshRenderer> ThisRenderer;

@@ -1,6 +1,7 @@
 // Tile entry: a unit's trigger touches a tile's "ColHexTile". A unit not under control only takes
 // its first base; the controlled unit runs the rule set of its kind, then the after-steps.
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "engine/engine.h"
@@ -14,6 +15,19 @@
 namespace tavuli {
 
 namespace rules {
+
+Said WordsTheWorldSays() {
+  Said all;
+  for (const char* kind : vocab::kKinds) {
+    all.sounds.push_back(kind);
+    if (const RuleSet* set = RulesOfKind(kind)) all.add(SaidBy(*set));
+  }
+  all.sounds.insert(all.sounds.end(), std::begin(vocab::kWorldSounds),
+                    std::end(vocab::kWorldSounds));
+  all.messages.insert(all.messages.end(), std::begin(vocab::kWorldMessages),
+                      std::end(vocab::kWorldMessages));
+  return all;
+}
 
 const RuleSet* RulesOfKind(const std::string& kind) {
   static const std::pair<const char*, const RuleSet& (*)()> kByKind[] = {
@@ -100,12 +114,12 @@ void AfterEntry(Unit& unit, Hex& tile, Manager& mgr) {
   // Walking onto an occupied tile hands control to its occupant, once per leaving a tile.
   if (mgr.boolHexOut && tile.SlotUnit拠点済) {
     mgr.Unit切替(mgr.slotUnit選択, tile.SlotUnit拠点済);
-    if (out) out->message("切り替え", mgr.slotUnit選択);
+    if (out) out->message(vocab::kMessage切り替え, mgr.slotUnit選択);
   }
   // The tile info sign glides to the tile.
   if (out) out->tileSign(unit.SlotHexEnter);
   // Footsteps, or the cloud's own sound.
-  if (out) out->sound(unit.kind() == vocab::kKind天候 ? "天候" : "足音");
+  if (out) out->sound(unit.kind() == vocab::kKind天候 ? vocab::kKind天候 : vocab::kSound足音);
   // The ambient loop of the ground.
   if (out) PlayAmbient(*out, tile, true);
   // The prop hops.

@@ -38,10 +38,6 @@ constexpr double kMammothDeathDelay = 6.0;
 
 }  // namespace
 
-void RemoveBaseSign(Hex& tile) {
-  if (tile.SlotTransformSign拠点) tile.scene().destroy(tile.SlotTransformSign拠点);
-}
-
 Ref<Hex> Unit::Check逃避先() {
   if (!SlotHexEnter || !Manager) return {};
   Hex& tile = *SlotHexEnter;
@@ -57,8 +53,8 @@ Ref<Hex> Unit::Check逃避先() {
   other->Unit逃避(dest);
   if (Outside* out = Manager->outside()) {
     out->icon("逃避", other->ThisTransform);
-    out->message("逃避", Ref<Unit>(other));
-    out->sound("逃避");
+    out->message(vocab::kSay逃避, Ref<Unit>(other));
+    out->sound(vocab::kSay逃避);
     out->sound(other->kind());
   }
   return dest;
@@ -67,7 +63,7 @@ Ref<Hex> Unit::Check逃避先() {
 void Unit::Unit逃避(Ref<Hex> HEX逃避先) {
   bool逃避中 = true;
   if (Hex* base = SlotHex拠点.get()) {
-    RemoveBaseSign(*base);
+    if (Outside* out = Manager ? Manager->outside() : nullptr) out->removeBaseSign(*base);
     base->SlotUnit拠点済.reset();
   }
   Hex* dest = HEX逃避先.get();
@@ -81,7 +77,7 @@ void Unit::Unit逃避(Ref<Hex> HEX逃避先) {
 void Unit::This死亡処理() {
   bool死亡 = true;
   if (Hex* base = SlotHex拠点.get()) {
-    RemoveBaseSign(*base);
+    if (Outside* out = Manager ? Manager->outside() : nullptr) out->removeBaseSign(*base);
     base->SlotUnit拠点済.reset();
   }
   SlotHex拠点.reset();
@@ -109,7 +105,7 @@ void Unit::ContactEnd(GameObject& /*COL*/) {
   if (!Manager || Manager->slotUnit選択 != Ref<Unit>(this)) return;
   Manager->boolHexOut = true;
   Outside* out = Manager->outside();
-  if (out) out->withdrawMessage("通行不可", Ref<Unit>(this));
+  if (out) out->withdrawMessage(vocab::kMessage通行不可, Ref<Unit>(this));
 }
 
 void Unit::BumpBegin(GameObject& COL) {
@@ -127,13 +123,13 @@ void Unit::BumpBegin(GameObject& COL) {
     if (out) {
       out->icon("ヒット", tile->SlotTransform追加OBJ);
       out->effectArrow(ThisTransform, tile->SlotTransform追加OBJ);
-      out->sound("進化");
+      out->sound(vocab::kSound進化);
     }
     return;
   }
   if (out) {
-    out->message("通行不可", Ref<Unit>(this));
-    out->sound("壁");
+    out->message(vocab::kMessage通行不可, Ref<Unit>(this));
+    out->sound(vocab::kSound壁);
   }
 }
 

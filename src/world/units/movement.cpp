@@ -101,7 +101,7 @@ void Unit::PhysicsStep() {
     bool攻撃 = false;
     anim->SetTrigger("攻撃");
     if (kind() == vocab::kKind人類)
-      if (Outside* out = mgr.outside()) out->sound("振る");
+      if (Outside* out = mgr.outside()) out->sound(vocab::kSound振る);
   } else if (bool獲得) {
     bool獲得 = false;
     anim->SetTrigger("獲得");

@@ -77,6 +77,18 @@ Reach ReachOf(const Steps& steps) {
   return r;
 }
 
+void Said::add(const Said& o) {
+  sounds.insert(sounds.end(), o.sounds.begin(), o.sounds.end());
+  messages.insert(messages.end(), o.messages.begin(), o.messages.end());
+}
+
+Said SaidBy(const RuleSet& rules) {
+  Said all;
+  for (const Rule& row : rules)
+    for (const Step& step : row.then) all.add(step.said());
+  return all;
+}
+
 // ---------------------------------------------------------------- conditions
 
 Cond At(const char* code, int stage) {
@@ -178,8 +190,8 @@ Reach placing() {
 }
 // An effect on anything but the entering unit's state and control: signs, sounds, messages,
 // missions, the tile, the based unit, the unit's look and its animation flags.
-Step leaves(std::function<void(Entry&)> run) {
-  return Step(std::move(run), Reach{});
+Step leaves(std::function<void(Entry&)> run, Said said = {}) {
+  return Step(std::move(run), Reach{}, std::move(said));
 }
 }  // namespace
 
@@ -248,24 +260,32 @@ Step Mission(const char* word) {
   });
 }
 Step Message(const char* word) {
-  return leaves([word](Entry& e) {
-    if (Outside* out = e.outside()) out->message(word, e.self());
-  });
+  return leaves(
+      [word](Entry& e) {
+        if (Outside* out = e.outside()) out->message(word, e.self());
+      },
+      Said{{}, {word}});
 }
 Step MessageNewlyControlled(const char* word) {
-  return leaves([word](Entry& e) {
-    if (Outside* out = e.outside()) out->message(word, e.manager.slotUnit選択);
-  });
+  return leaves(
+      [word](Entry& e) {
+        if (Outside* out = e.outside()) out->message(word, e.manager.slotUnit選択);
+      },
+      Said{{}, {word}});
 }
 Step MessageAboutBased(const char* word) {
-  return leaves([word](Entry& e) {
-    if (Outside* out = e.outside()) out->message(word, e.O);
-  });
+  return leaves(
+      [word](Entry& e) {
+        if (Outside* out = e.outside()) out->message(word, e.O);
+      },
+      Said{{}, {word}});
 }
 Step Sound(const char* name) {
-  return leaves([name](Entry& e) {
-    if (Outside* out = e.outside()) out->sound(name);
-  });
+  return leaves(
+      [name](Entry& e) {
+        if (Outside* out = e.outside()) out->sound(name);
+      },
+      Said{{name}, {}});
 }
 Step SoundName() {
   return leaves([](Entry& e) {
@@ -299,18 +319,20 @@ Step Vanish() {
         Message("消失")(e);
         Sound("消失")(e);
       },
-      setting(0));
+      setting(0), Said{{"消失"}, {"消失"}});
 }
 Step If(Cond when, Steps then) {
   // Whether `when` holds is known only as the row runs (it may read what the steps before it
   // did): its steps count as happening.
   const Reach reach = ReachOf(then);
+  Said said;
+  for (const Step& step : then) said.add(step.said());
   return Step(
       [when = std::move(when), then = std::move(then)](Entry& e) {
         if (!when(e)) return;
         for (const Step& step : then) step(e);
       },
-      reach);
+      reach, std::move(said));
 }
 
 }  // namespace tavuli::rules

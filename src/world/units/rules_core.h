@@ -61,6 +61,14 @@ struct Reach {
   Reach operator|(const Reach& o) const;
 };
 
+// The sound and message names an effect may ask the outside for, told without running it, so
+// that start-up can check every name the rows use against the game's tables.
+struct Said {
+  std::vector<std::string> sounds;
+  std::vector<std::string> messages;
+  void add(const Said& o);
+};
+
 // One effect of a row. The vocabulary below tells each one's reach; a bare function has an
 // unknown reach, so that a dry run takes it to change the state.
 class Step {
@@ -69,14 +77,17 @@ class Step {
   requires(std::is_invocable_v<const F&, Entry&> && !std::is_same_v<std::decay_t<F>, Step>)
       Step(F run)
       : run_(std::move(run)), reach_{false, 0, true, false} {}
-  Step(std::function<void(Entry&)> run, Reach reach) : run_(std::move(run)), reach_(reach) {}
+  Step(std::function<void(Entry&)> run, Reach reach, Said said = {})
+      : run_(std::move(run)), reach_(reach), said_(std::move(said)) {}
 
   void operator()(Entry& e) const { run_(e); }
   const Reach& reach() const { return reach_; }
+  const Said& said() const { return said_; }
 
  private:
   std::function<void(Entry&)> run_;
   Reach reach_;
+  Said said_;
 };
 using Steps = std::vector<Step>;
 
@@ -94,6 +105,8 @@ const char* ApplyFirst(const RuleSet& rules, Entry& e);
 
 // What `steps` may do, all together.
 Reach ReachOf(const Steps& steps);
+// The sound and message names the rows of `rules` use (SoundName's kind words not among them).
+Said SaidBy(const RuleSet& rules);
 
 // ---------------------------------------------------------------- conditions
 

@@ -16,6 +16,10 @@ const RuleSet& HumanRules();      // E1..L2      rule_humans.cpp
 // The rule set of a kind word, or nullptr for any other text.
 const RuleSet* RulesOfKind(const std::string& kind);
 
+// Every sound and message name the world may ask its outside for: the rows of every kind, each
+// kind word (a unit sounds its kind) and the words the world says outside the tables.
+Said WordsTheWorldSays();
+
 // Whether the controlled `unit` entering `tile` would keep what it carries and keep control: the
 // row of its kind that would apply neither sets another state nor places a unit, and no other
 // unit is based on the tile to take over by the switch after an entry. A dry run (contact.cpp):

@@ -10,8 +10,6 @@ namespace tavuli {
 
 namespace {
 
-// The base icon spins once as the sign shows up.
-constexpr double kBaseSignSpin = 0.35;
 // The camera rig glides to the newly controlled unit.
 constexpr double kCameraGlide = 1.0;
 
@@ -29,11 +27,8 @@ void Manager::Set拠点(Ref<Unit> UNIT) {
   tile->SlotUnit拠点済 = UNIT;
   unit->SlotHex拠点 = unit->SlotHexEnter;
   if (Outside* out = outside()) {
-    ObjectRef sign = out->baseSign(*tile, unit->kind());
-    if (sign) {
-      if (ObjectRef icon = sign->findChild("IconSign拠点"))
-        engine().tweens.DORotateBy(icon, glm::vec3(0.0f, 0.0f, 360.0f), kBaseSignSpin);
-    }
+    out->baseSign(*tile, unit->kind());
+    out->spinBaseSign(*tile);
     out->switchButton();
   }
 }
@@ -42,7 +37,8 @@ void Manager::Unit切替(Ref<Unit> UNIT前, Ref<Unit> UNIT後) {
   boolHexOut = false;
   if (Unit* before = UNIT前.get()) before->bool定位置化 = false;
   if (Unit* after = UNIT後.get())
-    if (Hex* base = after->SlotHex拠点.get()) RemoveBaseSign(*base);
+    if (Hex* base = after->SlotHex拠点.get())
+      if (Outside* out = outside()) out->removeBaseSign(*base);
   Set拠点(UNIT前);
   if (Unit* before = UNIT前.get()) {
     if (Animator* anim = before->ThisAnimator.get()) {

@@ -69,8 +69,6 @@ class Unit : public ComponentOf<Unit>, public Bindable {
   void remapRefs(const CloneMap& m) override;
 };
 
-// Removes the base sign a tile shows, if any.
-void RemoveBaseSign(Hex& tile);
 // The tile the unit has entered, shown as a step onto it shows it but without its rule: the tile
 // sign glides there and the ground's ambient loop plays (src/world/units/contact.cpp).
 void ShowStandingGround(Unit& unit);
