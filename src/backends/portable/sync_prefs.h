@@ -35,6 +35,13 @@ class SyncPrefStore : public MemoryPrefStore {
     // Keeps a damaged text where a later write cannot reach it; where it went, "" when it could
     // not (tried again at later saves).
     virtual std::string keepAside(const std::string& text) = 0;
+    // Keeps a sound text (the world before another replaces it) under a new name marked with
+    // `label`; where it went, "" when it could not (or the medium keeps nothing aside).
+    virtual std::string keepCopy(const std::string& text, const std::string& label) {
+      (void)text;
+      (void)label;
+      return "";
+    }
     // Where the text lives, for messages.
     virtual std::string where() const = 0;
     // Where it lives, in the player's words (the settings show it).
@@ -53,6 +60,7 @@ class SyncPrefStore : public MemoryPrefStore {
   bool saving() const override { return !keepOff_; }
   bool saved() const override { return !keepOff_ && !dirty_; }
   void keepAsideDamaged(const std::string& why) override;
+  std::string keepAsideWorld() override;
   std::string savedIn() const override { return medium_->toldToPlayer(); }
 
   // What was wrong with the stored text at start ("" when it was sound or absent), for the
@@ -82,6 +90,7 @@ class FileMedium : public SyncPrefStore::Medium {
   bool read(std::optional<std::string>& text) override;
   bool write(const std::string& text, Refusal& refusal) override;
   std::string keepAside(const std::string& text) override;
+  std::string keepCopy(const std::string& text, const std::string& label) override;
   std::string where() const override { return path_; }
 
  private:

@@ -52,12 +52,14 @@ EM_JS(int, tavuli_storage_set, (const char* key, const char* value, int length, 
 });
 // clang-format on
 
-// Keeps a damaged value under a key of its own, KEY.damaged-TIME or KEY.damaged-TIME-N, and at
-// most three such keys: the oldest go, first to make room for the new one when storage is full,
-// then any beyond three. The key used (malloc'd), or 0 when it could not be kept.
+// Keeps a value under a key of its own, KEY.LABEL-TIME or KEY.LABEL-TIME-N (LABEL: damaged, or
+// replaced for a world an imported one took the place of), and at most three such keys of each
+// label: the oldest go, first to make room for the new one when storage is full, then any beyond
+// three. The key used (malloc'd), or 0 when it could not be kept.
 // clang-format off
-EM_JS(char*, tavuli_storage_keep_aside, (const char* key, const char* value, int length), {
-  var base = UTF8ToString(key) + ".damaged-";
+EM_JS(char*, tavuli_storage_keep_aside, (const char* key, const char* label, const char* value,
+                                         int length), {
+  var base = UTF8ToString(key) + "." + UTF8ToString(label) + "-";
   var s;
   try {
     s = window.localStorage;
@@ -147,7 +149,12 @@ bool LocalStorageMedium::write(const std::string& text, Refusal& refusal) {
 }
 
 std::string LocalStorageMedium::keepAside(const std::string& text) {
-  return taken(tavuli_storage_keep_aside(key_.c_str(), text.data(), int(text.size())));
+  return taken(tavuli_storage_keep_aside(key_.c_str(), "damaged", text.data(), int(text.size())));
+}
+
+std::string LocalStorageMedium::keepCopy(const std::string& text, const std::string& label) {
+  return taken(
+      tavuli_storage_keep_aside(key_.c_str(), label.c_str(), text.data(), int(text.size())));
 }
 
 void askForPersistentStorage() {
