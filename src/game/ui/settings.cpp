@@ -127,7 +127,9 @@ void Settings::offerWorld(const BroughtFile& file) {
   // The question stands in the settings: the menu opens on them, which also puts away any
   // earlier question.
   if (!menuOpen()) e.press("Btmメニュー");
-  e.press("Btm設定");
+  // Where the settings are on show already they stay put, so a finger on its way to a button
+  // finds it where it was.
+  if (!settingsShown_) e.press("Btm設定");
   setActive(Box確認, false);
   int done = 0;
   for (int m : world.world.missions.value_or(std::vector<int>())) done += m != 0;
@@ -182,6 +184,7 @@ void Settings::press(const std::string& name) {
   // Opened or closed, the menu forgets its settings page and any question it was asking, so that
   // it always opens on the guide; a slide still under way would bring the box back.
   if (name == "Btmメニュー" || name == "Btmメニュー閉じる") {
+    settingsShown_ = false;
     setActive(Box確認, false);
     setActive(Box読込確認, false);
     pending_.reset();
@@ -193,6 +196,7 @@ void Settings::press(const std::string& name) {
     return;
   }
   if (name == "Btm操作説明" || name == "Btmアイテム") {
+    settingsShown_ = false;
     setActive(Box確認, false);
     setActive(Box読込確認, false);
     pending_.reset();
@@ -226,6 +230,7 @@ void Settings::press(const std::string& name) {
 
   bool known = true;
   if (name == "Btm設定") {
+    settingsShown_ = true;
     refresh();
     if (BOX_設定) {
       BOX_設定->anchoredPosition = {2.0f * w, rest.y};

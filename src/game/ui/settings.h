@@ -84,6 +84,7 @@ class Settings : public ComponentOf<Settings>, public Bindable {
   // (the path of an exported file, the reason a file is refused).
   void tellWorld(const std::string& text);
   std::optional<WorldFile> pending_;  // the world the player is asked about
+  bool settingsShown_ = false;        // the settings box is the menu's box on show
   int volume_ = kVolumeSteps;
   bool muted_ = false;
   int uiSize_ = 1;
