@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "backends/desktop/desktop_services.h"
 #include "backends/portable/json_file_store.h"
 #include "backends/portable/temp_folder.h"
 #include "engine/log.h"
@@ -114,6 +115,42 @@ TEST_F(WorldFiles, ABroughtFileIsReadNoFurtherThanAWorldFileCanBe) {
   EXPECT_EQ(readBroughtFile(at("gone.json")).error, "見つかりません");
   folder("a-folder");
   EXPECT_NE(readBroughtFile(at("a-folder")).error, "");
+}
+
+// The services the game speaks to: an export lands in the download folder under the day's date
+// and says where; a file brought is handed to the game once.
+TEST_F(WorldFiles, TheDesktopServicesExportIntoDownloadsAndHandOverWhatWasBrought) {
+  folder("home/Downloads");
+  const char* was = std::getenv("HOME");
+  const std::string home = was ? was : "";
+  ::setenv("HOME", at("home").c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");  // the test run sets none; a developer's would point elsewhere
+  Log log;
+  DesktopServices services(at("data"), log);
+  const ExportedFile first = services.exportWorld("{\"tavuli世界\": 1}");
+  const ExportedFile second = services.exportWorld("{}");
+  if (was)
+    ::setenv("HOME", home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_EQ(fs::path(first.where).parent_path(), fs::path(at("home/Downloads")));
+  EXPECT_EQ(first.name.rfind("tavuli-world-", 0), 0u) << first.name;
+  EXPECT_EQ(first.name.size(), std::string("tavuli-world-2027-01-04.json").size()) << first.name;
+  EXPECT_EQ(read(first.where), "{\"tavuli世界\": 1}");
+  ASSERT_TRUE(second.ok);
+  EXPECT_NE(second.where, first.where);
+  EXPECT_NE(second.name.find("-2.json"), std::string::npos) << second.name;
+
+  write("brought.json", "{}");
+  services.bringWorldFile(at("brought.json"));
+  services.bringWorldFile(at("gone.json"));
+  auto a = services.takeWorldFile();
+  auto b = services.takeWorldFile();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->text, "{}");
+  EXPECT_EQ(b->error, "見つかりません");
+  EXPECT_FALSE(services.takeWorldFile());
 }
 
 }  // namespace

@@ -135,9 +135,10 @@ void Settings::offerWorld(const BroughtFile& file) {
   for (int m : world.world.missions.value_or(std::vector<int>())) done += m != 0;
   const size_t units = world.world.units ? world.world.units->size() : 0;
   if (Text読込確認)
-    Text読込確認->text = "読み込んだ世界で今の世界を置き換えますか？\n" + name + "（達成した目標 " +
+    Text読込確認->text = "読み込んだ世界で今の世界を置き換えますか？\n" +
+                         (name.empty() ? std::string() : name + "\n") + "達成した目標 " +
                          std::to_string(done) + "、生きもの " + std::to_string(units) +
-                         "）\n今の世界は、置き換える前に取っておきます";
+                         "\n今の世界は、置き換える前に取っておきます";
   pending_ = std::move(world);
   setActive(Box読込確認, true);
   e.event("world offered");
@@ -212,8 +213,7 @@ void Settings::press(const std::string& name) {
       exportWorld();
     } else if (name == "Btm読み込む") {
       if (e.services().canPickWorldFile()) {
-        e.services().pickWorldFile();
-        tellWorld("読み込む世界のファイルを選んでください");
+        e.services().pickWorldFile();  // the picker is word enough
       } else {
         tellWorld("読み込む世界のファイルを、このウィンドウにドロップしてください");
       }
