@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "backends/desktop/desktop_services.h"
+#include "backends/desktop/desktop_window.h"
 #include "backends/portable/json_file_store.h"
 #include "backends/portable/temp_folder.h"
 #include "engine/log.h"
@@ -142,9 +143,14 @@ TEST_F(WorldFiles, TheDesktopServicesExportIntoDownloadsAndHandOverWhatWasBrough
   EXPECT_NE(second.where, first.where);
   EXPECT_NE(second.name.find("-2.json"), std::string::npos) << second.name;
 
+  // Dropped on the window, as the front end hands them on.
   write("brought.json", "{}");
-  services.bringWorldFile(at("brought.json"));
-  services.bringWorldFile(at("gone.json"));
+  DesktopWindow window;
+  const std::string paths[] = {at("brought.json"), at("gone.json")};
+  const char* dropped[] = {paths[0].c_str(), paths[1].c_str()};
+  window.dropEvent(2, dropped);
+  for (const std::string& path : window.takeDroppedFiles()) services.bringWorldFile(path);
+  EXPECT_TRUE(window.takeDroppedFiles().empty());
   auto a = services.takeWorldFile();
   auto b = services.takeWorldFile();
   ASSERT_TRUE(a && b);

@@ -281,9 +281,7 @@ void DesktopWindow::onChar(GLFWwindow* w, unsigned int codepoint) {
 
 void DesktopWindow::onDrop(GLFWwindow* w, int count, const char** paths) {
   auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
-  if (!self) return;
-  for (int i = 0; i < count; ++i)
-    if (paths[i]) self->dropped_.emplace_back(paths[i]);
+  if (self) self->dropEvent(count, paths);
 }
 
 StickView DesktopWindow::stickView() const {

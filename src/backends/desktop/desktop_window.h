@@ -89,7 +89,12 @@ class DesktopWindow {
   // A key as the window system reports it (GLFW_PRESS, GLFW_RELEASE or GLFW_REPEAT); the key
   // callback calls it, and so may a test.
   void keyEvent(int key, int action, int mods);
-  // The files dropped on the window since the last call.
+  // Files dropped on the window (the drop callback calls it, and so may a test), and those
+  // dropped since the last call.
+  void dropEvent(int count, const char** paths) {
+    for (int i = 0; i < count; ++i)
+      if (paths[i]) dropped_.emplace_back(paths[i]);
+  }
   std::vector<std::string> takeDroppedFiles() {
     std::vector<std::string> out;
     out.swap(dropped_);
