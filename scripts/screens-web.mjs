@@ -1,6 +1,7 @@
 // Screenshots of the web build (build/web) in chromium headless, played like a phone held
 // upright and sideways, in each state of the interface: playing, the menu's guide, items and
-// settings, the new game's confirmation. Buttons are pressed with touches, as a finger would.
+// settings, the new game's confirmation, and the question before an imported world replaces
+// this one. Buttons are pressed with touches, as a finger would.
 //   NODE_PATH=/usr/share/nodejs node scripts/screens-web.mjs [OUT]   (default build/screens-web)
 import { mkdir, writeFile } from "node:fs/promises";
 import { join, resolve } from "node:path";
@@ -61,6 +62,14 @@ try {
       await framesPass(page, 45);  // the boxes slide in in half a second
       await shoot(state);
     }
+    // A world file picked to import (a save from the walkthrough): the question before it
+    // replaces this world.
+    await tap(page, cdp, "Btm新しいゲームやめる");
+    const chooser = page.waitForEvent("filechooser", WAIT);
+    await tap(page, cdp, "Btm読み込む");
+    await (await chooser).setFiles(join(root, "tests/fuzz/corpus/restore/walkthrough_33_percent.json"));
+    await framesPass(page, 45);
+    await shoot("import");
     await context.close();
   }
 } finally {

@@ -87,6 +87,9 @@ class Engine {
   // current frame is over.
   void requestNewGame() { newGameRequested_ = true; }
   bool newGameRequested() const { return newGameRequested_; }
+  // The same, on the world the store holds now (one the player imported has replaced the last).
+  void requestRestart() { restartRequested_ = true; }
+  bool restartRequested() const { return restartRequested_; }
 
   // Ends this engine's world and hands its back ends on to the next one: components go, the
   // loops fall silent and the store is written out. The engine is not used afterwards.
@@ -109,6 +112,7 @@ class Engine {
   std::vector<uint64_t> soundingLoops_;  // loop ids told to play at the last sync
   std::vector<uint64_t> loopsNow_;       // the sync's working list, kept to spare the heap
   bool newGameRequested_ = false;
+  bool restartRequested_ = false;
   uint64_t serial_;
   uint64_t frames_ = 0;
 };

@@ -59,6 +59,10 @@ class PrefStore {
   // keeps it under a new name beside the save, so that the session is not lost. Returns where,
   // or "" when nothing was kept (nothing to keep, or keeping failed too).
   virtual std::string keepAsideUnsaved() { return ""; }
+  // Before the world is replaced by another (one the player imported): keeps the whole stored
+  // text as it stands now, the world in play included, under a new name beside the save.
+  // Returns where, or "" when it could not be kept, and then nothing may replace the world.
+  virtual std::string keepAsideWorld() { return ""; }
   // Where the save is kept, as the player is told in the settings; "" when it is kept nowhere
   // lasting (a store in memory).
   virtual std::string savedIn() const { return ""; }
@@ -120,9 +124,18 @@ class MemoryPrefStore : public PrefStore {
   void SetInt(const std::string& key, int value) override { values_[key] = value; }
   void DeleteKey(const std::string& key) override { values_.erase(key); }
   const std::map<std::string, PrefValue>& values() const { return values_; }
+  // Kept in memory, as the store itself is.
+  std::string keepAsideWorld() override {
+    keptAside_.push_back(values_);
+    return "memory";
+  }
+  const std::vector<std::map<std::string, PrefValue>>& keptAside() const { return keptAside_; }
 
  protected:
   std::map<std::string, PrefValue> values_;
+
+ private:
+  std::vector<std::map<std::string, PrefValue>> keptAside_;
 };
 
 }  // namespace tavuli

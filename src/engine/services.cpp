@@ -30,4 +30,17 @@ void FakeServices::deleteFile(const std::string& path) {
   existing.erase(std::remove(existing.begin(), existing.end(), path), existing.end());
 }
 
+ExportedFile FakeServices::exportWorld(const std::string& text) {
+  if (!exportsWork) return {false, "", "", "refused"};
+  exports.push_back(text);
+  return {true, "tavuli-world.json", dataPath + "/tavuli-world.json", ""};
+}
+
+std::optional<BroughtFile> FakeServices::takeWorldFile() {
+  if (brought.empty()) return std::nullopt;
+  BroughtFile f = std::move(brought.front());
+  brought.pop_front();
+  return f;
+}
+
 }  // namespace tavuli

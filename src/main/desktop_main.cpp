@@ -15,12 +15,14 @@
 
 #include "backends/desktop/desktop_services.h"
 #include "backends/desktop/desktop_window.h"
+#include "backends/desktop/world_files.h"
 #include "backends/gles/presenter.h"
 #include "backends/openal/openal_audio.h"
 #include "backends/portable/file_resources.h"
 #include "backends/portable/temp_folder.h"
 #include "draw/glyph_atlas.h"
 #include "engine/resources.h"
+#include "game/persistence/world_file.h"
 #include "main/demo_folder.h"
 #include "main/desktop_play.h"
 #include "main/frame.h"
@@ -55,6 +57,7 @@ struct Options {
   bool demo = false;
   std::string script;  // --script, or the demo's script
   double speed = 1.0;
+  std::string importFile;  // --import: a world file offered to replace the saved world
 };
 
 int failed(const std::string& why) {
@@ -75,6 +78,22 @@ bool readScriptToPlay(Options& opt, const std::string& resourcesDir, Script& scr
     }
   }
   return opt.script.empty() || loadScript(opt.script, script, error);
+}
+
+// Whether the file named with --import holds a world the game can take, read as the settings
+// will read it once the window is open; else why not.
+bool importable(const std::string& path, std::string& error) {
+  const BroughtFile file = readBroughtFile(path);
+  if (!file.error.empty()) {
+    error = "cannot import " + path + ": " + file.error;
+    return false;
+  }
+  Log log;
+  const WorldFile world = readWorldFile(file.text, log);
+  if (world.ok()) return true;
+  error = "cannot import " + path + ": " + world.refusal;
+  for (const Log::Line& line : log.lines()) error += "\n  " + line.text;
+  return false;
 }
 
 bool openWindow(DesktopWindow& window, const Options& opt, std::string& error) {
@@ -164,10 +183,12 @@ Played playThenHandOver(Game& game, const Script& script, const Options& opt, De
 
 // The player's frames until the window closes, a signal comes, or --frames are done (true).
 bool playerLoop(Game& game, const Options& opt, DesktopWindow& window, Presenter& presenter,
-                Screen& screen, int& frame, bool swallowClick) {
+                Screen& screen, int& frame, bool swallowClick, DesktopServices& services) {
   double last = window.time();
   while (!window.shouldClose() && !gStop) {
     window.poll();
+    // A world file dropped on the window is offered to replace this world.
+    for (const std::string& path : window.takeDroppedFiles()) services.bringWorldFile(path);
     double dt = kFixedFrame;
     if (opt.frames <= 0) {
       double now = window.time();
@@ -196,9 +217,11 @@ int run(Options opt, const char* argv0) {
   const std::string resourcesDir =
       opt.resources.empty() ? FileResources::defaultDir(argv0) : opt.resources;
 
-  // The script to play is read, and the demo's folder made, before the window opens.
+  // The script to play is read, the world file to import checked, and the demo's folder made,
+  // before the window opens.
   Script script;
   if (!readScriptToPlay(opt, resourcesDir, script, error)) return failed(error);
+  if (!opt.importFile.empty() && !importable(opt.importFile, error)) return failed(error);
   // Declared before the game, so that it is removed after the game has written its store out.
   TempFolder demoFolder;
   if (opt.demo) {
@@ -217,6 +240,11 @@ int run(Options opt, const char* argv0) {
   if (!game) return failed(error);
   if (!opt.demo)
     std::cerr << "tavuli: the game is saved in " << saveFileIn(game->dataDir()) << "\n";
+  if (!opt.importFile.empty()) {
+    services->bringWorldFile(opt.importFile);
+    std::cerr << "tavuli: " << opt.importFile
+              << " holds a world; the game asks before it replaces yours (yours is kept aside)\n";
+  }
   Screen screen(presenter, *services, *game);
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGTERM, onStopSignal);
@@ -232,7 +260,7 @@ int run(Options opt, const char* argv0) {
   if (!framesDone && played.end != PlayEnd::Quit) {
     // The click that took over is not also a press in the game.
     const bool swallowClick = played.end == PlayEnd::TakenOver;
-    framesDone = playerLoop(*game, opt, window, presenter, screen, frame, swallowClick);
+    framesDone = playerLoop(*game, opt, window, presenter, screen, frame, swallowClick, *services);
   }
 
   int status = screen.glError().empty() ? 0 : 2;
@@ -311,13 +339,20 @@ int main(int argc, char** argv) {
                  "Game seconds per second while a script or the demo plays (default 1)")
       ->check(flags::within(0.1, 10000.0))
       ->group(dev);
+  auto* importFile =
+      app.add_option("--import", opt.importFile,
+                     "Offer the world in FILE (exported from the settings on any device) to "
+                     "replace your world; the game asks first, and keeps yours aside")
+          ->check(CLI::ExistingFile);
   app.add_flag("--version", version, "Print the version");
-  demo->excludes(dataDir)->excludes(script);
-  app.footer("Your game is saved in " + saveFileIn(defaultDataDir()) +
-             " unless --data-dir names another folder.\nEsc opens and closes the menu; a click on "
-             "a tile walks there; F11 or Alt+Enter fills the screen.\n\nFor developers: "
-             "TAVULI_DEBUG_HIDE=NAME leaves every object of that name out of the picture, to see "
-             "what it hides.");
+  demo->excludes(dataDir)->excludes(script)->excludes(importFile);
+  app.footer(
+      "Your game is saved in " + saveFileIn(defaultDataDir()) +
+      " unless --data-dir names another folder. A world file dropped on the window is offered "
+      "to replace it, as with --import.\nEsc opens and closes the menu; a click on "
+      "a tile walks there; F11 or Alt+Enter fills the screen.\n\nFor developers: "
+      "TAVULI_DEBUG_HIDE=NAME leaves every object of that name out of the picture, to see "
+      "what it hides.");
   demoFile->needs(demo);
   CLI11_PARSE(app, argc, argv);
   if (version) {

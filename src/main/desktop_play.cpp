@@ -71,21 +71,28 @@ const char* endWord(PlayEnd e) {
 
 Played playScript(Game& game, const Script& script, const PlayOptions& opt, DesktopWindow& window,
                   desktop::Presenter& presenter, Screen& screen, int& frame) {
-  Engine& engine = game.engine();
   const std::string& notice = opt.notice;
   const bool narrate = !notice.empty();
-  const double start = engine.clock.now();
+  double start = game.engine().clock.now();
+  uint64_t world = game.engine().serial();
   const auto stopped = [&]() { return (opt.stopAsked && opt.stopAsked()) || window.shouldClose(); };
   ScriptRunner runner(game, std::cout);
   WatchPace pace(opt.speed);
-  pace.start(engine.clock.now(), window.time());
+  pace.start(game.engine().clock.now(), window.time());
   TakeOverWatch watch(window);
   Played played;
-  double drawnAt = engine.clock.now();
+  double drawnAt = game.engine().clock.now();
 
   runner.setFrameHook([&]() {
     ++frame;
     screen.afterFrame();
+    // A new game or an imported world begins in a new engine, its clock at 0 again.
+    Engine& engine = game.engine();
+    if (engine.serial() != world) {
+      world = engine.serial();
+      start = drawnAt = engine.clock.now();
+      pace.start(engine.clock.now(), window.time());
+    }
     if (stopped()) {
       played.end = PlayEnd::Quit;
       return false;

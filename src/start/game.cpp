@@ -146,23 +146,29 @@ bool Game::begin(EngineBackends backends, std::string& error) {
 
 void Game::frame(double dt) {
   engine_->frame(dt);
-  if (engine_->newGameRequested()) beginNewGame();
+  if (engine_->newGameRequested())
+    beginAgain(true);
+  else if (engine_->restartRequested())
+    beginAgain(false);
 }
 
-bool Game::beginNewGame() {
+bool Game::beginAgain(bool clearWorld) {
   EngineBackends backends = engine_->releaseBackends();
   // The saved world goes; everything else in the store (the player's settings) stays.
-  for (const char* key : save_keys::kAll) backends.prefs->DeleteKey(key);
+  if (clearWorld)
+    for (const char* key : save_keys::kAll) backends.prefs->DeleteKey(key);
   backends.prefs->flush();
   earlyLog_.sink = logSink_;  // the store reports here until the next engine takes over
   manager_.reset();
   engine_.reset();
   std::string error;
   if (begin(std::move(backends), error)) {
-    engine_->event("new game");
+    engine_->event(clearWorld ? "new game" : "world imported");
     return true;
   }
-  engine_->log.error("cannot begin a new game: " + error);
+  engine_->log.error(std::string(clearWorld ? "cannot begin a new game: "
+                                            : "cannot begin on the imported world: ") +
+                     error);
   return false;
 }
 

@@ -61,13 +61,16 @@ class Game {
 
   // One frame of `dt` game seconds. When the frame asked for a new game (the settings' "new
   // game"), the world is built again from a first start's state after it, in a new engine with
-  // the same back ends: engine() and manager() change, so callers look them up again.
+  // the same back ends: engine() and manager() change, so callers look them up again. A frame
+  // that imported a world begins again the same way, on the world the store now holds.
   void frame(double dt);
 
  private:
   Game() = default;
   bool begin(EngineBackends backends, std::string& error);
-  bool beginNewGame();
+  // Begins again in a new engine with the same back ends: from a first start's state
+  // (`clearWorld`, a new game), or on the world the store holds.
+  bool beginAgain(bool clearWorld);
   // Reports from the preference store made before the engine (and its log) exist; replayed into
   // the engine's log once it does. Declared first: it outlives the engine and its store.
   Log earlyLog_;

@@ -171,14 +171,14 @@ bool ScriptRunner::frame(const ScriptCommand& c) {
 }
 
 bool ScriptRunner::hold(const ScriptCommand& c, float h, float v, double seconds) {
-  Joystick& stick = game_.engine().input.joystick;
+  // The engine is looked up at each frame: a new game or an imported world brings a new one.
   const long long frames = (long long)std::ceil(seconds / kScriptFrame - 1e-9);
   bool ok = true;
   for (long long i = 0; ok && i < frames; ++i) {
-    stick = {h, v};
+    game_.engine().input.joystick = {h, v};
     ok = frame(c);
   }
-  stick = {};
+  game_.engine().input.joystick = {};
   return ok;
 }
 
@@ -186,15 +186,19 @@ bool ScriptRunner::walk(const ScriptCommand& c) {
   Manager* m = game_.manager();
   if (!m) return fail(c, "walk: the game has no Manager");
   Engine& engine = game_.engine();
+  const uint64_t world = engine.serial();
   walk::TileWalk w(c.tiles);
   for (;;) {
     auto status = w.update(*m, engine.physics.layers(), engine.clock.now(), engine.input.joystick);
     switch (status) {
       case walk::TileWalk::Status::Walking:
         if (!frame(c)) {
-          engine.input.joystick = {};
+          if (game_.engine().serial() == world) engine.input.joystick = {};
           return false;
         }
+        // A walk in one world does not go on in the next (a new game, an imported world).
+        if (game_.engine().serial() != world)
+          return fail(c, "walk: the world began again before the walk ended");
         continue;
       case walk::TileWalk::Status::Done:
       case walk::TileWalk::Status::ControlPassed: engine.input.joystick = {}; return true;

@@ -26,6 +26,8 @@
 #include "engine/services.h"
 #include "engine/ui_model.h"
 #include "game/looks/camera_system.h"
+#include "game/persistence/save.h"
+#include "game/persistence/world_file.h"
 #include "game/ui/game_outside.h"
 #include "game/ui/settings.h"
 #include "game/ui/ui.h"
@@ -160,6 +162,15 @@ class Window {
   void press(const char* name, double wait = kSlide) {
     ASSERT_TRUE(game_->engine().press(name)) << name << " is not a button on show";
     play(wait);
+  }
+
+  // A world file brought to import (this world's own), and the frames that ask about it.
+  void bringWorld() {
+    MemoryPrefStore world;
+    game_->outside()->Save->saveInto(world);
+    static_cast<FakeServices&>(game_->engine().services())
+        .brought.push_back({"tavuli-world-2027-01-04.json", worldFileText(world), ""});
+    play(kSlide);
   }
 
   // The controlled unit on the window: the rectangle from its feet to a little over its head,
@@ -397,12 +408,19 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
   const bool largeLandscape = shape.css.x > shape.css.y && GetParam().uiSize == 2;
   if (!shortWindow) expectClearOf(w, ui.BOX_アイテム.object().get(), unit, "the items");
   w.press("Btm設定");
-  checkFrame(w, "the settings", {"Text音量", "Text消音", "TextBtm新しいゲーム", "Text保存先"});
+  checkFrame(w, "the settings",
+             {"Text音量", "Text消音", "TextBtm新しいゲーム", "TextBtm書き出す", "TextBtm読み込む",
+              "Text保存先"});
   if (!shortWindow && !largeLandscape)
     expectClearOf(w, ui.Canvasメニュー->findChild("BOX_設定").get(), unit, "the settings");
   w.press("Btm新しいゲーム", 0.0);
   checkFrame(w, "the new game's confirmation", {"Text確認", "TextBtm新しいゲーム確定"},
              ui.Canvasメニュー->findChild("BOX_設定/Box確認").get());
+  w.press("Btm新しいゲームやめる", 0.0);
+  w.bringWorld();
+  checkFrame(w, "the imported world's confirmation",
+             {"Text読込確認", "TextBtm読込置き換える", "TextBtm読込やめる"},
+             ui.Canvasメニュー->findChild("BOX_設定/Box読込確認").get());
 }
 
 std::vector<Case> allCases() {

@@ -19,6 +19,8 @@ class SharedStore : public PrefStore {
   void SetString(const std::string& k, const std::string& v) override { s_.SetString(k, v); }
   void SetInt(const std::string& k, int v) override { s_.SetInt(k, v); }
   void DeleteKey(const std::string& k) override { s_.DeleteKey(k); }
+  std::string keepAsideWorld() override { return keepAsideFails ? "" : s_.keepAsideWorld(); }
+  bool keepAsideFails = false;  // no room to keep the world aside
 
  private:
   MemoryPrefStore& s_;

@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "backends/desktop/world_files.h"
 
 namespace tavuli::desktop {
 bool DesktopServices::acceptableURL(const std::string& url) {
@@ -88,6 +91,34 @@ bool DesktopServices::fileExists(const std::string& path) const {
 
 void DesktopServices::deleteFile(const std::string& path) {
   if (!path.empty()) std::remove(resolve(path).c_str());
+}
+
+ExportedFile DesktopServices::exportWorld(const std::string& text) {
+  // The wall clock only names the file.
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const std::string folder =
+      downloadFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"), appDataPath());
+  ExportedFile out;
+  out.where = writeNewFile(folder, worldFileStem(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday),
+                           text, out.error);
+  out.ok = !out.where.empty();
+  out.name = out.ok ? out.where.substr(out.where.rfind('/') + 1) : "";
+  if (out.ok) log_.info("the world is exported as " + out.where);
+  return out;
+}
+
+void DesktopServices::bringWorldFile(const std::string& path) {
+  brought_.push_back(readBroughtFile(path));
+  log_.info("a world file to import: " + path);
+}
+
+std::optional<BroughtFile> DesktopServices::takeWorldFile() {
+  if (brought_.empty()) return std::nullopt;
+  BroughtFile file = std::move(brought_.front());
+  brought_.pop_front();
+  return file;
 }
 
 }  // namespace tavuli::desktop

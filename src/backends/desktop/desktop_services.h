@@ -3,6 +3,7 @@
 // puts the text and link on the clipboard and shows a notice.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,11 @@ class DesktopServices : public ScreenServices {
   void setFullscreen(bool on) override {
     if (setFullscreenOn) setFullscreenOn(on);
   }
+  // A world file goes to the player's download folder (world_files.h), under the day's date.
+  ExportedFile exportWorld(const std::string& text) override;
+  std::optional<BroughtFile> takeWorldFile() override;
+  // A file the player dropped on the window or named with --import, read now.
+  void bringWorldFile(const std::string& path);
   bool canQuit() const override { return bool(requestQuit); }
   void quit() override {
     if (requestQuit) requestQuit();
@@ -48,6 +54,7 @@ class DesktopServices : public ScreenServices {
 
  private:
   Log& log_;
+  std::deque<BroughtFile> brought_;
 };
 
 }  // namespace tavuli::desktop

@@ -112,6 +112,7 @@ bool DesktopWindow::open(const WindowOptions& o, std::string* error) {
   limitSize(w, h);
   glfwSetScrollCallback(window_, &DesktopWindow::onScroll);
   glfwSetCharCallback(window_, &DesktopWindow::onChar);
+  glfwSetDropCallback(window_, &DesktopWindow::onDrop);
   return true;
 }
 
@@ -276,6 +277,11 @@ void DesktopWindow::onChar(GLFWwindow* w, unsigned int codepoint) {
   if (!self) return;
   if (codepoint == '+' || codepoint == '=') ++self->zoomKeys_;
   if (codepoint == '-') --self->zoomKeys_;
+}
+
+void DesktopWindow::onDrop(GLFWwindow* w, int count, const char** paths) {
+  auto* self = static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+  if (self) self->dropEvent(count, paths);
 }
 
 StickView DesktopWindow::stickView() const {

@@ -89,6 +89,17 @@ class DesktopWindow {
   // A key as the window system reports it (GLFW_PRESS, GLFW_RELEASE or GLFW_REPEAT); the key
   // callback calls it, and so may a test.
   void keyEvent(int key, int action, int mods);
+  // Files dropped on the window (the drop callback calls it, and so may a test), and those
+  // dropped since the last call.
+  void dropEvent(int count, const char** paths) {
+    for (int i = 0; i < count; ++i)
+      if (paths[i]) dropped_.emplace_back(paths[i]);
+  }
+  std::vector<std::string> takeDroppedFiles() {
+    std::vector<std::string> out;
+    out.swap(dropped_);
+    return out;
+  }
 
  private:
   struct PointerEvent {
@@ -103,6 +114,7 @@ class DesktopWindow {
   static void onKey(GLFWwindow* w, int key, int scancode, int action, int mods);
   static void onScroll(GLFWwindow* w, double x, double y);
   static void onChar(GLFWwindow* w, unsigned int codepoint);
+  static void onDrop(GLFWwindow* w, int count, const char** paths);
   glm::vec2 toPixels(double x, double y) const;
   // Framebuffer pixels per screen coordinate (2 on a dense display).
   float pixelsPerScreen() const;
@@ -124,6 +136,7 @@ class DesktopWindow {
   bool watching_ = false, watchedKey_ = false;
   double wheel_ = 0.0;  // notches up (away from the player) since the last collectInput
   int zoomKeys_ = 0;    // presses of + less those of - since then
+  std::vector<std::string> dropped_;
 };
 
 }  // namespace tavuli::desktop

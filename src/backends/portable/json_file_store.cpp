@@ -399,6 +399,26 @@ std::string JsonFilePrefStore::keepAsideUnsaved() {
   return otherCopy_;
 }
 
+std::string JsonFilePrefStore::keepAsideWorld() {
+  // Whatever the writer still has in hand goes first, so that nothing of it is lost after.
+  if (writer_) {
+    writer_->waitIdle();
+    report(writer_->takeResults());
+  }
+  const std::string base = target_ + ".replaced-" + stamp();
+  std::string aside = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+    aside = base + "-" + std::to_string(n);
+  std::string error;
+  if (!writeAtomically(*io_, aside, formatPrefsText(values_), &error)) {
+    log_.warn("The world could not be kept aside before it is replaced: " + error);
+    return "";
+  }
+  log_.info("The world is kept as " + aside + " before another replaces it.");
+  return aside;
+}
+
 void JsonFilePrefStore::keepAside(const std::string& why) {
   if (hold_ == Hold::InUse) {
     log_.warn("The saved game " + path_ + " is damaged (" + why +

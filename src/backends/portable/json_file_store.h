@@ -49,6 +49,8 @@ class JsonFilePrefStore : public MemoryPrefStore {
   bool saved() const override { return saving() && !dirty_ && !unsaved_; }
   void keepAsideDamaged(const std::string& why) override;
   std::string keepAsideUnsaved() override;
+  // As ".replaced-DATE" beside the save.
+  std::string keepAsideWorld() override;
   // How often a store held back by another game tries the lock again (tests: zero).
   void setLockRetry(std::chrono::milliseconds every) { lockRetry_ = every; }
   // Synchronous atomic write of a stored text to `path`, which must not be a symbolic link

@@ -13,6 +13,11 @@ std::optional<std::string> ScreenServices::takeScreenshotRequest() {
   return r;
 }
 
+void ScreenServices::setNoticeClock(double now) {
+  if (now < now_) noticeUntil_ += now - now_;
+  now_ = now;
+}
+
 void ScreenServices::showNotice(const std::string& text) {
   notice_ = text;
   noticeUntil_ = now_ + kNoticeSeconds;

@@ -24,7 +24,9 @@ class ScreenServices : public Services {
   const std::string& notice() const { return notice_; }
   double noticeUntil() const { return noticeUntil_; }
   // The game time now, so a notice posted during the frame knows when to end.
-  void setNoticeClock(double now) { now_ = now; }
+  // A new world's clock begins again at 0: a notice posted in the last world's time keeps the
+  // time it has left.
+  void setNoticeClock(double now);
   // Shows a notice for a few seconds of game time.
   void showNotice(const std::string& text);
   void notify(const std::string& text) override { showNotice(text); }

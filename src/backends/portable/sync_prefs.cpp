@@ -77,6 +77,16 @@ void SyncPrefStore::keepAsideDamaged(const std::string& why) {
   keepAside(stored_);
 }
 
+std::string SyncPrefStore::keepAsideWorld() {
+  const std::string kept = medium_->keepCopy(formatPrefsText(values_), "replaced");
+  if (kept.empty())
+    log_.warn("The world in " + medium_->where() +
+              " could not be kept aside before it is replaced.");
+  else
+    log_.info("The world is kept as " + kept + " before another replaces it.");
+  return kept;
+}
+
 SyncPrefStore::~SyncPrefStore() {
   flush();
 }
@@ -210,6 +220,15 @@ std::string FileMedium::keepAside(const std::string&) {
   for (int n = 2; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + std::to_string(n);
   fs::rename(path_, aside, ec);
   return ec ? std::string() : aside;
+}
+
+std::string FileMedium::keepCopy(const std::string& text, const std::string& label) {
+  std::error_code ec;
+  std::string aside = path_ + "." + label;
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = path_ + "." + label + "-" + std::to_string(n);
+  FileIo io;
+  std::string error;
+  return JsonFilePrefStore::writeAtomically(io, aside, text, &error) ? aside : std::string();
 }
 
 }  // namespace tavuli

@@ -41,6 +41,13 @@ class SyncPrefStore : public MemoryPrefStore {
     // Keeps this game's world (`text`) beside a newer stored one: at `previous` when it was
     // kept there before, otherwise in a new place. Where it went, "" when it could not.
     virtual std::string keepOther(const std::string& text, const std::string& previous) = 0;
+    // Keeps a sound text (the world before another replaces it) under a new name marked with
+    // `label`; where it went, "" when it could not (or the medium keeps nothing aside).
+    virtual std::string keepCopy(const std::string& text, const std::string& label) {
+      (void)text;
+      (void)label;
+      return "";
+    }
     // Where the text lives, for messages.
     virtual std::string where() const = 0;
     // Where it lives, in the player's words (the settings show it).
@@ -59,6 +66,7 @@ class SyncPrefStore : public MemoryPrefStore {
   bool saving() const override { return !keepOff_ && !superseded_; }
   bool saved() const override { return saving() && !dirty_; }
   void keepAsideDamaged(const std::string& why) override;
+  std::string keepAsideWorld() override;
   std::string savedIn() const override { return medium_->toldToPlayer(); }
 
   // What was wrong with the stored text at start ("" when it was sound or absent), for the
@@ -100,6 +108,7 @@ class FileMedium : public SyncPrefStore::Medium {
   bool write(const std::string& text, Refusal& refusal) override;
   std::string keepAside(const std::string& text) override;
   std::string keepOther(const std::string& text, const std::string& previous) override;
+  std::string keepCopy(const std::string& text, const std::string& label) override;
   std::string where() const override { return path_; }
 
  private:

@@ -52,10 +52,11 @@ EM_JS(int, tavuli_storage_set, (const char* key, const char* value, int length, 
 });
 // clang-format on
 
-// Keeps a value under a key of its own, KEY.KIND-TIME or KEY.KIND-TIME-N (or `previous`, when it
-// is one of those: the same world kept again), and at most three keys of a kind: the oldest go,
-// first to make room for the new one when storage is full, then any beyond three. The key used
-// (malloc'd), or 0 when it could not be kept.
+// Keeps a value under a key of its own, KEY.KIND-TIME or KEY.KIND-TIME-N (KIND: damaged,
+// other-tab, or replaced for a world an imported one took the place of), or under `previous`
+// when it is one of those (the same world kept again), and at most three keys of a kind: the
+// oldest go, first to make room for the new one when storage is full, then any beyond three.
+// The key used (malloc'd), or 0 when it could not be kept.
 // clang-format off
 EM_JS(char*, tavuli_storage_keep_aside, (const char* key, const char* kind, const char* value,
                                          int length, const char* previous), {
@@ -158,6 +159,11 @@ std::string LocalStorageMedium::keepAside(const std::string& text) {
 std::string LocalStorageMedium::keepOther(const std::string& text, const std::string& previous) {
   return taken(tavuli_storage_keep_aside(key_.c_str(), "other-tab", text.data(), int(text.size()),
                                          previous.c_str()));
+}
+
+std::string LocalStorageMedium::keepCopy(const std::string& text, const std::string& label) {
+  return taken(
+      tavuli_storage_keep_aside(key_.c_str(), label.c_str(), text.data(), int(text.size()), ""));
 }
 
 void askForPersistentStorage() {

@@ -19,6 +19,7 @@ class LocalStorageMedium : public SyncPrefStore::Medium {
   bool write(const std::string& text, Refusal& refusal) override;
   std::string keepAside(const std::string& text) override;
   std::string keepOther(const std::string& text, const std::string& previous) override;
+  std::string keepCopy(const std::string& text, const std::string& label) override;
   std::string where() const override { return "the browser's storage (" + key_ + ")"; }
   std::string toldToPlayer() const override {
     return "このブラウザーの中（サイトのデータを消すと、世界も消えます）";

@@ -104,6 +104,101 @@ EM_JS(void, tavuli_set_fullscreen, (int on), {
 });
 // clang-format on
 
+// A world file handed to the player: the share sheet where it takes files (a phone), else a
+// download. Named with the day's date, on the page's clock; the name is handed back (malloc'd).
+// How it ended comes through tavuli_world_export_ended (0 shared, 1 downloaded, 2 failed).
+// clang-format off
+EM_JS(char*, tavuli_export_world, (const char* textPtr, int length), {
+  var text = new TextDecoder().decode(HEAPU8.subarray(textPtr, textPtr + length));
+  var d = new Date();
+  var two = function(n) { return (n < 10 ? "0" : "") + n; };
+  var name = "tavuli-world-" + d.getFullYear() + "-" + two(d.getMonth() + 1) + "-" +
+             two(d.getDate()) + ".json";
+  var done = function(code) { Module["_tavuli_world_export_ended"](code); };
+  var download = function() {
+    try {
+      var url = URL.createObjectURL(new Blob([text], {type: "application/json"}));
+      var a = document.createElement("a");
+      a.href = url;
+      a.download = name;
+      a.style.display = "none";
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+      done(1);
+    } catch (e) {
+      done(2);
+    }
+  };
+  var file = null;
+  var data = null;
+  try {
+    file = new File([text], name, {type: "application/json"});
+    data = {files: [file], title: name};
+  } catch (e) {
+  }
+  var canShare = false;
+  try {
+    canShare = !!data && !!navigator.share && !!navigator.canShare && navigator.canShare(data);
+  } catch (e) {
+  }
+  if (canShare) {
+    navigator.share(data).then(function() { done(0); }, function(e) {
+      if (!e || e.name !== "AbortError") download();
+    });
+  } else {
+    download();
+  }
+  var size = lengthBytesUTF8(name) + 1;
+  var out = _malloc(size);
+  stringToUTF8(name, out, size);
+  return out;
+});
+// clang-format on
+
+// The page's file picker (one hidden input, made once). What the player picks is read up to
+// `limit` bytes (a larger file is refused by its size alone) and handed to tavuli_world_picked.
+// clang-format off
+EM_JS(void, tavuli_pick_world, (int limit), {
+  var input = document.getElementById("tavuli-world-file");
+  if (!input) {
+    input = document.createElement("input");
+    input.type = "file";
+    input.id = "tavuli-world-file";
+    input.accept = ".json,application/json,text/plain";
+    input.style.display = "none";
+    document.body.appendChild(input);
+    input.addEventListener("change", function() {
+      var f = input.files && input.files[0];
+      input.value = "";
+      if (!f) return;
+      var hand = function(bytes, error) {
+        var t = _malloc(bytes.length + 1);
+        HEAPU8.set(bytes, t);
+        var n = lengthBytesUTF8(f.name) + 1;
+        var p = _malloc(n);
+        stringToUTF8(f.name, p, n);
+        var en = lengthBytesUTF8(error) + 1;
+        var e = _malloc(en);
+        stringToUTF8(error, e, en);
+        Module["_tavuli_world_picked"](p, t, bytes.length, e);
+        _free(p);
+        _free(t);
+        _free(e);
+      };
+      f.slice(0, Number(input.dataset.limit) + 1).arrayBuffer().then(function(buf) {
+        hand(new Uint8Array(buf), "");
+      }, function() {
+        hand(new Uint8Array(0), "読めませんでした");
+      });
+    });
+  }
+  input.dataset.limit = String(limit);
+  input.click();
+});
+// clang-format on
+
 // clang-format off
 EM_JS(int, tavuli_is_iphone, (), {
   var ua = navigator.userAgent || "";
@@ -182,6 +277,32 @@ void WebServices::setFullscreen(bool on) {
   tavuli_set_fullscreen(on ? 1 : 0);
 }
 
+ExportedFile WebServices::exportWorld(const std::string& text) {
+  char* raw = tavuli_export_world(text.data(), int(text.size()));
+  ExportedFile out;
+  out.name = raw ? raw : "";
+  std::free(raw);
+  out.ok = !out.name.empty();
+  log_.info("the world is handed over as " + out.name);
+  return out;
+}
+
+void WebServices::worldExportEnded(int how) {
+  if (how == 2)
+    showNotice("世界のファイルを書き出せませんでした\nこのブラウザーではダウンロードできません");
+}
+
+void WebServices::pickWorldFile() {
+  tavuli_pick_world(int(kMaxWorldFileBytes));
+}
+
+std::optional<BroughtFile> WebServices::takeWorldFile() {
+  if (brought_.empty()) return std::nullopt;
+  BroughtFile file = std::move(brought_.front());
+  brought_.pop_front();
+  return file;
+}
+
 bool WebServices::fileExists(const std::string& path) const {
   struct stat st {};
   return !path.empty() && ::stat(resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -200,4 +321,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tavuli_share_ended(int code) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tavuli_fullscreen_settled() {
   if (tavuli::web::gServices) tavuli::web::gServices->fullscreenSettled();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tavuli_world_export_ended(int how) {
+  if (tavuli::web::gServices) tavuli::web::gServices->worldExportEnded(how);
+}
+
+// A picked file's name, its first bytes (`length` of them, not NUL-ended) and why it could not be
+// read ("" when it was).
+extern "C" EMSCRIPTEN_KEEPALIVE void tavuli_world_picked(const char* name, const char* text,
+                                                         int length, const char* error) {
+  if (!tavuli::web::gServices) return;
+  tavuli::BroughtFile file;
+  file.name = name ? name : "";
+  if (text && length > 0) file.text.assign(text, size_t(length));
+  file.error = error ? error : "";
+  tavuli::web::gServices->worldFilePicked(std::move(file));
 }

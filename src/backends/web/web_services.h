@@ -3,6 +3,7 @@
 // text to the clipboard and says so; screenshots and other files live in the page's memory.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,17 @@ class WebServices : public ScreenServices {
   bool canFullscreen() const override;
   bool fullscreen() const override;
   void setFullscreen(bool on) override;
+  // A world file is shared where the share sheet takes files, and downloaded otherwise; a file
+  // to import comes from the page's file picker.
+  ExportedFile exportWorld(const std::string& text) override;
+  bool canPickWorldFile() const override { return true; }
+  void pickWorldFile() override;
+  std::optional<BroughtFile> takeWorldFile() override;
+  // The page's side: a file the player picked, or why it could not be read.
+  void worldFilePicked(BroughtFile file) { brought_.push_back(std::move(file)); }
+  // How the share sheet or the download of a world file ended (0 shared, 1 downloaded, 2 failed).
+  void worldExportEnded(int how);
+
   // The page has answered the last fullscreen request, granted or not.
   void fullscreenSettled() { asked_.reset(); }
 
@@ -38,6 +50,7 @@ class WebServices : public ScreenServices {
  private:
   Log& log_;
   std::optional<bool> asked_;  // a fullscreen request still unanswered
+  std::deque<BroughtFile> brought_;
 };
 
 }  // namespace tavuli::web

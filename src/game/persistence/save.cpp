@@ -55,11 +55,17 @@ int Save::roundCoordinate(float p) {
 }
 
 void Save::save() {
+  if (!Manager) return;
+  PrefStore& store = engine().prefs();
+  saveInto(store);
+  // A store that holds back from writing keeps the world in memory only: that is no save.
+  if (store.saving()) engine().event("save");
+}
+
+void Save::saveInto(PrefStore& store) {
   tavuli::Manager* mgr = Manager.get();
   if (!mgr) return;
-  Engine& eng = engine();
-  PrefStore& store = eng.prefs();
-  Log& log = eng.log;
+  Log& log = engine().log;
 
   // The missions, one digit each, in their stored order.
   std::string missions;
@@ -122,8 +128,6 @@ void Save::save() {
   PrefArrays::WriteIntArray(store, log, save_keys::kUnitX, SAVEUNITXLIST);
   PrefArrays::WriteIntArray(store, log, save_keys::kUnitZ, SAVEUNITZLIST);
   PrefArrays::WriteStringArray(store, log, save_keys::kUnitChanges, SAVEUNIT変化LIST);
-  // A store that holds back from writing keeps the world in memory only: that is no save.
-  if (store.saving()) eng.event("save");
 }
 
 void Save::bind(Binder& b) {

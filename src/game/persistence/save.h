@@ -11,6 +11,7 @@
 namespace tavuli {
 
 class Manager;
+class PrefStore;
 
 namespace save_keys {
 inline constexpr const char* kMissions = "STRING実績";
@@ -36,6 +37,8 @@ class Save : public ComponentOf<Save>, public Bindable {
   Ref<tavuli::Manager> Manager;
 
   void save();
+  // The same world into another store (a world file's), leaving the game's save alone.
+  void saveInto(PrefStore& store);
 
   // A controlled unit's coordinate as stored: round half to even in single precision.
   static int roundCoordinate(float p);

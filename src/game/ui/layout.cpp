@@ -277,13 +277,13 @@ void placeRow(const std::vector<Item>& row, float left, float y, float gap, floa
   }
 }
 
-// The height the settings box takes at `width`: its rows (four when it is wide enough, six
+// The height the settings box takes at `width`: its rows (five when it is wide enough, seven
 // narrower ones when it is not, less the fullscreen row where it is not offered) at their pitch.
 float settingsHeight(GameObject* box, float width) {
   const float inner = width - 2.0f * kMargin;
   const float heading = inner >= 800.0f ? 220.0f : 150.0f;
   const float meter = std::min(240.0f, inner - (heading + 64.0f + 64.0f + 160.0f + 4.0f * 12.0f));
-  int rows = meter >= 226.0f ? 4 : 6;
+  int rows = meter >= 226.0f ? 5 : 6;
   if (GameObject* fullscreen = child(box, "Btm全画面"); fullscreen && !fullscreen->activeSelf())
     --rows;
   return 40.0f + float(rows) * kRowPitch + kGap;
@@ -313,6 +313,7 @@ void fitSettings(GameObject* box, glm::vec2 size) {
              {at("Btm文字大"), 140.0f, true}},
             {{at("Text全画面見出し"), heading, false}, {at("Btm全画面"), 280.0f, true}},
             {{at("Btm新しいゲーム"), 300.0f, true}, {at("Btm終了"), 300.0f, true}},
+            {{at("Btm書き出す"), 300.0f, true}, {at("Btm読み込む"), 300.0f, true}},
             {{at("Text保存先"), inner, false}}};
   } else {
     const float third = (inner - 2.0f * gap) / 3.0f;
@@ -329,6 +330,7 @@ void fitSettings(GameObject* box, glm::vec2 size) {
             {{at("Text全画面見出し"), 96.0f, false},
              {at("Btm全画面"), std::min(280.0f, inner - 96.0f - gap), true}},
             {{at("Btm新しいゲーム"), half, true}, {at("Btm終了"), half, true}},
+            {{at("Btm書き出す"), half, true}, {at("Btm読み込む"), half, true}},
             {{at("Text保存先"), inner, false}}};
   }
   // A row whose buttons this front end does not offer (fullscreen in a browser) goes, heading
@@ -354,27 +356,34 @@ void fitSettings(GameObject* box, glm::vec2 size) {
   for (size_t i = 0; i < shown.size(); ++i)
     placeRow(*shown[i], left, -40.0f - pitch * float(i), gap, rowHeight);
 
-  // The confirmation over it: its two buttons side by side, or one above the other.
-  GameObject* confirm = at("Box確認");
-  const float across = std::min(760.0f, size.x - 2.0f * kGap);
-  const bool sideBySide = across >= 680.0f;
-  const glm::vec2 button(sideBySide ? 300.0f : std::min(300.0f, across - 2.0f * kMargin), 60.0f);
-  const float buttonsHeight = sideBySide ? button.y : 2.0f * button.y + gap;
-  const glm::vec2 whole(across, std::min(size.y - 2.0f * kGap, sideBySide ? 300.0f : 380.0f));
-  setSize(confirm, whole);
-  mayShrink(child(confirm, "Text確認"));
-  setSize(child(confirm, "Text確認"),
-          {whole.x - 2.0f * 30.0f, whole.y - 30.0f - 24.0f - buttonsHeight - kGap});
-  GameObject* yes = child(confirm, "Btm新しいゲーム確定");
-  GameObject* no = child(confirm, "Btm新しいゲームやめる");
-  setButtonSize(yes, button);
-  setButtonSize(no, button);
-  if (sideBySide) {
-    put(yes, {0.5f, 0}, {0.5f, 0}, {-170.0f, 24.0f});
-    put(no, {0.5f, 0}, {0.5f, 0}, {170.0f, 24.0f});
-  } else {
-    put(yes, {0.5f, 0}, {0.5f, 0}, {0, 24.0f + button.y + gap});
-    put(no, {0.5f, 0}, {0.5f, 0}, {0, 24.0f});
+  // The confirmations over it (a new game, a world imported in place of this one): their two
+  // buttons side by side, or one above the other.
+  const struct {
+    const char *box, *text, *yes, *no;
+  } confirmations[] = {{"Box確認", "Text確認", "Btm新しいゲーム確定", "Btm新しいゲームやめる"},
+                       {"Box読込確認", "Text読込確認", "Btm読込置き換える", "Btm読込やめる"}};
+  for (const auto& names : confirmations) {
+    GameObject* confirm = at(names.box);
+    const float across = std::min(760.0f, size.x - 2.0f * kGap);
+    const bool sideBySide = across >= 680.0f;
+    const glm::vec2 button(sideBySide ? 300.0f : std::min(300.0f, across - 2.0f * kMargin), 60.0f);
+    const float buttonsHeight = sideBySide ? button.y : 2.0f * button.y + gap;
+    const glm::vec2 whole(across, std::min(size.y - 2.0f * kGap, sideBySide ? 300.0f : 380.0f));
+    setSize(confirm, whole);
+    mayShrink(child(confirm, names.text));
+    setSize(child(confirm, names.text),
+            {whole.x - 2.0f * 30.0f, whole.y - 30.0f - 24.0f - buttonsHeight - kGap});
+    GameObject* yes = child(confirm, names.yes);
+    GameObject* no = child(confirm, names.no);
+    setButtonSize(yes, button);
+    setButtonSize(no, button);
+    if (sideBySide) {
+      put(yes, {0.5f, 0}, {0.5f, 0}, {-170.0f, 24.0f});
+      put(no, {0.5f, 0}, {0.5f, 0}, {170.0f, 24.0f});
+    } else {
+      put(yes, {0.5f, 0}, {0.5f, 0}, {0, 24.0f + button.y + gap});
+      put(no, {0.5f, 0}, {0.5f, 0}, {0, 24.0f});
+    }
   }
 }
 

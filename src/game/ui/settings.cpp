@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/looks/audio.h"
+#include "game/persistence/save.h"
 #include "game/ui/game_outside.h"
 #include "game/ui/ui.h"
 #include "world/gamestate/manager.h"
@@ -35,6 +36,7 @@ void Settings::Start() {
   if (services.canFullscreen() && prefs.GetInt(kKeyFullscreen, 0) != 0 && !services.fullscreen())
     services.setFullscreen(true);
   setActive(Box確認, false);
+  setActive(Box読込確認, false);
   apply();
   refresh();
 }
@@ -72,6 +74,96 @@ void Settings::showFullscreen(bool on) {
 void Settings::FrameStep() {
   const bool on = engine().services().fullscreen();
   if (on != shownFullscreen_) showFullscreen(on);
+  if (const std::optional<BroughtFile> file = engine().services().takeWorldFile())
+    offerWorld(*file);
+}
+
+bool Settings::menuOpen() const {
+  const GameObject* menu = Canvasメニュー.get();
+  return menu && menu->activeInHierarchy();
+}
+
+void Settings::tellWorld(const std::string& text) {
+  engine().services().notify(text);
+}
+
+void Settings::exportWorld() {
+  Engine& e = engine();
+  const GameOutside* outside = Outside.get();
+  tavuli::Save* save = outside ? outside->Save.get() : nullptr;
+  if (!save) {
+    tellWorld("この世界は書き出せません");
+    return;
+  }
+  // The world as it is now, not as last saved: the game saves only when control passes on.
+  MemoryPrefStore world;
+  save->saveInto(world);
+  const ExportedFile out = e.services().exportWorld(worldFileText(world));
+  if (!out.ok) {
+    e.log.warn("the world could not be exported: " + out.error);
+    tellWorld("世界を書き出せませんでした" + (out.error.empty() ? "" : "（" + out.error + "）"));
+    return;
+  }
+  e.event("world exported " + (out.where.empty() ? out.name : out.where));
+  tellWorld(out.where.empty() ? "世界を書き出しました（" + out.name + "）"
+                              : "世界を書き出しました：" + out.where);
+}
+
+void Settings::offerWorld(const BroughtFile& file) {
+  Engine& e = engine();
+  const std::string name = file.name.empty() ? "" : "「" + file.name + "」";
+  if (!file.error.empty()) {
+    e.log.warn("the world file " + file.name + " could not be read: " + file.error);
+    e.event("world refused");
+    tellWorld("ファイル" + name + "を読めませんでした（" + file.error + "）");
+    return;
+  }
+  WorldFile world = readWorldFile(file.text, e.log);
+  if (!world.ok()) {
+    e.event("world refused");
+    tellWorld("ファイル" + name + "は読み込めません\n" + world.refusal);
+    return;
+  }
+  // The question stands in the settings: the menu opens on them, which also puts away any
+  // earlier question.
+  if (!menuOpen()) e.press("Btmメニュー");
+  // Where the settings are on show already they stay put, so a finger on its way to a button
+  // finds it where it was.
+  if (!settingsShown_) e.press("Btm設定");
+  setActive(Box確認, false);
+  int done = 0;
+  for (int m : world.world.missions.value_or(std::vector<int>())) done += m != 0;
+  const size_t units = world.world.units ? world.world.units->size() : 0;
+  if (Text読込確認)
+    Text読込確認->text = "読み込んだ世界で今の世界を置き換えますか？\n" +
+                         (name.empty() ? std::string() : name + "\n") + "達成した目標 " +
+                         std::to_string(done) + "、生きもの " + std::to_string(units) +
+                         "\n今の世界は、置き換える前に取っておきます";
+  pending_ = std::move(world);
+  setActive(Box読込確認, true);
+  e.event("world offered");
+}
+
+void Settings::replaceWorld() {
+  setActive(Box読込確認, false);
+  if (!pending_) return;
+  Engine& e = engine();
+  PrefStore& prefs = e.prefs();
+  // The world in play goes into the store first, so that the world kept aside is the one the
+  // player leaves, not the last one saved.
+  const GameOutside* outside = Outside.get();
+  if (tavuli::Save* save = outside ? outside->Save.get() : nullptr) save->saveInto(prefs);
+  const std::string kept = prefs.keepAsideWorld();
+  if (kept.empty()) {
+    pending_.reset();
+    tellWorld("今の世界を取っておけなかったため、読み込みをやめました");
+    return;
+  }
+  putWorld(prefs, *pending_);
+  pending_.reset();
+  e.services().notify("読み込んだ世界で始めます\n前の世界は取っておきました" +
+                      (kept[0] == '/' ? "\n" + kept : std::string()));
+  e.requestRestart();
 }
 
 void Settings::store() {
@@ -93,7 +185,10 @@ void Settings::press(const std::string& name) {
   // Opened or closed, the menu forgets its settings page and any question it was asking, so that
   // it always opens on the guide; a slide still under way would bring the box back.
   if (name == "Btmメニュー" || name == "Btmメニュー閉じる") {
+    settingsShown_ = false;
     setActive(Box確認, false);
+    setActive(Box読込確認, false);
+    pending_.reset();
     if (BOX_設定) {
       e.tweens.KillAll(BOX_設定.object(), TweenKind::AnchorMove);
       BOX_設定->anchoredPosition = {2.0f * w, rest.y};
@@ -102,13 +197,40 @@ void Settings::press(const std::string& name) {
     return;
   }
   if (name == "Btm操作説明" || name == "Btmアイテム") {
+    settingsShown_ = false;
     setActive(Box確認, false);
+    setActive(Box読込確認, false);
+    pending_.reset();
     if (BOX_設定) e.tweens.DOAnchorPos(BOX_設定.object(), {-2.0f * w, rest.y}, kBoxSlideSeconds);
+    return;
+  }
+
+  // The world file's buttons change no setting.
+  const bool worldFile = name == "Btm書き出す" || name == "Btm読み込む" ||
+                         name == "Btm読込置き換える" || name == "Btm読込やめる";
+  if (worldFile) {
+    if (name == "Btm書き出す") {
+      exportWorld();
+    } else if (name == "Btm読み込む") {
+      if (e.services().canPickWorldFile()) {
+        e.services().pickWorldFile();  // the picker is word enough
+      } else {
+        tellWorld("読み込む世界のファイルを、このウィンドウにドロップしてください");
+      }
+    } else if (name == "Btm読込置き換える") {
+      replaceWorld();
+    } else {
+      setActive(Box読込確認, false);
+      pending_.reset();
+      tellWorld("読み込みをやめました。今の世界はそのままです");
+    }
+    if (outside && outside->Audio) outside->Audio->audioPlay("Ui動作");
     return;
   }
 
   bool known = true;
   if (name == "Btm設定") {
+    settingsShown_ = true;
     refresh();
     if (BOX_設定) {
       BOX_設定->anchoredPosition = {2.0f * w, rest.y};
@@ -130,6 +252,8 @@ void Settings::press(const std::string& name) {
   } else if (name == "Btm終了") {
     e.services().quit();
   } else if (name == "Btm新しいゲーム") {
+    setActive(Box読込確認, false);
+    pending_.reset();
     setActive(Box確認, true);
   } else if (name == "Btm新しいゲームやめる") {
     setActive(Box確認, false);
@@ -162,6 +286,10 @@ void Settings::bind(Binder& b) {
   b.field("Btm全画面", Btm全画面);
   b.field("Btm終了", Btm終了);
   b.field("Box確認", Box確認);
+  b.field("Btm書き出す", Btm書き出す, true);
+  b.field("Btm読み込む", Btm読み込む, true);
+  b.field("Box読込確認", Box読込確認, true);
+  b.field("Text読込確認", Text読込確認, true);
   b.field("Canvasゲーム", Canvasゲーム);
   b.field("Canvasメニュー", Canvasメニュー);
   b.field("colorChosen", colorChosen, true);

@@ -1,5 +1,7 @@
 // The settings box of the menu: sound volume and mute, the size of the interface, fullscreen,
-// quitting, a new game after a confirmation, and where the game is saved. Its buttons carry a
+// quitting, a new game after a confirmation, where the game is saved, and the world carried
+// between devices: exported as a file, or replaced by one the player brings (picked, dropped on
+// the window), after the file is read like a save and the player has confirmed. Its buttons carry a
 // `SettingsButton`, which hands the press to this component by the button's object name; the menu's
 // own tab buttons carry one too, so the settings box makes way when they show another box.
 //
@@ -7,11 +9,13 @@
 // saved world's keys are never written here.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/binder.h"
 #include "engine/scene.h"
 #include "engine/ui_model.h"
+#include "game/persistence/world_file.h"
 
 namespace tavuli {
 
@@ -41,6 +45,11 @@ class Settings : public ComponentOf<Settings>, public Bindable {
   ObjectRef Btm全画面;
   ObjectRef Btm終了;
   ObjectRef Box確認;
+  // The world file's buttons and the question before a world is replaced (all optional).
+  ObjectRef Btm書き出す;
+  ObjectRef Btm読み込む;
+  ObjectRef Box読込確認;
+  Ref<UiText> Text読込確認;
   ObjectRef Canvasゲーム;
   ObjectRef Canvasメニュー;
   Color colorChosen{0.85f, 0.69f, 0.5f, 1.0f};  // the chosen size's button
@@ -56,8 +65,12 @@ class Settings : public ComponentOf<Settings>, public Bindable {
   Settings() { hooks_ = kHookFrameStep; }
   void Start() override;
   // Keeps the fullscreen label true to the window: a browser leaves fullscreen by itself (Esc,
-  // the back gesture), and a window manager may too.
+  // the back gesture), and a window manager may too. Takes a world file the player brought.
   void FrameStep() override;
+  // A world file brought to import: refused with the reason, or asked about in the settings,
+  // which open for it.
+  void offerWorld(const BroughtFile& file);
+  bool askingToReplace() const { return pending_.has_value(); }
   void bind(Binder& b) override;
 
  private:
@@ -65,6 +78,14 @@ class Settings : public ComponentOf<Settings>, public Bindable {
   void refresh();
   void showFullscreen(bool on);
   void store();
+  bool menuOpen() const;
+  void exportWorld();
+  void replaceWorld();
+  // What the world file's buttons did, in a passing notice over everything, the menu included
+  // (the path of an exported file, the reason a file is refused).
+  void tellWorld(const std::string& text);
+  std::optional<WorldFile> pending_;  // the world the player is asked about
+  bool settingsShown_ = false;        // the settings box is the menu's box on show
   int volume_ = kVolumeSteps;
   bool muted_ = false;
   int uiSize_ = 1;
