@@ -26,9 +26,6 @@ glm::vec3 safeDivide(const glm::vec3& a, const glm::vec3& b) {
 
 // ---------------------------------------------------------------- Component
 
-ObjectRef Component::object() const {
-  return ObjectRef(scene_, owner_);
-}
 Engine& Component::engine() const {
   return scene_->engine();
 }

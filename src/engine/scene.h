@@ -577,6 +577,11 @@ inline bool GameObject::activeInHierarchy() const {
   return parentsActive();
 }
 
+// Rules compare handles with their own component's every step: inline.
+inline ObjectRef Component::object() const {
+  return ObjectRef(scene_, owner_);
+}
+
 inline GameObject& Component::gameObject() const {
   return *scene_->resolveAny(owner_);
 }
