@@ -518,13 +518,16 @@ ObjectRef Scene::find(const std::string& name) const {
   return best ? best->ref() : ObjectRef();
 }
 
-void Scene::rebuildWalk(WalkCache& cache, const HookedEntry* hooked, const ObjectId* ids,
-                        size_t n) {
+void Scene::rebuildWalk(WalkCache& cache, const HookedEntry* hooked, const ObjectId* ids, size_t n,
+                        uint32_t hook) {
   cache.entries.clear();
   for (size_t i = 0; i < n; ++i) {
     const ObjectId id = hooked ? hooked[i].id : ids[i];
     GameObject* g = resolve(id);
-    cache.entries.push_back({id, g, g && g->activeInHierarchy()});
+    uint32_t first = 0;
+    if (g && hook)
+      while (first < g->components_.size() && !(g->components_[first]->hooks_ & hook)) ++first;
+    cache.entries.push_back({id, g, g && g->activeInHierarchy(), first});
   }
   cache.activity = activityVersion_;
   cache.lists = listsVersion_;

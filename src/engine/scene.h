@@ -501,6 +501,9 @@ class Scene {
     ObjectId id;
     GameObject* obj;  // valid while the activity count stands: only a free moves it then
     bool active;
+    // Its first component taking part in the hook: components are only ever added after the
+    // others, with their hooks set as they are made, so the ones before never take part.
+    uint32_t firstHooked;
   };
   struct WalkCache {
     uint64_t activity = 0;
@@ -513,7 +516,8 @@ class Scene {
   WalkCache hookWalks_[kHookBits];
   WalkCache animatedWalk_;
   uint64_t listsVersion_ = 1;  // counts changes of the hook lists and the engine lists
-  void rebuildWalk(WalkCache& cache, const HookedEntry* hooked, const ObjectId* ids, size_t n);
+  void rebuildWalk(WalkCache& cache, const HookedEntry* hooked, const ObjectId* ids, size_t n,
+                   uint32_t hook);
   static int hookBit(Hook hook) {
     for (int b = 0; b < kHookBits; ++b)
       if (hook == (1u << b)) return b;
@@ -614,7 +618,7 @@ void Scene::forEachHooked(Hook hook, F&& fn) {
     // found inactive is still inactive and an object's address still holds.
     WalkCache& cache = hookWalks_[bit];
     if (!cache.holds(*this))
-      rebuildWalk(cache, hookLists_[bit].data(), nullptr, hookLists_[bit].size());
+      rebuildWalk(cache, hookLists_[bit].data(), nullptr, hookLists_[bit].size(), hook);
     const uint64_t activity = activityVersion_;
     ++walkDepth_;
     struct Depth {
@@ -630,7 +634,7 @@ void Scene::forEachHooked(Hook hook, F&& fn) {
       if (activityVersion_ == activity && !e.active) continue;
       GameObject* g = look();
       if (!g || !(g->hookMask_ & hook)) continue;
-      for (size_t i = 0; i < g->components_.size(); ++i) {
+      for (size_t i = e.firstHooked; i < g->components_.size(); ++i) {
         if (!(g->components_[i]->hooks_ & hook)) continue;
         if (!g->activeInHierarchy()) break;
         fn(*g->components_[i]);
@@ -665,7 +669,8 @@ void Scene::forEachHooked(Hook hook, F&& fn) {
 template <class F>
 void Scene::forEachActiveAnimated(F&& fn) {
   const std::vector<ObjectId>& list = lists_[kTrackAnimator];
-  if (!animatedWalk_.holds(*this)) rebuildWalk(animatedWalk_, nullptr, list.data(), list.size());
+  if (!animatedWalk_.holds(*this))
+    rebuildWalk(animatedWalk_, nullptr, list.data(), list.size(), kHookNone);
   for (const WalkEntry& e : animatedWalk_.entries)
     if (e.active && !e.obj->destroyed_) fn(*e.obj);
 }
