@@ -1,5 +1,6 @@
 // Reading the root description and its includes.
 #include "content/json_entry.h"
+#include "content/quick_json.h"
 #include "content/scene_builder.h"
 
 namespace tavuli {
@@ -9,7 +10,7 @@ bool parseFragment(const std::string& file, const std::string& text, SceneFragme
                    std::vector<std::string>& errors) {
   try {
     out.file = file;
-    out.doc = Json::parse(text);
+    out.doc = parseJson(text);
   } catch (const Json::exception& e) {
     // A syntax error, or a number too large for a double (out_of_range). nlohmann's message
     // names line and column: "[json.exception.parse_error.101] parse error at line 3, column

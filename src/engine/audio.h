@@ -19,6 +19,9 @@ class AudioBackend {
   // A loop identified by `id` sounds while `playing` is true; called every frame for each loop.
   virtual void setLoop(uint64_t id, const ClipPtr& clip, float volume, bool playing) = 0;
   virtual bool hasDevice() const = 0;
+  // False for a back end that drops every loop call: the engine then spares itself the
+  // per-frame walk over the looping objects.
+  virtual bool hearsLoops() const { return true; }
   // The player's volume over every sound, 0..1 (0 is silent).
   virtual void setMasterVolume(float volume) { master_ = volume; }
   float masterVolume() const { return master_; }

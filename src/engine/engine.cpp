@@ -68,6 +68,7 @@ void Engine::runDelayedDestroys() {
 }
 
 void Engine::syncLoops() {
+  if (!audio_->hearsLoops()) return;
   std::vector<uint64_t>& now = loopsNow_;
   now.clear();
   for (ObjectId id : scene.loops()) {
@@ -115,13 +116,10 @@ void Engine::frame(double dt) {
   runDelayedDestroys();
 
   // 4. animation
-  // Animators change no scene lists: the list is walked in place.
-  const std::vector<ObjectId>& animators = scene.animators();
-  for (size_t i = 0; i < animators.size(); ++i) {
-    GameObject* g = scene.resolve(animators[i]);
-    if (!g || !g->activeInHierarchy()) continue;
-    if (Animator* a = g->get<Animator>()) a->update(dt);
-  }
+  // Animators change no scene lists and no object's activity.
+  scene.forEachActiveAnimated([dt](GameObject& g) {
+    if (Animator* a = g.get<Animator>()) a->update(dt);
+  });
   scene.forEachHooked(kHookLateFrameStep, [](Component& c) { c.LateFrameStep(); });
   if (drawn) scene.forEachHooked(kHookIKPass, [](Component& c) { c.IKPass(); });
   scene.flushDestroyed();

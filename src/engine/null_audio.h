@@ -12,6 +12,7 @@ class NullAudio : public AudioBackend {
   void playOnce(const ClipPtr&, float) override {}
   void setLoop(uint64_t, const ClipPtr&, float, bool) override {}
   bool hasDevice() const override { return false; }
+  bool hearsLoops() const override { return false; }
 };
 
 }  // namespace tavuli

@@ -26,9 +26,6 @@ glm::vec3 safeDivide(const glm::vec3& a, const glm::vec3& b) {
 
 // ---------------------------------------------------------------- Component
 
-ObjectRef Component::object() const {
-  return ObjectRef(scene_, owner_);
-}
 Engine& Component::engine() const {
   return scene_->engine();
 }
@@ -165,6 +162,7 @@ void GameObject::setParent(ObjectRef parent, bool keepWorld) {
   if (np) np->node_.children.push_back(id_);
   ++scene_->activityVersion_;
   scene_->startsDue_ = true;  // it may have come out from under an inactive parent
+  scene_->noteMovedToShow(*this);
   if (keepWorld) {
     node_.localScale = np ? safeDivide(ws, lossyScale(*scene_, *np)) : ws;
     setRotation(wr);
@@ -272,6 +270,7 @@ void Scene::onAttach(GameObject& obj, Component& c) {
       const uint32_t bit = 1u << b;
       if (!(c.hooks_ & bit) || (obj.hookMask_ & bit)) continue;
       auto& list = hookLists_[b];
+      ++listsVersion_;
       const HookedEntry e{obj.id_, obj.hookSeq_};
       if (list.empty() || list.back().seq < e.seq) {
         list.push_back(e);
@@ -283,13 +282,19 @@ void Scene::onAttach(GameObject& obj, Component& c) {
     }
     obj.hookMask_ |= c.hooks_;
   }
-  if (unstarted_.empty() || unstarted_.back() != obj.id_) unstarted_.push_back(obj.id_);
+  // Not twice in a row on the waiting list (read as the checked part, then the rest); during
+  // startPending's pass only what joined since it began counts.
+  const ObjectId* last = !unstarted_.empty()                        ? &unstarted_.back()
+                         : !startingPass_ && !startChecked_.empty() ? &startChecked_.back().id
+                                                                    : nullptr;
+  if (!last || *last != obj.id_) unstarted_.push_back(obj.id_);
   startsDue_ = true;
   auto track = [&](Track t) {
     const uint8_t bit = uint8_t(1u << t);
     if (!(obj.tracked_ & bit)) {
       obj.tracked_ |= bit;
       lists_[t].push_back(obj.id_);
+      ++listsVersion_;
     }
   };
   switch (c.engineList_) {
@@ -315,6 +320,7 @@ bool Scene::subtreeHas(const GameObject& obj, uint8_t trackBits) const {
 void Scene::callShown(ObjectId id) {
   GameObject* g = resolve(id);
   if (!g || !g->activeInHierarchy()) return;
+  noteShown(*g);
   for (size_t i = 0; i < g->components_.size(); ++i) {
     g->components_[i]->OnShown();
     g = resolve(id);
@@ -425,7 +431,7 @@ void Scene::freeDestroyedNow() {
     if (s.generation != id.generation) continue;
     std::unique_ptr<GameObject> gone = std::move(s.obj);
     ++activityVersion_;
-    if (gone) freedFrom_.note(gone->tracked_, gone->hookMask_);
+    if (gone) freedFrom_.note(gone->tracked_, gone->hookMask_, gone->waitsToStart_);
     gone.reset();
   }
 }
@@ -445,7 +451,7 @@ void Scene::flushDestroyed() {
       std::unique_ptr<GameObject> gone = std::move(s.obj);
       if (++s.generation == 0) s.generation = 1;
       ++activityVersion_;
-      if (gone) freedFrom_.note(gone->tracked_, gone->hookMask_);
+      if (gone) freedFrom_.note(gone->tracked_, gone->hookMask_, gone->waitsToStart_);
       freeList_.push_back(id.index);
       gone.reset();  // component destructors may destroy more: the outer loop takes them
     }
@@ -458,6 +464,7 @@ void Scene::flushDestroyed() {
   // list none of them was on has none.
   const FreedFrom freed = freedFrom_;
   freedFrom_ = {};
+  ++listsVersion_;
   auto stale = [this](ObjectId id) { return resolve(id) == nullptr; };
   if (freed.hooks)
     hooked_.erase(std::remove_if(hooked_.begin(), hooked_.end(), stale), hooked_.end());
@@ -468,6 +475,10 @@ void Scene::flushDestroyed() {
         std::remove_if(list.begin(), list.end(), [&](const HookedEntry& e) { return stale(e.id); }),
         list.end());
   }
+  if (freed.waiting)
+    startChecked_.erase(std::remove_if(startChecked_.begin(), startChecked_.end(),
+                                       [&](const WaitingStart& w) { return stale(w.id); }),
+                        startChecked_.end());
   unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), stale), unstarted_.end());
   for (int t = 0; t < kTrackCount; ++t) {
     if (!(freed.tracks & (1u << t))) continue;
@@ -507,6 +518,21 @@ ObjectRef Scene::find(const std::string& name) const {
   return best ? best->ref() : ObjectRef();
 }
 
+void Scene::rebuildWalk(WalkCache& cache, const HookedEntry* hooked, const ObjectId* ids, size_t n,
+                        uint32_t hook) {
+  cache.entries.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const ObjectId id = hooked ? hooked[i].id : ids[i];
+    GameObject* g = resolve(id);
+    uint32_t first = 0;
+    if (g && hook)
+      while (first < g->components_.size() && !(g->components_[first]->hooks_ & hook)) ++first;
+    cache.entries.push_back({id, g, g && g->activeInHierarchy(), first});
+  }
+  cache.activity = activityVersion_;
+  cache.lists = listsVersion_;
+}
+
 std::vector<ObjectId>& Scene::hookSnapshot(Hook hook, std::vector<ObjectId>& local) {
   // The outermost walk reuses one buffer; nested walks take their own copy.
   std::vector<ObjectId>& snap = walkDepth_ == 0 ? snapshot_ : local;
@@ -522,23 +548,46 @@ std::vector<ObjectId>& Scene::hookSnapshot(Hook hook, std::vector<ObjectId>& loc
   return snap;
 }
 
+void Scene::noteMovedToShow(GameObject& moved) {
+  // Whatever lies under it may have come out from under an inactive parent.
+  noteShown(moved);
+  for (ObjectId c : moved.node_.children)
+    if (GameObject* g = resolve(c)) noteMovedToShow(*g);
+}
+
 void Scene::startPending() {
-  // Objects waiting here are inactive; only an attach or a SetActive can change that.
-  if (!startsDue_ || unstarted_.empty()) return;
+  if (!startsDue_ || (unstarted_.empty() && startChecked_.empty())) return;
   startsDue_ = false;
-  // The three lists trade buffers and keep them: a frame that shows a sign allocates nothing.
-  std::vector<ObjectId>& waiting = startWaiting_;
+  // The checked ones were inactive when last looked at, and only being shown (callShown) or
+  // moved to another parent brings an object into view: with neither since, all of them would
+  // be kept as they are. Start-up leaves a few thousand hidden prop parts here, and signs are
+  // made every few frames.
+  const bool anyShown = shownSerial_ != lookedAtSerial_;
+  if (!anyShown && unstarted_.empty()) return;
+  // The lists trade buffers and keep them: a frame that shows a sign allocates nothing.
+  std::vector<WaitingStart>& checked = startCheckedBatch_;
   std::vector<ObjectId>& batch = startBatch_;
-  waiting.clear();
+  checked.clear();
   batch.clear();
   batch.swap(unstarted_);
-  for (ObjectId id : batch) {
+  if (anyShown) checked.swap(startChecked_);
+  lookedAtSerial_ = shownSerial_;
+  startingPass_ = true;
+  // Each entry in the order of the one list they were before: the checked ones, then the rest.
+  // An entry is looked at as before unless it is a checked one not shown since it was checked.
+  auto take = [&](ObjectId id, const uint64_t* checkedAt) {
     GameObject* g = resolve(id);
-    if (!g) continue;
-    if (!g->activeInHierarchy()) {
-      waiting.push_back(id);
-      continue;
+    if (!g) return;
+    if (checkedAt && g->shownAt_ <= *checkedAt) {
+      startChecked_.push_back({id, *checkedAt});
+      return;
     }
+    if (!g->activeInHierarchy()) {
+      g->waitsToStart_ = true;
+      startChecked_.push_back({id, shownSerial_});
+      return;
+    }
+    g->waitsToStart_ = false;
     for (size_t i = 0;; ++i) {
       g = resolve(id);
       if (!g || i >= g->components_.size()) break;
@@ -547,11 +596,12 @@ void Scene::startPending() {
       c.started_ = true;
       c.Start();
     }
-  }
-  // Objects that attached components during the Starts above are on unstarted_ again.
-  waiting.insert(waiting.end(), unstarted_.begin(), unstarted_.end());
-  unstarted_.swap(waiting);
-  waiting.clear();
+  };
+  for (const WaitingStart& w : checked) take(w.id, &w.checkedAt);
+  for (ObjectId id : batch) take(id, nullptr);
+  startingPass_ = false;
+  // Objects that attached components during the Starts above are on unstarted_ again, behind the
+  // ones still waiting.
 }
 
 size_t Scene::liveCount() const {

@@ -83,6 +83,9 @@ class ObjectRef {
 };
 
 // Handle to a component of type T on a scene object; empty once the object is destroyed.
+// The component found is kept with the handle: a component is never taken off a live object and
+// is the first of its type for good once attached, so while the object lives (its slot and
+// generation) the same answer holds, and rules ask the same handles every step.
 template <class T>
 class Ref {
  public:
@@ -97,11 +100,16 @@ class Ref {
   bool operator==(const Ref& o) const { return obj_ == o.obj_; }
   bool operator!=(const Ref& o) const { return !(obj_ == o.obj_); }
   ObjectRef object() const { return obj_; }
-  void reset() { obj_.reset(); }
+  void reset() {
+    obj_.reset();
+    found_ = nullptr;
+  }
   Ref remapped(const CloneMap& m) const { return Ref(obj_.remapped(m)); }
 
  private:
+  T* find(const GameObject& o) const;
   ObjectRef obj_;
+  mutable T* found_ = nullptr;  // obj_'s first T once found; only read while obj_ resolves
 };
 
 // Which engine hooks a component takes part in. A component sets these in its constructor so the
@@ -327,6 +335,10 @@ class GameObject {
   uint64_t hookSeq_ = 0;    // when it joined the scene's hooked objects (0: not yet)
   uint64_t serial_ = 0;     // creation order, for find/findAll
   mutable ParentsActiveMemo parentsActive_;
+  // Found inactive by Scene::startPending with components yet to start, and when it was last
+  // shown or moved after that (Scene::shownSerial_): only such an object can have come into view.
+  bool waitsToStart_ = false;
+  uint64_t shownAt_ = 0;
   Node node_;
   // get<T>() answers: one distinct address per T names the type without comparing type names.
   template <class T>
@@ -411,6 +423,10 @@ class Scene {
   uint64_t collidersVersion() const { return collidersVersion_; }
   // Counts layer changes made through GameObject::setLayer.
   uint64_t layersVersion() const { return layersVersion_; }
+  // Calls `fn(GameObject&)` for each live object on the animator list that is active in the
+  // hierarchy, in list order. `fn` must change no scene list (the animators' update does not).
+  template <class F>
+  void forEachActiveAnimated(F&& fn);
   // Calls Start() on components of active objects that have not started yet.
   void startPending();
   // Destroys every object now (engine shutdown, tests).
@@ -442,11 +458,13 @@ class Scene {
   // Which of the scene's lists the objects freed since the last flush were on: the flush sweeps
   // only those of their ids out (the collider list alone holds every tile and prop part).
   struct FreedFrom {
-    uint8_t tracks = 0;  // Track bits
-    uint32_t hooks = 0;  // Hook bits; any at all: hooked_ too
-    void note(uint8_t objTracks, uint32_t objHooks) {
+    uint8_t tracks = 0;    // Track bits
+    uint32_t hooks = 0;    // Hook bits; any at all: hooked_ too
+    bool waiting = false;  // one was found waiting to start (startChecked_)
+    void note(uint8_t objTracks, uint32_t objHooks, bool objWaiting) {
       tracks |= objTracks;
       hooks |= objHooks;
+      waiting |= objWaiting;
     }
   };
   FreedFrom freedFrom_;
@@ -475,9 +493,56 @@ class Scene {
     uint64_t seq;
   };
   std::vector<HookedEntry> hookLists_[kHookBits];
+  // The outermost walk over one hook list (or the animator list) reads it from here: each object
+  // with its address and whether it was active in the hierarchy, good while neither the
+  // activity count nor the lists (listsVersion_) have moved. Most frames change neither, and the
+  // lists hold the inactive templates too: those are passed over without a look-up.
+  struct WalkEntry {
+    ObjectId id;
+    GameObject* obj;  // valid while the activity count stands: only a free moves it then
+    bool active;
+    // Its first component taking part in the hook: components are only ever added after the
+    // others, with their hooks set as they are made, so the ones before never take part.
+    uint32_t firstHooked;
+  };
+  struct WalkCache {
+    uint64_t activity = 0;
+    uint64_t lists = 0;
+    std::vector<WalkEntry> entries;
+    bool holds(const Scene& s) const {
+      return activity == s.activityVersion_ && lists == s.listsVersion_;
+    }
+  };
+  WalkCache hookWalks_[kHookBits];
+  WalkCache animatedWalk_;
+  uint64_t listsVersion_ = 1;  // counts changes of the hook lists and the engine lists
+  void rebuildWalk(WalkCache& cache, const HookedEntry* hooked, const ObjectId* ids, size_t n,
+                   uint32_t hook);
+  static int hookBit(Hook hook) {
+    for (int b = 0; b < kHookBits; ++b)
+      if (hook == (1u << b)) return b;
+    return -1;
+  }
   uint64_t nextHookSeq_ = 1;
-  std::vector<ObjectId> unstarted_;                  // objects with components whose Start() is due
-  std::vector<ObjectId> startBatch_, startWaiting_;  // startPending's, kept between frames
+  // Objects with components whose Start() is due, in the order they are gone through: those
+  // found inactive at a look (startChecked_, with shownSerial_ at that look), then the ones that
+  // joined since (unstarted_).
+  struct WaitingStart {
+    ObjectId id;
+    uint64_t checkedAt;
+  };
+  std::vector<WaitingStart> startChecked_, startCheckedBatch_;
+  std::vector<ObjectId> unstarted_;
+  std::vector<ObjectId> startBatch_;  // startPending's, kept between frames
+  // Counts the times an object waiting to start was shown or moved (GameObject::shownAt_);
+  // lookedAtSerial_ is what it was at startPending's last look at the checked ones.
+  uint64_t shownSerial_ = 0;
+  uint64_t lookedAtSerial_ = 0;
+  bool startingPass_ = false;  // startPending is calling Starts
+  void noteShown(GameObject& g) {
+    if (g.waitsToStart_) g.shownAt_ = ++shownSerial_;
+  }
+  void noteMovedToShow(GameObject& moved);
   std::vector<ObjectId> lists_[kTrackCount];
   uint64_t collidersVersion_ = 1;
   uint64_t layersVersion_ = 1;
@@ -516,6 +581,11 @@ inline bool GameObject::activeInHierarchy() const {
   return parentsActive();
 }
 
+// Rules compare handles with their own component's every step: inline.
+inline ObjectRef Component::object() const {
+  return ObjectRef(scene_, owner_);
+}
+
 inline GameObject& Component::gameObject() const {
   return *scene_->resolveAny(owner_);
 }
@@ -530,11 +600,50 @@ Ref<T>::Ref(const T* c) : obj_(c ? c->object() : ObjectRef{}) {}
 template <class T>
 T* Ref<T>::get() const {
   GameObject* o = obj_.get();
-  return o ? o->template get<T>() : nullptr;
+  if (!o) return nullptr;
+  return found_ ? found_ : find(*o);
+}
+
+// Out of line: inlined, its look-up made every get() save and restore registers.
+template <class T>
+__attribute__((noinline)) T* Ref<T>::find(const GameObject& o) const {
+  return found_ = o.template get<T>();
 }
 
 template <class F>
 void Scene::forEachHooked(Hook hook, F&& fn) {
+  const int bit = hookBit(hook);
+  if (walkDepth_ == 0 && bit >= 0) {
+    // The same walk as below, over the kept list: while the activity count stands, an entry
+    // found inactive is still inactive and an object's address still holds.
+    WalkCache& cache = hookWalks_[bit];
+    if (!cache.holds(*this))
+      rebuildWalk(cache, hookLists_[bit].data(), nullptr, hookLists_[bit].size(), hook);
+    const uint64_t activity = activityVersion_;
+    ++walkDepth_;
+    struct Depth {
+      int& d;
+      ~Depth() { --d; }
+    } depth{walkDepth_};
+    // Only the outermost walk reads the cache, and only a walk at depth 0 rebuilds it.
+    for (const WalkEntry& e : cache.entries) {
+      auto look = [&]() -> GameObject* {
+        if (activityVersion_ != activity) return resolve(e.id);
+        return e.obj && !e.obj->destroyed_ ? e.obj : nullptr;
+      };
+      if (activityVersion_ == activity && !e.active) continue;
+      GameObject* g = look();
+      if (!g || !(g->hookMask_ & hook)) continue;
+      for (size_t i = e.firstHooked; i < g->components_.size(); ++i) {
+        if (!(g->components_[i]->hooks_ & hook)) continue;
+        if (!g->activeInHierarchy()) break;
+        fn(*g->components_[i]);
+        g = look();
+        if (!g) break;
+      }
+    }
+    return;
+  }
   std::vector<ObjectId> local;
   const std::vector<ObjectId>& snap = hookSnapshot(hook, local);
   ++walkDepth_;
@@ -555,6 +664,15 @@ void Scene::forEachHooked(Hook hook, F&& fn) {
       if (!g) break;
     }
   }
+}
+
+template <class F>
+void Scene::forEachActiveAnimated(F&& fn) {
+  const std::vector<ObjectId>& list = lists_[kTrackAnimator];
+  if (!animatedWalk_.holds(*this))
+    rebuildWalk(animatedWalk_, nullptr, list.data(), list.size(), kHookNone);
+  for (const WalkEntry& e : animatedWalk_.entries)
+    if (e.active && !e.obj->destroyed_) fn(*e.obj);
 }
 
 template <class F>

@@ -147,13 +147,25 @@ int runHeadless(int argc, const char* const* argv, std::istream& in, std::ostrea
   // player quits: the game itself saves only when control passes to another unit.
   // A run whose world is lost is no success, even when its script ran through.
   std::string keptAs;
-  const bool saved = !ok || saveOnQuit(*game, &keptAs);
+  // While the store writes the save (and waits for the disk), the run takes its state and tears
+  // its scene down, which game.reset() below would do after the wait.
+  std::optional<std::string> state;
+  auto whileWriting = [&] {
+    if (printState) state = runner.stateLine();
+    game->engine().scene.clear();
+  };
+  const bool saved = !ok || saveOnQuit(*game, &keptAs, whileWriting);
   if (!saved) {
     err << "tavuli-headless: the game could not be saved at the end";
     if (!keptAs.empty()) err << "; its world is kept as " << keptAs;
     err << "\n";
   }
-  if (printState) runner.printState();
+  if (printState) {
+    if (state)
+      out << *state;
+    else
+      runner.printState();
+  }
   out.flush();
   if (!ok) err << "tavuli-headless: " << source << " " << runner.error() << "\n";
 

@@ -7,7 +7,7 @@
 
 namespace tavuli {
 
-bool saveOnQuit(Game& game, std::string* keptAs) {
+bool saveOnQuit(Game& game, std::string* keptAs, const std::function<void()>& whileWriting) {
   Manager* manager = game.manager();
   if (!manager || !manager->boolゲーム開始) return false;
   const GameOutside* outside = game.outside();
@@ -16,6 +16,7 @@ bool saveOnQuit(Game& game, std::string* keptAs) {
   save->save();
   PrefStore& store = game.engine().prefs();
   store.flush();
+  if (whileWriting) whileWriting();
   store.waitIdle();
   if (store.saved()) return true;
   const std::string kept = store.keepAsideUnsaved();

@@ -2,6 +2,7 @@
 // so whatever happened since (grass planted, a mission earned) would be lost with the window.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tavuli {
@@ -14,6 +15,9 @@ class Game;
 // saving nothing, when the game has no Manager or Save or has not finished starting. A world that
 // could not be saved is kept beside the save under a new name, given in `keptAs` ("" when it
 // could not be kept either).
-bool saveOnQuit(Game& game, std::string* keptAs = nullptr);
+// `whileWriting`, when given, runs once the save is handed to the store and before the wait:
+// work the caller would do after the save anyway (the headless run tears its scene down there).
+bool saveOnQuit(Game& game, std::string* keptAs = nullptr,
+                const std::function<void()>& whileWriting = {});
 
 }  // namespace tavuli

@@ -141,9 +141,13 @@ bool ScriptRunner::fail(const ScriptCommand& c, const std::string& why) {
 }
 
 void ScriptRunner::printState() {
-  out_ << worldState(game_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-       << '\n';
+  out_ << stateLine();
   out_.flush();
+}
+
+std::string ScriptRunner::stateLine() {
+  return worldState(game_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+         '\n';
 }
 
 bool ScriptRunner::frame(const ScriptCommand& c) {

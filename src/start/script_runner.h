@@ -72,6 +72,8 @@ class ScriptRunner {
 
   const std::string& error() const { return error_; }
   void printState();
+  // The line printState writes.
+  std::string stateLine();
 
   // Called after every frame (a frame of 1/60 s holds at most one physics step, so this follows
   // every step too): an empty answer lets the run go on, any other fails the command with it.

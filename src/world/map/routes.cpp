@@ -26,8 +26,12 @@ void TileRoutes::build(const std::vector<Ref<Hex>>& tiles) {
   tiles_ = tiles;
   const size_t n = tiles.size();
   centres_.assign(n, glm::vec3(0.0f));
+  firstNamed_.clear();
   for (size_t i = 0; i < n; ++i)
-    if (const Hex* h = tiles[i].get()) centres_[i] = h->node().position();
+    if (const Hex* h = tiles[i].get()) {
+      centres_[i] = h->node().position();
+      firstNamed_.emplace(h->gameObject().name, uint32_t(i));
+    }
 
   // Tiles in square cells as wide as the neighbour distance: a tile's neighbours lie in its own
   // cell and the eight around it (a little wider, so rounding never puts two neighbours two
@@ -99,6 +103,11 @@ Ref<Hex> TileRoutes::nearest(glm::vec3 p) const {
 }
 
 Ref<Hex> TileRoutes::named(const std::string& name) const {
+  if (auto it = firstNamed_.find(name); it != firstNamed_.end()) {
+    const Ref<Hex>& t = tiles_[it->second];
+    if (t && t->gameObject().name == name) return t;
+  }
+  // Not named so at the build, or gone since: the list itself says.
   for (const Ref<Hex>& t : tiles_)
     if (t && t->gameObject().name == name) return t;
   return {};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -50,6 +51,9 @@ class TileRoutes {
 
   std::vector<Ref<Hex>> tiles_;
   std::vector<glm::vec3> centres_;
+  // The first tile of each name at the build: a tile's name is given when the map is laid and
+  // kept, and the scripted walk asks a name for every target (a scan of 400 tiles each).
+  std::unordered_map<std::string, uint32_t> firstNamed_;
   // Tile i's neighbours are neighbours_[neighbourStart_[i] .. neighbourStart_[i + 1]), ascending.
   std::vector<uint32_t> neighbourStart_;
   std::vector<uint32_t> neighbours_;

@@ -145,6 +145,8 @@ TileWalk::Status TileWalk::update(const Manager& manager, const LayerMatrix& lay
       routeLayer_ = layer;
       routeState_ = unit->int一時変化;
       routeFrom_ = route_.empty() ? Ref<Hex>() : route_.front();
+      routeCentres_.clear();
+      for (const Ref<Hex>& t : route_) routeCentres_.push_back(centreOf(*t));
       bestDistance_ = std::numeric_limits<float>::max();
       bestAt_ = now;
       if (route_.empty())
@@ -152,9 +154,9 @@ TileWalk::Status TileWalk::update(const Manager& manager, const LayerMatrix& lay
                     stick);
     }
     // Pass every centre already reached; the last one reached completes this named tile.
-    while (!route_.empty() &&
-           flatDistanceSquared(here, centreOf(*route_.front())) < kArrivalSquared) {
+    while (!route_.empty() && flatDistanceSquared(here, routeCentres_.front()) < kArrivalSquared) {
       route_.erase(route_.begin());
+      routeCentres_.erase(routeCentres_.begin());
       bestDistance_ = std::numeric_limits<float>::max();
       bestAt_ = now;
     }
@@ -162,7 +164,7 @@ TileWalk::Status TileWalk::update(const Manager& manager, const LayerMatrix& lay
     ++next_;
   }
 
-  const glm::vec3 target = centreOf(*route_.front());
+  const glm::vec3 target = routeCentres_.front();
   const float d = flatDistanceSquared(here, target);
   if (bestDistance_ == std::numeric_limits<float>::max() ||
       std::sqrt(bestDistance_) - std::sqrt(d) > kProgress) {

@@ -96,6 +96,9 @@ class TileWalk {
   Ref<Hex> goal_;       // the tile names_[goalFor_] names, looked up once per target
   size_t goalFor_ = static_cast<size_t>(-1);
   std::vector<Ref<Hex>> route_;  // remaining tile centres to pass, the first one next
+  // Their centres, taken when the route is planned: tiles never move, and a tile's world place is
+  // a walk up the map's tree, asked twice a frame.
+  std::vector<glm::vec3> routeCentres_;
   std::string routeLayer_;
   Ref<Unit> unit_;
   bool started_ = false;
