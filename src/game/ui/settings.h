@@ -27,6 +27,8 @@ class Settings : public ComponentOf<Settings>, public Bindable {
   static constexpr int kUiSizes = 3;       // small, standard, large
   // The interface's size at each step, times the size that fits the window.
   static constexpr float kUiScale[kUiSizes] = {0.85f, 1.0f, 1.2f};
+  // ... and times the least readable size, where that is larger: each step at least 15 % up.
+  static constexpr float kUiReadableScale[kUiSizes] = {1.0f, 1.16f, 1.35f};
 
   Ref<tavuli::Manager> Manager;
   Ref<RectTransform> BOX_設定;
