@@ -513,7 +513,10 @@ float fitSettings(GameObject* box, float width, float most, float pagerHeight, f
     const float room = most - first - last - pagerHeight - inset;
     float used = 0.0f;
     for (size_t i = 0, page = 0; i < rows.size(); ++i) {
-      if (used > 0.0f && used + tall[i] + kRowAir > room) {
+      // a heading on a row of its own goes with the row it heads
+      const bool heading = rows[i].size() == 1 && !rows[i][0].button && i + 1 < rows.size();
+      const float keep = tall[i] + kRowAir + (heading ? tall[i + 1] + kRowAir : 0.0f);
+      if (used > 0.0f && used + keep > room) {
         ++page;
         used = 0.0f;
       }
