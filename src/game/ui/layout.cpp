@@ -224,9 +224,21 @@ GameFit fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* 
   if (landscape) {
     if (top + a.height + kMargin + kSwitchButton.y + kGap > h)
       top = kMargin + kCornerButton.y + kGap;
-  } else {
+  }
+  // Upright, under the goal; where the unit's neighbours begin too soon for it, the unit is
+  // framed lower, under the box, while the message over the switch button leaves it room; else
+  // the box goes under them.
+  float lower = 0.0f;  // of the unit, while the box is in
+  if (!landscape) {
     top = std::max(kMargin + kCornerButton.y + kGap, goalFoot + kGap);
-    if (top + a.height > unit.top - kGap) top = unit.bottom + kGap;
+    if (top + a.height > unit.top - kGap) {
+      const float down = top + a.height + kGap - unit.top;
+      const float messageTop = h - (kMargin + kSwitchButton.y + kGap + kMessageHeight);
+      if (unit.bottom + down + kGap <= messageTop)
+        lower = down;
+      else
+        top = unit.bottom + kGap;
+    }
   }
   const float aboveUnit = unit.top - kGap - (goalFoot + kGap);
   // Too crowded: beside the unit the headline has no room even at its least size, or under it
@@ -248,6 +260,7 @@ GameFit fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* 
   const bool boxIn = boxRect && std::abs(boxRect->anchoredPosition.x) < w;
   float left = w - kMargin - a.width;  // of the box, from the canvas's left edge
   GameFit fit;
+  if (lower > 0.0f && boxIn) fit.unitAt = {0.0f, -2.0f * lower / h};
   if (crowded) {
     // (clear of the switch button in the corner under it)
     const float beside = std::min(goal.width, w - 2.0f * kMargin - kSwitchButton.x - kGap);
