@@ -29,13 +29,25 @@ async function framesPass(page, frames) {
   await page.waitForFunction((n) => window.tavuli.state().page.frames >= n, from + frames, WAIT);
 }
 
-async function tap(page, cdp, name) {
-  const { buttons } = await page.evaluate(() => window.tavuli.layout());
-  const button = buttons.find((b) => b.name === name);
-  if (!button) throw new Error(`${name} is not on screen: ${buttons.map((b) => b.name).join(" ")}`);
-  const point = { x: button.at[0], y: button.at[1], radiusX: 4, radiusY: 4, force: 1, id: 1 };
+async function touchAt(cdp, at) {
+  const point = { x: at[0], y: at[1], radiusX: 4, radiusY: 4, force: 1, id: 1 };
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+async function tap(page, cdp, name) {
+  let { buttons } = await page.evaluate(() => window.tavuli.layout());
+  // a settings row on a later page of a small window: the pages turn until it shows
+  for (let turn = 0; turn < 8 && !buttons.some((b) => b.name === name); turn++) {
+    const next = buttons.find((b) => b.name === "Btm設定次へ");
+    if (!next) break;
+    await touchAt(cdp, next.at);
+    await framesPass(page, 3);
+    ({ buttons } = await page.evaluate(() => window.tavuli.layout()));
+  }
+  const button = buttons.find((b) => b.name === name);
+  if (!button) throw new Error(`${name} is not on screen: ${buttons.map((b) => b.name).join(" ")}`);
+  await touchAt(cdp, button.at);
 }
 
 await mkdir(out, { recursive: true });

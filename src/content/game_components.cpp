@@ -10,6 +10,7 @@
 #include "game/ui/button.h"
 #include "game/ui/fade.h"
 #include "game/ui/game_outside.h"
+#include "game/ui/pager.h"
 #include "game/ui/settings.h"
 #include "game/ui/ui.h"
 #include "world/gamestate/manager.h"
@@ -38,6 +39,8 @@ void registerGameComponents(ComponentRegistry& reg) {
   reg.add<BillBoard>("BillBoard");
   reg.add<Settings>("Settings");
   reg.add<SettingsButton>("SettingsButton");
+  reg.add<Pager>("Pager");
+  reg.add<PageTurn>("PageTurn");
 }
 
 }  // namespace tavuli

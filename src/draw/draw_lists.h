@@ -112,6 +112,7 @@ struct DrawLists {
     glm::vec2 lo, hi;            // window pixels covered by its glyphs, origin bottom-left
     glm::vec2 frameLo, frameHi;  // the box it is drawn on (its panel or button, or the window)
     float pixelSize = 0.0f;      // its font size in window pixels
+    int glyphs = 0;              // how many of its characters were drawn (one page of a long text)
   };
   std::vector<TextBox> texts;  // interface texts drawn, in order
   CameraView camera;

@@ -365,7 +365,10 @@ struct Walk3D {
     rigid[3] = glm::vec4(v.position, 1);
     v.view = glm::scale(glm::mat4(1.0f), {1, 1, -1}) * glm::inverse(rigid);
     float aspect = out.viewport.y > 0 ? out.viewport.x / out.viewport.y : 16.0f / 9.0f;
+    // a shifted lens frames the point looked at off the middle (the open menu's free part)
+    const glm::vec2 shift = glm::clamp(cam.shift, glm::vec2(-1.0f), glm::vec2(1.0f));
     v.projection =
+        glm::translate(glm::mat4(1.0f), glm::vec3(shift, 0.0f)) *
         glm::perspective(glm::radians(std::clamp(cam.fovDegrees, 5.0f, 150.0f)), aspect,
                          std::max(0.01f, cam.nearPlane), std::max(cam.nearPlane + 1, cam.farPlane));
   }

@@ -40,18 +40,28 @@ struct UiWalk {
   }
 
   // Glyphs of `tb` placed in the box lo..hi: centred down when they fit, from the top when not;
-  // with `columns` above 1 the lines run on into further columns `gap` apart.
+  // with `columns` above 1 the lines run on into further columns `gap` apart. With `count`
+  // above 0 only that many lines from `first` on: one page.
   void text(const glm::mat3& m, const TextBlock& tb, glm::vec2 lo, glm::vec2 hi, float halo,
-            float alpha, int columns = 1, float gap = 0.0f) {
+            float alpha, int columns = 1, float gap = 0.0f, int first = 0, int count = 0) {
     const float height = hi.y - lo.y;
     const int perColumn = (std::max(tb.lines, 1) + columns - 1) / columns;
     const float lineHeight = tb.extent.y / float(std::max(tb.lines, 1));
-    const float extent = columns > 1 ? lineHeight * float(perColumn) : tb.extent.y;
+    const bool paged = count > 0 && columns == 1 && lineHeight > 0;
+    first = paged ? std::clamp(first, 0, std::max(tb.lines - 1, 0)) : 0;
+    const int shownLines = paged ? std::min(count, tb.lines - first) : tb.lines;
+    const float extent = columns > 1 ? lineHeight * float(perColumn)
+                         : paged     ? lineHeight * float(shownLines)
+                                     : tb.extent.y;
     const float top = extent <= height ? lo.y + (height + extent) * 0.5f : hi.y;
     const float step = columns > 1 ? ((hi.x - lo.x) + gap) / float(columns) : 0.0f;
     for (const auto& g : tb.glyphs) {
       glm::vec2 shift(0.0f);
-      if (columns > 1 && lineHeight > 0) {
+      if (paged) {
+        const int line = int((g.p0.y + g.p1.y) * 0.5f / lineHeight);
+        if (line < first || line >= first + shownLines) continue;
+        shift.y = float(first) * lineHeight;
+      } else if (columns > 1 && lineHeight > 0) {
         const int line = int((g.p0.y + g.p1.y) * 0.5f / lineHeight);
         const int col = std::min(line / perColumn, columns - 1);
         shift = {float(col) * step, float(col * perColumn) * lineHeight};
@@ -158,7 +168,8 @@ struct UiWalk {
       const bool onScene = !p.image && !behindImage;
       if (onScene && !tb.glyphs.empty()) backing(m, tb, lo, hi);
       const size_t first = out.ui.size();
-      text(m, tb, lo, hi, onScene ? 0.2f : 0.0f, 1.0f, f.columns, kColumnGap);
+      text(m, tb, lo, hi, onScene ? 0.2f : 0.0f, 1.0f, f.columns, kColumnGap, t.firstLine,
+           t.lineCount);
       if (out.ui.size() > first) {
         glm::vec2 a(1e9f), b(-1e9f);
         for (size_t i = first; i < out.ui.size(); ++i) {
@@ -166,7 +177,8 @@ struct UiWalk {
           b = glm::max(b, glm::vec2(out.ui[i].position));
         }
         const float pixels = f.fitted * glm::length(glm::vec2(m[0]));
-        out.texts.push_back({o.ref(), a, b, frameLo, frameHi, pixels});
+        out.texts.push_back(
+            {o.ref(), a, b, frameLo, frameHi, pixels, int(out.ui.size() - first) / 4});
       }
     }
     if (p.button && p.button->interactable) {

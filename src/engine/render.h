@@ -42,6 +42,9 @@ class Camera : public ComponentOf<Camera> {
   // (to fit a narrow window, or zoomed out). The distance haze is measured from that place, so
   // the world seen from further away keeps the air it has up close.
   float backedOff = 0.0f;
+  // Where the point the camera looks at stands in the picture, from its middle, in halves of the
+  // window's width and height (right and up): the picture slides so, the view keeps its angle.
+  glm::vec2 shift{0.0f};
 };
 
 }  // namespace tavuli

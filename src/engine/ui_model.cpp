@@ -37,10 +37,9 @@ float canvasScale(const Canvas& canvas, glm::vec2 viewport, float pixelRatio) {
   const glm::vec2 ref = glm::max(canvas.referenceSize, glm::vec2(1.0f));
   const glm::vec2 view = glm::max(viewport, glm::vec2(1.0f));
   const float readable = kReadablePixels * std::max(pixelRatio, 0.1f) / kSmallestFontSize;
-  const float fits = std::min(view.x / kLeastLayoutWidth, view.y / kLeastLayoutHeight);
   const float fitted = std::min(view.x, view.y) / std::min(ref.x, ref.y);
-  const float player = std::max(fitted, readable) * std::max(canvas.playerScale, 0.1f);
-  return std::max(std::min(player, std::max(fits, fitted)), readable);
+  return std::max(fitted * std::max(canvas.playerScale, 0.1f),
+                  readable * std::max(canvas.readableScale, 1.0f));
 }
 
 void richSpans(const std::string& text, const Color& base, std::vector<RichSpan>& spans,

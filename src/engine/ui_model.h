@@ -17,20 +17,21 @@ class Canvas : public ComponentOf<Canvas> {
   glm::vec2 referenceSize{1280, 720};  // layout units; scaled to the window
   int sortOrder = 0;
   float playerScale = 1.0f;  // the player's interface size, times the size that fits the window
+  // The player's interface size where the window is too small for the fitted size to read: times
+  // the least readable scale, so that each size stays larger than the one below it.
+  float readableScale = 1.0f;
 };
 
 // Text under this many CSS pixels is hard to read on any screen.
 inline constexpr float kReadablePixels = 14.0f;
 // The smallest font size the interface uses, in layout units; the scale keeps it readable.
 inline constexpr float kSmallestFontSize = 18.0f;
-// The layout needs at least this many units across and down to place its boxes side by side.
-inline constexpr float kLeastLayoutWidth = 500.0f;
-inline constexpr float kLeastLayoutHeight = 460.0f;
 
 // Window pixels per layout unit of `canvas` on a window of `viewport` pixels, `pixelRatio` of
 // them to a CSS pixel: the window's shorter side against the reference's, times the player's
-// size, as far as the layout still fits (least width and height) and never so small that the
-// smallest text is under the readable size.
+// size, and never less than the scale at which the smallest text is just readable, times the
+// player's size there. A small window so keeps its three sizes apart: the layout makes room for
+// the larger ones (its panels page) rather than let them fall back to the same size.
 float canvasScale(const Canvas& canvas, glm::vec2 viewport, float pixelRatio);
 
 // How large a text comes out when drawn, for a layout that sizes its boxes to their texts: the
@@ -65,6 +66,9 @@ class UiText : public ComponentOf<UiText> {
   // Above 0: a text too long for its rectangle shrinks down to this size, then runs on in a
   // second column where the rectangle is wide enough, rather than spill out of its box.
   float minFontSize = 0.0f;
+  // Above 0: a page of a long text, `lineCount` of its lines from `firstLine` on, is shown.
+  int firstLine = 0;
+  int lineCount = 0;
 };
 
 class UiImage : public ComponentOf<UiImage> {

@@ -289,12 +289,15 @@ EMSCRIPTEN_KEEPALIVE const char* tavuli_layout() {
   auto css = [&](glm::vec2 p) {
     return nlohmann::ordered_json::array({p.x * k, (height - p.y) * k});
   };
+  const draw::DrawLists& lists = a.presenter.lists();
   nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
-  for (const auto& hit : a.presenter.lists().hits) {
+  for (const auto& hit : lists.hits) {
     GameObject* o = hit.object.get();
     if (!hit.button || !o) continue;
     const glm::mat3 toWindow = glm::inverse(hit.toLocal);
     const glm::vec3 c = toWindow * glm::vec3(0.0f, 0.0f, 1.0f);
+    // only what a finger can reach: a box slid away or a row on another page is not on screen
+    if (c.x < 0.0f || c.y < 0.0f || c.x > lists.viewport.x || c.y > lists.viewport.y) continue;
     // The text on the button, as the player reads it: its own or its first child's.
     std::string text;
     if (const UiText* t = o->get<UiText>()) text = t->text;
@@ -306,7 +309,6 @@ EMSCRIPTEN_KEEPALIVE const char* tavuli_layout() {
   // The tiles whose centre (on the ground, where a tap is taken) is in the last picture, and
   // whether the interface covers it.
   nlohmann::ordered_json tiles = nlohmann::ordered_json::array();
-  const draw::DrawLists& lists = a.presenter.lists();
   if (lists.camera.found && a.game->manager()) {
     const glm::mat4 toClip = lists.camera.projection * lists.camera.view;
     for (const Ref<Hex>& ref : a.game->manager()->SlotHexList) {

@@ -341,6 +341,39 @@ TEST(CameraZoom, KeepsToItsLimitsAndGlidesThere) {
   EXPECT_NEAR(far / near, CameraSystem::kZoomFarthest, 0.02f);
 }
 
+// Framed off the middle (the open menu asks for the part its boxes leave free), the unit glides
+// there a little each frame, lands where asked, and glides back; nonsense is not taken.
+TEST(CameraFraming, FramesTheUnitWhereAskedAndGlidesThere) {
+  View v;
+  ASSERT_TRUE(v.ready());
+  CameraSystem& rig = v.rig();
+  const glm::vec2 window(780, 1688);
+  glm::vec2 was;
+  ASSERT_TRUE(project(v.look(window), v.unit()->gameObject().position(), &was));
+  const glm::vec2 middle = was;
+  const glm::vec2 asked(0.0f, -0.6f);  // low in an upright window
+  rig.frameAt(asked);
+  for (float nonsense : {NAN, INFINITY}) rig.frameAt({nonsense, 0.0f});
+  float most = 0.0f;
+  for (int i = 0; i < 90; ++i) {
+    v.game().frame(kFrame);
+    glm::vec2 now;
+    ASSERT_TRUE(project(v.look(window), v.unit()->gameObject().position(), &now));
+    most = std::max(most, glm::distance(now, was));
+    was = now;
+  }
+  EXPECT_LT(most, 0.25f * window.y) << "the picture jumps";
+  EXPECT_GT(most, 0.0f);
+  EXPECT_EQ(rig.shownShift(), asked);
+  // where asked: down by 0.6 of the half height, not across
+  EXPECT_NEAR(was.x, middle.x, 1.0f);
+  EXPECT_NEAR(was.y, middle.y + asked.y * 0.5f * window.y, 1.0f);
+  rig.frameAt({0.0f, 0.0f});
+  for (int i = 0; i < 90; ++i) v.game().frame(kFrame);
+  ASSERT_TRUE(project(v.look(window), v.unit()->gameObject().position(), &was));
+  EXPECT_NEAR(was.y, middle.y, 1.0f);
+}
+
 TEST(CameraZoom, IsRememberedWithTheSettingsAndRestoredAtStart) {
   int stored = 0;
   {

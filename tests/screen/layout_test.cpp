@@ -2,9 +2,10 @@
 // phone held upright, at each of the player's three sizes: in every state (playing with a
 // message and an achievement, and the menu's boxes) no text or button runs off the window or
 // out of its box, none lies over another, no text is under the readable size, the boxes are as
-// tall as their texts, and the achievement box (and, where there is room, the menu's boxes)
-// keeps off the controlled unit and its neighbours. A box slid away stays off a window that
-// turns or resizes.
+// tall as their texts, and the achievement box and the menu's boxes keep off the controlled unit
+// and its neighbours. A menu box too long for the window shows every line of it, page by page.
+// The three sizes stay 15 % apart at every shape. A box slid away stays off a window that turns
+// or resizes.
 #if TAVULI_HAVE_DESKTOP
 
 #include "game/ui/layout.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 
 #include "draw/draw_lists.h"
 #include "draw/glyph_atlas.h"
+#include "draw/text_layout.h"
 #include "draw/text_measure.h"
 #include "engine/services.h"
 #include "engine/ui_model.h"
@@ -29,6 +32,7 @@
 #include "game/persistence/save.h"
 #include "game/persistence/world_file.h"
 #include "game/ui/game_outside.h"
+#include "game/ui/pager.h"
 #include "game/ui/settings.h"
 #include "game/ui/ui.h"
 #include "screen/shapes.h"
@@ -253,6 +257,26 @@ class Window {
 
   Unit* controlled() const { return game_->manager()->slotUnit選択.get(); }
 
+  // Whether the text object `name` is drawn on the window in the last frame.
+  bool drawn(const char* name) const {
+    const Box window{{0, 0}, pixels(), "window"};
+    return std::any_of(lists_.texts.begin(), lists_.texts.end(), [&](const DrawLists::TextBox& t) {
+      return t.object && t.object->name == name && overlap({t.lo, t.hi, ""}, window, 0.0f);
+    });
+  }
+
+  // How many characters `text` has when laid out whole at its size in its rectangle's width:
+  // what its pages must show between them.
+  int glyphsOf(const GameObject& text) {
+    const UiText* t = text.get<UiText>();
+    const RectTransform* r = text.get<RectTransform>();
+    if (!t || !r) return 0;
+    draw::TextLayouter layouter(atlas_);
+    draw::TextBlock block;
+    layouter.layout(t->text, t->color, t->fontSize, r->sizeDelta.x, t->align, t->wrap, block);
+    return int(block.glyphs.size());
+  }
+
   // The font size, in CSS pixels, of a text drawn in the last frame (0: not drawn).
   float cssSizeOf(const ObjectRef& text) const {
     for (const DrawLists::TextBox& t : lists_.texts)
@@ -360,6 +384,35 @@ void expectClearOf(const Window& w, const GameObject* root, const Box& keep, con
   }
 }
 
+// Shows the menu box `box` page by page, turned by its 次へ button (`name`: its part of the
+// buttons' names), from its first page to its last: every page fits and reads and leaves the
+// controlled unit and its neighbours in view, where the open menu frames them. Returns the
+// names of the texts seen on any page; `glyphs` counts the characters of `text` drawn on them.
+std::set<std::string> everyPage(Window& w, GameObject* box, const std::string& name,
+                                const std::string& state, const GameObject* text = nullptr,
+                                int* glyphs = nullptr) {
+  std::set<std::string> seen;
+  Pager* pager = box ? box->get<Pager>() : nullptr;
+  EXPECT_NE(pager, nullptr) << state;
+  if (!pager) return seen;
+  EXPECT_EQ(pager->page, 0) << state << " does not open on its first page";
+  const Box window{{0, 0}, w.pixels(), "window"};
+  for (int page = 0; page < 40; ++page) {
+    const std::string at = state + ", page " + std::to_string(page + 1);
+    checkFrame(w, at, {});
+    expectClearOf(w, box, w.mustStayInView(), at.c_str());
+    for (const DrawLists::TextBox& t : w.lists().texts) {
+      if (!within(t.object, box) || !overlap({t.lo, t.hi, ""}, window, 0.0f)) continue;
+      seen.insert(t.object->name);
+      if (glyphs && t.object.get() == text) *glyphs += t.glyphs;
+    }
+    if (pager->page + 1 >= pager->pages) break;
+    w.press(("Btm" + name + "次へ").c_str(), 0.1);
+    EXPECT_EQ(pager->page, page + 1) << at;
+  }
+  return seen;
+}
+
 class LayoutTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
@@ -369,7 +422,17 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
 
   w.play(2.5);  // the achievement box slides in at start
   ASSERT_TRUE(w.lists().camera.found);
-  checkFrame(w, "playing", {"TextMission", "TextMissionDis", "TextAchievement"});
+  // A window too small for the achievement box beside the unit at the larger sizes gives it the
+  // goal's place, the goal coming back when it is closed; any other shows both.
+  const Shape& shape = GetParam().shape;
+  const bool goalWaits = !w.drawn("TextMission");
+  if (goalWaits) {
+    EXPECT_TRUE(GetParam().uiSize > 0 && std::min(shape.css.x, shape.css.y) < 700.0f)
+        << "the goal gave way to the achievement box on a window with room for both";
+    checkFrame(w, "playing", {"TextAchievement"});
+  } else {
+    checkFrame(w, "playing", {"TextMission", "TextMissionDis", "TextAchievement"});
+  }
   // A finished mission's headline is the achievement's longest, with its rate under it, and a
   // change of weather the longest message; the tile offers a switch of control.
   ui.CheckMission("岬");
@@ -391,28 +454,42 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
         << show(buttonBox(h)) << " covers " << show(unit);
   }
   EXPECT_TRUE(boxSeen) << "the achievement box did not come in";
-  // The goal's box is as tall as its texts, with a margin.
+  // Closed, the achievement box leaves the goal on the window, as tall as its texts.
+  w.press("btmAchievement閉じる", 1.2);
+  checkFrame(w, "the achievement box closed", {"TextMission", "TextMissionDis"});
   expectFilled(w, w.ui().TextMission.object(), w.ui().TextMissionDis.object());
 
+  // The menu: each box, page by page, where the camera frames the unit beside or under them.
   w.press("Btmメニュー");
   checkFrame(w, "the guide", {"Text操作説明", "TextBtm動画ダッシュ"});
+  GameObject* guide = ui.BOX_操作説明.object().get();
+  GameObject* guideText = guide->findChild("Text操作説明").get();
+  int guideGlyphs = 0;
+  everyPage(w, guide, "操作説明", "the guide", guideText, &guideGlyphs);
+  EXPECT_EQ(guideGlyphs, w.glyphsOf(*guideText)) << "the guide's pages leave lines out";
   w.press("Btmアイテム");
-  checkFrame(w, "the items", {"Textアイテム"});
-  expectFilled(w, ui.Textアイテム.object(), ui.Textアイテム.object());
-  // Not yet everywhere: a window as short as 640x360 leaves no place beside the unit's
-  // neighbours for the items' lines, nor for the settings' rows, and neither does the largest
-  // size on a landscape window for the settings; those boxes cover the unit there until they
-  // can page or scroll. The guide's long text covers it on every window so far.
-  const Shape& shape = GetParam().shape;
-  const bool shortWindow = shape.css.y < 400.0f;
-  const bool largeLandscape = shape.css.x > shape.css.y && GetParam().uiSize == 2;
-  if (!shortWindow) expectClearOf(w, ui.BOX_アイテム.object().get(), unit, "the items");
+  GameObject* items = ui.BOX_アイテム.object().get();
+  int itemGlyphs = 0;
+  const std::set<std::string> itemTexts =
+      everyPage(w, items, "アイテム", "the items", ui.Textアイテム.object().get(), &itemGlyphs);
+  EXPECT_EQ(itemTexts.count("Textアイテム"), 1u);
+  EXPECT_EQ(itemGlyphs, w.glyphsOf(*ui.Textアイテム.object()))
+      << "the items' pages leave lines out";
+  if (items->get<Pager>()->pages == 1)
+    expectFilled(w, ui.Textアイテム.object(), ui.Textアイテム.object());
   w.press("Btm設定");
-  checkFrame(w, "the settings",
-             {"Text音量", "Text消音", "TextBtm新しいゲーム", "TextBtm書き出す", "TextBtm読み込む",
-              "Text保存先"});
-  if (!shortWindow && !largeLandscape)
-    expectClearOf(w, ui.Canvasメニュー->findChild("BOX_設定").get(), unit, "the settings");
+  GameObject* settings = ui.Canvasメニュー->findChild("BOX_設定").get();
+  const std::set<std::string> settingTexts = everyPage(w, settings, "設定", "the settings");
+  for (const char* name : {"Text音量", "Text消音", "TextBtm文字大", "TextBtm新しいゲーム",
+                           "TextBtm書き出す", "TextBtm読み込む", "Text保存先"})
+    EXPECT_EQ(settingTexts.count(name), 1u) << name << " is on no page of the settings";
+  // back, page by page, to the new game's button
+  for (int turns = 0; !w.drawn("TextBtm新しいゲーム") && turns < 40; ++turns) {
+    const int page = settings->get<Pager>()->page;
+    ASSERT_GT(page, 0) << "the new game's button is on no page before this one";
+    w.press("Btm設定前へ", 0.1);
+    EXPECT_EQ(settings->get<Pager>()->page, page - 1);
+  }
   w.press("Btm新しいゲーム", 0.0);
   checkFrame(w, "the new game's confirmation", {"Text確認", "TextBtm新しいゲーム確定"},
              ui.Canvasメニュー->findChild("BOX_設定/Box確認").get());
@@ -436,28 +513,37 @@ INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(allCases()),
                                   std::to_string(info.param.uiSize);
                          });
 
-// The size buttons reach the picture at once: each step draws the goal larger than the last,
-// except on a window too small for a larger interface, which keeps the largest that fits.
+// The size buttons reach the picture at once, and at every shape, the smallest windows included,
+// each step draws the goal and the guide at least 15 % larger than the last: a window too small
+// for the larger sizes pages its boxes instead of falling back to a smaller size.
 TEST(LayoutSizeTest, TheSizeButtonsScaleTheInterface) {
   for (const Shape& s : kShapes) {
     SCOPED_TRACE(s.name);
     Window w(s, 1);
     ASSERT_TRUE(w.ready());
-    w.play(0.1);
-    float last = 0.0f;
+    w.play(2.5);
+    w.press("btmAchievement閉じる", 1.2);  // the goal in view whatever the size
+    float lastGoal = 0.0f, lastGuide = 0.0f;
+    std::string sizes;
     for (const char* step : {"Btm文字小", "Btm文字中", "Btm文字大"}) {
       w.press("Btmメニュー", 0.0);
       w.press("Btm設定", 0.0);
       w.press(step, 0.0);
+      w.press("Btm操作説明", 0.6);
+      const float guide = w.cssSizeOf(w.ui().BOX_操作説明->gameObject().findChild("Text操作説明"));
       w.press("Btmメニュー閉じる", 0.0);
       const float goal = w.cssSizeOf(w.ui().TextMission.object());
       ASSERT_GT(goal, 0.0f) << "the goal is not drawn after " << step;
-      if (std::min(s.css.x, s.css.y) >= 700.0f)
-        EXPECT_GT(goal, last * 1.1f) << step;
-      else
-        EXPECT_GE(goal, last * 0.999f) << step;
-      last = goal;
+      ASSERT_GT(guide, 0.0f) << "the guide is not drawn after " << step;
+      EXPECT_GE(goal, lastGoal * 1.15f) << "the goal after " << step;
+      EXPECT_GE(guide, lastGuide * 1.15f) << "the guide after " << step;
+      lastGoal = goal;
+      lastGuide = guide;
+      sizes += (sizes.empty() ? "" : ", ") + std::to_string(int(std::lround(goal * 10))) + "/" +
+               std::to_string(int(std::lround(guide * 10)));
     }
+    // the goal's and the guide's text heights in tenths of a CSS pixel, for the record
+    ::testing::Test::RecordProperty(s.name, sizes);
   }
 }
 

@@ -266,6 +266,7 @@ describe("the game in a phone's browser", () => {
     await touch("touchStart", [[3, ...close.at]]);
     await touch("touchEnd", []);
     await page.waitForFunction(() => !window.tavuli.layout().buttons.some((b) => b.name === "Btmメニュー閉じる"), null, WAIT);
+    await framesPass(40);  // the picture glides back from framing the unit beside the menu
   });
 
   it("a tap on a neighbouring tile walks the unit there", async () => {
@@ -394,6 +395,17 @@ describe("the game in a phone's browser", () => {
 
   it("the settings' fullscreen button takes the page fullscreen and back, its label following", async () => {
     // `slid`: the button's box is already in place.
+    // A settings row on a later page of a small window: the pages turn until it shows.
+    const showRow = async (name) => {
+      await framesPass(40);  // the box has slid into place
+      for (let turn = 0; turn < 5 && !(await layout()).buttons.some((b) => b.name === name); turn++) {
+        const next = (await layout()).buttons.find((b) => b.name === "Btm設定次へ");
+        if (!next) break;
+        await touch("touchStart", [[5, ...next.at]]);
+        await touch("touchEnd", []);
+        await framesPass(2);
+      }
+    };
     const tap = async (name, slid = false) => {
       await page.waitForFunction((n) => window.tavuli.layout().buttons.some((b) => b.name === n), name, WAIT);
       await framesPass(slid ? 2 : 30);  // the box has slid into place
@@ -404,6 +416,7 @@ describe("the game in a phone's browser", () => {
     const label = (text) => page.waitForFunction((t) => window.tavuli.layout().buttons.some((b) => b.name === "Btm全画面" && b.text === t), text, WAIT);
     await tap("Btmメニュー");
     await tap("Btm設定");
+    await showRow("Btm全画面");
     await label("全画面：オフ");
     await tap("Btm全画面");
     await page.waitForFunction(() => document.fullscreenElement !== null, null, WAIT);

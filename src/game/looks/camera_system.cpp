@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/engine.h"
@@ -46,6 +48,11 @@ void CameraSystem::fitView(float aspect) {
   place();
 }
 
+void CameraSystem::frameAt(glm::vec2 shift) {
+  if (std::isfinite(shift.x) && std::isfinite(shift.y))
+    shiftTarget_ = glm::clamp(shift, glm::vec2(-1.0f), glm::vec2(1.0f));
+}
+
 void CameraSystem::Zoom(float factor) {
   if (!(factor > 0.0f) || !std::isfinite(factor)) return;
   zoom_ = std::clamp(zoom_ * factor, kZoomNearest, kZoomFarthest);
@@ -87,6 +94,13 @@ void CameraSystem::LateFrameStep() {
     shown_ += float(t) * (zoom_ - shown_);
     if (std::abs(shown_ - zoom_) < 1e-4f) shown_ = zoom_;
     place();
+  }
+  if (shift_ != shiftTarget_) {
+    const double t = 1.0 - std::exp(-kShiftRate * engine().clock.frameTime());
+    shift_ += float(t) * (shiftTarget_ - shift_);
+    if (glm::length(shift_ - shiftTarget_) < 1e-4f) shift_ = shiftTarget_;
+    if (GameObject* camera = TransformCamera.get())
+      if (Camera* lens = camera->get<Camera>()) lens->shift = shift_;
   }
   if (!ThisTransform || !Transform追跡対象) return;  // no target before play starts
   const glm::vec3 p = ThisTransform->position();

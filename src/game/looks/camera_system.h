@@ -6,6 +6,7 @@
 // unit fades while it does (SightFade).
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/binder.h"
@@ -33,6 +34,8 @@ class CameraSystem : public ComponentOf<CameraSystem>, public Bindable {
   static constexpr double kZoomRate = 12.0;
   // The player's zoom in the preference store, in thousandths; a setting, not the saved world.
   static constexpr const char* kKeyZoom = "設定ズーム";
+  // How fast the picture slides to a new place of the followed unit in it, per second.
+  static constexpr double kShiftRate = 10.0;
 
   ObjectRef ThisTransform;      // the rig's own node
   ObjectRef Transform追跡対象;  // the node followed
@@ -49,6 +52,11 @@ class CameraSystem : public ComponentOf<CameraSystem>, public Bindable {
   // The player zooms: the camera's distance times `factor`, kept between the limits and
   // remembered in the preference store.
   void Zoom(float factor);
+  // Where in the picture the followed unit should stand, from its middle, in halves of the
+  // window's width and height (right and up): the interface asks for a part its boxes leave free.
+  // The picture glides there.
+  void frameAt(glm::vec2 shift);
+  glm::vec2 shownShift() const { return shift_; }
   float zoom() const { return zoom_; }        // as the player set it
   float shownZoom() const { return shown_; }  // as the picture shows it now, gliding after it
 
@@ -69,6 +77,7 @@ class CameraSystem : public ComponentOf<CameraSystem>, public Bindable {
   bool based_ = false;  // whether base_ holds the camera's place as the scene set it
   glm::vec3 base_{0.0f};
   SightFade sight_;
+  glm::vec2 shift_{0.0f}, shiftTarget_{0.0f};
 };
 
 }  // namespace tavuli

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "game/looks/audio.h"
 #include "game/ui/game_outside.h"
+#include "game/ui/pager.h"
 #include "game/ui/ui.h"
 #include "world/gamestate/manager.h"
 #include "world/map/hex.h"
@@ -64,6 +65,11 @@ void openMenu(Ui& ui, Engine& e) {
   place(ui.BOX_操作説明, {2.0f * w, rest.y});
   place(ui.BOX_アイテム, {2.0f * w, rest.y});
   slide(e, ui.BOX_操作説明, rest, kBoxSlideSeconds);
+  // the boxes open on their first pages
+  if (GameObject* menu = ui.Canvasメニュー.get())
+    for (const char* name : {"BOX_操作説明", "BOX_アイテム", "BOX_設定"})
+      if (GameObject* box = menu->findChild(name).get())
+        if (Pager* pager = box->get<Pager>()) pager->page = 0;
 }
 
 void closeMenu(Ui& ui, Engine&) {

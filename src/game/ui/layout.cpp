@@ -1,6 +1,7 @@
 #include "game/ui/layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -8,7 +9,11 @@
 #include "engine/engine.h"
 #include "engine/tween.h"
 #include "engine/ui_model.h"
+#include "game/looks/camera_system.h"
+#include "game/ui/game_outside.h"
+#include "game/ui/pager.h"
 #include "game/ui/ui.h"
+#include "world/gamestate/manager.h"
 
 namespace tavuli {
 
@@ -20,11 +25,8 @@ constexpr glm::vec2 kCornerButton{150.0f, 60.0f};  // the menu button and the me
 constexpr glm::vec2 kSwitchButton{230.0f, 104.0f};
 constexpr float kTabHeight = 56.0f;
 constexpr float kTabWidest = 220.0f;
-constexpr float kTabNarrowest = 130.0f;  // below this the tabs go on a row of their own
-constexpr glm::vec2 kPanelLargest{900.0f, 540.0f};
-constexpr float kPanelNarrowest = 240.0f;  // a menu box beside the unit
-// The settings' volume meter needs its ten marks and the two buttons beside them.
-constexpr float kSettingsNarrowest = 410.0f;
+constexpr float kTabNarrowest = 116.0f;  // below this the tabs go on a row of their own
+constexpr float kPanelWidest = 900.0f;
 constexpr glm::vec2 kAchievementLargest{560.0f, 210.0f};
 constexpr float kAchievementTop = 190.0f;  // below the top edge, clear of the menu button
 constexpr float kGoalWidest = 340.0f;
@@ -37,6 +39,7 @@ constexpr float kUnitAbove = 0.19f;   // up to the tops of the units on the row 
 constexpr float kUnitBelow = 0.13f;   // down to the feet of the row in front
 constexpr float kRowHeight = 56.0f;
 constexpr float kRowPitch = 58.0f;  // of the settings' rows where the box is as tall as they need
+constexpr float kRowAir = 8.0f;     // between them
 
 RectTransform* rect(GameObject* o) {
   return o ? o->get<RectTransform>() : nullptr;
@@ -115,9 +118,14 @@ UiText* labelOf(GameObject* button) {
   return nullptr;
 }
 
+// The goal's place: its box at the top left, beside the menu button or under it.
+struct GoalPlace {
+  float top = 0, width = 0, foot = 0;
+};
+
 // The goal at the top left, beside the menu button or, on a narrow canvas, under it, as tall as
-// its texts. Returns its foot, in layout units from the top.
-float fitGoal(GameObject* mission, glm::vec2 units, TextMeasure* measure) {
+// its texts.
+GoalPlace fitGoal(GameObject* mission, glm::vec2 units, TextMeasure* measure) {
   const float beside = units.x - 2.0f * kMargin - kCornerButton.x - kGap;
   const bool under = beside < kGoalNarrowest;
   const float width = under ? units.x - 2.0f * kMargin : std::min(kGoalWidest, beside);
@@ -137,16 +145,61 @@ float fitGoal(GameObject* mission, glm::vec2 units, TextMeasure* measure) {
   setSize(title, {inner, titleHeight});
   put(text, {0, 1}, {0, 1}, {kInset, -(kInset + titleHeight + 10.0f)});
   setSize(text, {inner, textHeight_});
-  return top + height;
+  return {top, width, top + height};
 }
 
+// The achievement box's contents at a width: its two buttons side by side or one above the
+// other, and the heights of its texts and of the whole.
+struct AchievementSize {
+  float width = 0, textWidth = 0, each = 0;
+  bool stacked = false;
+  float headline = 0, rate = 0, height = 0;
+};
+
+constexpr float kAchievementButtonHeight = 52.0f;
+constexpr float kMessageHeight = 92.0f;
+
+AchievementSize sizeAchievement(Ui& ui, float width, bool landscape, TextMeasure* measure) {
+  GameObject* box = ui.BoxAchievement.object().get();
+  AchievementSize a;
+  a.width = width;
+  const float closeRoom = 128.0f;  // the close button's corner, kept on both sides
+  a.textWidth = width - closeRoom;
+  // The two buttons side by side when their labels fit so, else one above the other.
+  const float label =
+      std::max(textWidth(measure, labelOf(child(box, "btmAchievementシェア")), 120.0f),
+               textWidth(measure, labelOf(child(box, "btmAchievementレビュー")), 168.0f));
+  a.each = std::min(190.0f, (width - 3.0f * 12.0f) * 0.5f);
+  // (in a landscape window side by side, their labels shrinking where the box is narrow)
+  a.stacked = !landscape && (measure ? label + 16.0f > a.each : width < 440.0f);
+  const float buttons =
+      a.stacked ? 2.0f * kAchievementButtonHeight + 8.0f : kAchievementButtonHeight;
+  // at least as tall as the close button in its corner, which the buttons keep under
+  a.headline = std::max(
+      textHeight(measure, ui.TextAchievement.get(), a.textWidth, a.stacked ? 90.0f : 70.0f), 48.0f);
+  a.rate = textHeight(measure, ui.TextAchievement達成率.get(), a.textWidth, 36.0f);
+  a.height = kInset + a.headline + (a.rate > 0 ? 6.0f + a.rate : 0.0f) + 12.0f + buttons + kInset;
+  return a;
+}
+
+// What the game canvas asks of the camera: where the controlled unit is framed, in halves of
+// the window from its middle (right and up), and the top of the message line from the foot.
+struct GameFit {
+  float messageTop = 0.0f;
+  glm::vec2 unitAt{0.0f};
+};
+
 // The goal, the message above the switch button when they would meet, and the achievement box,
-// which keeps off the controlled unit and its neighbours.
-// Returns the top of the message line, in layout units from the window's foot.
-float fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* measure) {
+// which keeps off the controlled unit and its neighbours. A window too small for the box beside
+// them at the player's size (the smallest windows at the larger sizes) gives the box the goal's
+// place, the goal waiting until it is closed; a landscape one then frames the unit to the right
+// of that place and the message under it.
+GameFit fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* measure) {
   const float w = units.x, h = units.y;
   const Area unit = unitArea(units);
-  const float goalFoot = fitGoal(child(&canvas, "BoxMission"), units, measure);
+  GameObject* mission = child(&canvas, "BoxMission");
+  const GoalPlace goal = fitGoal(mission, units, measure);
+  const float goalFoot = goal.foot;
 
   GameObject* box = ui.BoxAchievement.object().get();
   GameObject* share = child(box, "btmAchievementシェア");
@@ -156,95 +209,137 @@ float fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* me
   // is room, else under them.
   const float right = w - kMargin - unit.right - kGap;
   const bool landscape = w >= h;
-  const float width = std::min(kAchievementLargest.x, landscape ? right : w - 2.0f * kMargin);
-  const float closeRoom = 128.0f;  // the close button's corner, kept on both sides
-  const float textWidth_ = width - closeRoom;
-  // The two buttons side by side when their labels fit so, else one above the other.
-  const float label = std::max(textWidth(measure, labelOf(share), 120.0f),
-                               textWidth(measure, labelOf(review), 168.0f));
-  const float each = std::min(190.0f, (width - 3.0f * 12.0f) * 0.5f);
-  // (in a landscape window side by side, their labels shrinking where the box is narrow)
-  const bool stacked = !landscape && (measure ? label + 16.0f > each : width < 440.0f);
-  constexpr float kButtonHeight = 52.0f;
-  const float buttons = stacked ? 2.0f * kButtonHeight + 8.0f : kButtonHeight;
-  UiText* headline = ui.TextAchievement.get();
-  UiText* rate = ui.TextAchievement達成率.get();
-  // at least as tall as the close button in its corner, which the buttons keep under
-  float headlineHeight =
-      std::max(textHeight(measure, headline, textWidth_, stacked ? 90.0f : 70.0f), 48.0f);
-  const float rateHeight = textHeight(measure, rate, textWidth_, 36.0f);
-  float height = kInset + headlineHeight + (rateHeight > 0 ? 6.0f + rateHeight : 0.0f) + 12.0f +
-                 buttons + kInset;
+  AchievementSize a =
+      sizeAchievement(ui, std::min(kAchievementLargest.x, landscape ? right : w - 2.0f * kMargin),
+                      landscape, measure);
   // A landscape window too short for the box between the menu button and the switch button
   // (640x360): the headline gets the room there is and shrinks into it.
   const float room = h - (kMargin + kCornerButton.y + kGap) - (kMargin + kSwitchButton.y + kGap);
-  if (landscape && height > room) {
-    const float cut = std::min(height - room, headlineHeight - 48.0f);
-    headlineHeight -= cut;
-    height -= cut;
+  if (landscape && a.height > room) {
+    const float cut = std::min(a.height - room, a.headline - 48.0f);
+    a.headline -= cut;
+    a.height -= cut;
   }
   float top = kAchievementTop;
   if (landscape) {
-    if (top + height + kMargin + kSwitchButton.y + kGap > h) top = kMargin + kCornerButton.y + kGap;
-  } else {
-    top = std::max(kMargin + kCornerButton.y + kGap, goalFoot + kGap);
-    if (top + height > unit.top - kGap) top = unit.bottom + kGap;
+    if (top + a.height + kMargin + kSwitchButton.y + kGap > h)
+      top = kMargin + kCornerButton.y + kGap;
   }
-  const float boxBottom = h - top - height;  // from the window's foot
-  float messageTop = 0.0f;
+  // Upright, under the goal; where the unit's neighbours begin too soon for it, the unit is
+  // framed lower, under the box, while the message over the switch button leaves it room; else
+  // the box goes under them.
+  float lower = 0.0f;  // of the unit, while the box is in
+  if (!landscape) {
+    top = std::max(kMargin + kCornerButton.y + kGap, goalFoot + kGap);
+    if (top + a.height > unit.top - kGap) {
+      const float down = top + a.height + kGap - unit.top;
+      const float messageTop = h - (kMargin + kSwitchButton.y + kGap + kMessageHeight);
+      if (unit.bottom + down + kGap <= messageTop)
+        lower = down;
+      else
+        top = unit.bottom + kGap;
+    }
+  }
+  const float aboveUnit = unit.top - kGap - (goalFoot + kGap);
+  // Too crowded: beside the unit the headline has no room even at its least size, or under it
+  // the box leaves none for the message over the switch button.
+  bool crowded = false;
+  if (landscape) {
+    const UiText* headline = ui.TextAchievement.get();
+    const float least =
+        measure && headline && !headline->text.empty()
+            ? measure->measure(headline->text, kSmallestFontSize, std::max(a.textWidth, 1.0f)).y
+            : 0.0f;
+    crowded = a.textWidth < 110.0f || least > a.headline + 0.5f;
+  } else {
+    crowded = top > unit.top && aboveUnit < kMessageHeight &&
+              top + a.height + kGap + kMessageHeight + kGap + kSwitchButton.y + kMargin > h;
+  }
+  // the goal waits while the box stands in its place: from its slide in until it slid away
+  const RectTransform* boxRect = rect(box);
+  const bool boxIn = boxRect && std::abs(boxRect->anchoredPosition.x) < w;
+  float left = w - kMargin - a.width;  // of the box, from the canvas's left edge
+  GameFit fit;
+  if (lower > 0.0f && boxIn) fit.unitAt = {0.0f, -2.0f * lower / h};
+  if (crowded) {
+    // (clear of the switch button in the corner under it)
+    const float beside = std::min(goal.width, w - 2.0f * kMargin - kSwitchButton.x - kGap);
+    // its buttons side by side, their labels shrinking, to keep it short
+    a = sizeAchievement(ui, landscape ? beside : w - 2.0f * kMargin, true, measure);
+    top = goal.top;
+    left = kMargin;
+    // the unit just right of the goal's place, as near the middle as that allows
+    const float across = unit.right - w * 0.5f;
+    const float x = std::max(w * 0.5f, kMargin + std::max(goal.width, a.width) + kGap + across);
+    // upright, under the box where it comes down to the unit's neighbours
+    const float y = std::max(h * 0.5f, top + a.height + kGap + (h * 0.5f - unit.top));
+    if (landscape)
+      fit.unitAt = {x / w * 2.0f - 1.0f, 0.0f};
+    else if (boxIn)
+      fit.unitAt = {0.0f, 1.0f - y / h * 2.0f};
+  }
+  if (mission && mission->activeSelf() == (crowded && boxIn))
+    mission->SetActive(!crowded || !boxIn);
+  const float boxBottom = h - top - a.height;  // from the window's foot
 
   if (GameObject* message = child(&canvas, "TextMessage")) {
     // Where it would meet the switch button, it narrows to pass beside it in a landscape window
     // (above would be over the unit) and rises over it in a portrait one; where the achievement
     // box comes down beside it, it keeps to the unit's band.
-    constexpr float kHeight = 92.0f;
+    constexpr float kHeight = kMessageHeight;
     float across = std::min(560.0f, w - 2.0f * kMargin);
     const float besideSwitch = 2.0f * (w * 0.5f - kMargin - kSwitchButton.x - kGap);
-    float y = 140.0f;
+    float y = 140.0f, x = 0.0f;
     if (across > besideSwitch) {
       if (w >= h && besideSwitch >= 240.0f)
         across = besideSwitch;
       else
         y = kMargin + kSwitchButton.y + kGap + kHeight * 0.5f;
     }
-    if (landscape && box && y + kHeight * 0.5f + kGap > boxBottom)
-      across = std::min(across, 2.0f * (w * 0.5f - kMargin - width - kGap));
+    if (landscape && crowded) {
+      // at the foot, between the left edge and the switch button, under the goal's place
+      across = std::min(560.0f, w - 2.0f * kMargin - kSwitchButton.x - kGap);
+      x = kMargin + across * 0.5f - w * 0.5f;
+      y = kMargin + kHeight * 0.5f;
+    } else if (landscape && box && y + kHeight * 0.5f + kGap > boxBottom) {
+      across = std::min(across, 2.0f * (w * 0.5f - kMargin - a.width - kGap));
+    }
     // An upright window whose achievement box came down under the unit to meet it: the message
     // goes up between the goal and the unit, where the box found no room.
-    const float aboveUnit = unit.top - kGap - (goalFoot + kGap);
     if (!landscape && box && top > unit.top && y + kHeight * 0.5f + kGap > boxBottom &&
         aboveUnit >= kHeight)
       y = h - (goalFoot + kGap + aboveUnit * 0.5f);
     setSize(message, {across, kHeight});
     mayShrink(message);
-    if (RectTransform* r = rect(message)) r->anchoredPosition.y = y;
-    messageTop = y + kHeight * 0.5f;
+    if (RectTransform* r = rect(message)) r->anchoredPosition = {x, y};
+    fit.messageTop = y + kHeight * 0.5f;
   }
 
-  if (!box) return messageTop;
+  if (!box) return fit;
+  const float width = a.width, height = a.height, textWidth_ = a.textWidth, each = a.each;
   if (RectTransform* r = rect(box)) {
     r->sizeDelta = {width, height};
-    r->pivot = {(width + kMargin) / width, (top + height) / height};
+    r->pivot = {(w - left) / width, (top + height) / height};
   }
   if (GameObject* t = ui.TextAchievement.object().get()) {
     put(t, {0.5f, 1}, {0.5f, 1}, {0, -kInset});
-    setSize(t, {textWidth_, headlineHeight});
+    setSize(t, {textWidth_, a.headline});
     mayShrink(t);
   }
   if (GameObject* t = ui.TextAchievement達成率.object().get()) {
-    setSize(t, {textWidth_, std::max(rateHeight, 1.0f)});
-    put(t, {0.5f, 1}, {0.5f, 1}, {0, -(kInset + headlineHeight + 6.0f)});
+    setSize(t, {textWidth_, std::max(a.rate, 1.0f)});
+    put(t, {0.5f, 1}, {0.5f, 1}, {0, -(kInset + a.headline + 6.0f)});
   }
-  if (stacked) {
-    const glm::vec2 size(std::min(240.0f, width - 40.0f), kButtonHeight);
+  if (a.stacked) {
+    const glm::vec2 size(std::min(240.0f, width - 40.0f), kAchievementButtonHeight);
     setButtonSize(share, size);
     setButtonSize(review, size);
     put(share, {0.5f, 0}, {0.5f, 0}, {0, kInset + size.y + 8.0f});
     put(review, {0.5f, 0}, {0.5f, 0}, {0, kInset});
   } else {
     // side by side, narrower in a narrow box, where their labels may run on in two lines
-    setButtonSize(share, {each, kButtonHeight});
-    setButtonSize(review, {each, kButtonHeight});
+    setButtonSize(share, {each, kAchievementButtonHeight});
+    setButtonSize(review, {each, kAchievementButtonHeight});
     put(share, {0.5f, 0}, {0.5f, 0}, {-(each * 0.5f + 6.0f), kInset});
     put(review, {0.5f, 0}, {0.5f, 0}, {each * 0.5f + 6.0f, kInset});
   }
@@ -254,7 +349,7 @@ float fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* me
       t->minFontSize = kSmallestFontSize;
     }
   }
-  return messageTop;
+  return fit;
 }
 
 // One row of the settings box: its items left to right, each with its width.
@@ -263,8 +358,12 @@ struct Item {
   float width;
   bool button;
 };
+using Row = std::vector<Item>;
 
-void placeRow(const std::vector<Item>& row, float left, float y, float gap, float height) {
+// Where a row of another page waits: far above the window, neither seen nor under a finger.
+constexpr float kOffPage = 1e5f;
+
+void placeRow(const Row& row, float left, float y, float gap, float height) {
   float x = left;
   for (const Item& it : row) {
     if (!it.object) continue;
@@ -277,31 +376,21 @@ void placeRow(const std::vector<Item>& row, float left, float y, float gap, floa
   }
 }
 
-// The height the settings box takes at `width`: its rows (five when it is wide enough, seven
-// narrower ones when it is not, less the fullscreen row where it is not offered) at their pitch.
-float settingsHeight(GameObject* box, float width) {
-  const float inner = width - 2.0f * kMargin;
-  const float heading = inner >= 800.0f ? 220.0f : 150.0f;
-  const float meter = std::min(240.0f, inner - (heading + 64.0f + 64.0f + 160.0f + 4.0f * 12.0f));
-  int rows = meter >= 226.0f ? 5 : 6;
-  if (GameObject* fullscreen = child(box, "Btm全画面"); fullscreen && !fullscreen->activeSelf())
-    --rows;
-  return 40.0f + float(rows) * kRowPitch + kGap;
-}
+constexpr float kSettingsGap = 12.0f;  // between the items of a row
+constexpr float kSettingsTop = 40.0f;  // from the box's top to its first row
+constexpr float kMeterWidth = 226.0f;  // the volume meter's ten marks at their size
 
-// The settings box: four rows when it is wide enough, six narrower rows when it is not.
-void fitSettings(GameObject* box, glm::vec2 size) {
-  if (!box) return;
+// The settings' rows, top to bottom, for a box `inner` units wide inside its margins: four wide
+// rows when it is wide enough, else narrower ones, the volume meter on a row of its own where
+// its buttons leave it too little. More settings are more rows of this list. A row whose buttons
+// this front end does not offer (fullscreen in a browser) is left out, heading and all.
+std::vector<Row> settingsRows(GameObject* box, float inner) {
   auto at = [box](const char* name) { return child(box, name); };
-  const float inner = size.x - 2.0f * kMargin;
-  const float left = -inner * 0.5f;
-  const float gap = 12.0f;
-  mayShrink(at("Text保存先"));  // a long path
-  std::vector<std::vector<Item>> rows;
+  const float gap = kSettingsGap;
   const float heading = inner >= 800.0f ? 220.0f : 150.0f;
-  // the volume meter's ten marks take 220 units at their size
   const float meter = std::min(240.0f, inner - (heading + 64.0f + 64.0f + 160.0f + 4.0f * gap));
-  if (meter >= 226.0f) {
+  std::vector<Row> rows;
+  if (meter >= kMeterWidth) {
     rows = {{{at("Text音量見出し"), heading, false},
              {at("Btm音量下げる"), 64.0f, true},
              {at("Text音量"), meter, false},
@@ -318,25 +407,32 @@ void fitSettings(GameObject* box, glm::vec2 size) {
   } else {
     const float third = (inner - 2.0f * gap) / 3.0f;
     const float half = (inner - gap) / 2.0f;
-    const float bar = std::max(0.0f, inner - 2.0f * (56.0f + gap));
-    rows = {{{at("Text音量見出し"), inner - 160.0f - gap, false}, {at("Btm消音"), 160.0f, true}},
-            {{at("Btm音量下げる"), 56.0f, true},
-             {at("Text音量"), bar, false},
-             {at("Btm音量上げる"), 56.0f, true}},
-            {{at("Text文字見出し"), inner, false}},
-            {{at("Btm文字小"), third, true},
-             {at("Btm文字中"), third, true},
-             {at("Btm文字大"), third, true}},
-            {{at("Text全画面見出し"), 96.0f, false},
-             {at("Btm全画面"), std::min(280.0f, inner - 96.0f - gap), true}},
-            {{at("Btm新しいゲーム"), half, true}, {at("Btm終了"), half, true}},
-            {{at("Btm書き出す"), half, true}, {at("Btm読み込む"), half, true}},
-            {{at("Text保存先"), inner, false}}};
+    const float bar = inner - 2.0f * (56.0f + gap);
+    const float mute = std::min(160.0f, half);
+    rows = {{{at("Text音量見出し"), inner - mute - gap, false}, {at("Btm消音"), mute, true}}};
+    if (bar >= kMeterWidth) {
+      rows.push_back({{at("Btm音量下げる"), 56.0f, true},
+                      {at("Text音量"), bar, false},
+                      {at("Btm音量上げる"), 56.0f, true}});
+    } else {
+      rows.push_back({{at("Text音量"), inner, false}});
+      rows.push_back({{at("Btm音量下げる"), half, true}, {at("Btm音量上げる"), half, true}});
+    }
+    const float screen = std::min(96.0f, inner * 0.3f);
+    const std::vector<Row> more = {
+        {{at("Text文字見出し"), inner, false}},
+        {{at("Btm文字小"), third, true},
+         {at("Btm文字中"), third, true},
+         {at("Btm文字大"), third, true}},
+        {{at("Text全画面見出し"), screen, false},
+         {at("Btm全画面"), std::min(280.0f, inner - screen - gap), true}},
+        {{at("Btm新しいゲーム"), half, true}, {at("Btm終了"), half, true}},
+        {{at("Btm書き出す"), half, true}, {at("Btm読み込む"), half, true}},
+        {{at("Text保存先"), inner, false}}};
+    rows.insert(rows.end(), more.begin(), more.end());
   }
-  // A row whose buttons this front end does not offer (fullscreen in a browser) goes, heading
-  // and all, and the rows under it move up.
-  std::vector<const std::vector<Item>*> shown;
-  for (const std::vector<Item>& row : rows) {
+  std::vector<Row> shown;
+  for (const Row& row : rows) {
     bool hasButtons = false, offered = false;
     for (const Item& it : row) {
       if (!it.button) continue;
@@ -347,51 +443,231 @@ void fitSettings(GameObject* box, glm::vec2 size) {
     for (const Item& it : row)
       if (!it.button && it.object && it.object->activeSelf() != offered)
         it.object->SetActive(offered);
-    if (offered) shown.push_back(&row);
+    if (offered) shown.push_back(row);
   }
-  const float pitch =
-      std::min(90.0f, (size.y - 40.0f - kGap) / float(std::max<size_t>(1, shown.size())));
-  // rows closer than their height keep a little air between them
-  const float rowHeight = std::min(kRowHeight, pitch - 8.0f);
-  for (size_t i = 0; i < shown.size(); ++i)
-    placeRow(*shown[i], left, -40.0f - pitch * float(i), gap, rowHeight);
+  return shown;
+}
 
-  // The confirmations over it (a new game, a world imported in place of this one): their two
-  // buttons side by side, or one above the other.
+// A box's page buttons, 前へ and 次へ, with the page number between them, on a row `y` units over
+// the box's foot; with one page they go.
+struct PageRow {
+  GameObject* before;
+  GameObject* label;
+  GameObject* after;
+};
+
+PageRow pageRow(GameObject* box, const std::string& name) {
+  return {child(box, ("Btm" + name + "前へ").c_str()),
+          child(box, ("Text" + name + "ページ").c_str()),
+          child(box, ("Btm" + name + "次へ").c_str())};
+}
+
+// Cuts `box` into `pages` and lays its page row out; returns the page shown.
+int fitPages(GameObject* box, const PageRow& row, int pages, float width, float y, float height) {
+  Pager* pager = box ? box->get<Pager>() : nullptr;
+  if (pager) pager->setPages(pages);
+  const int page = pager ? pager->page : 0;
+  const bool paged = pages > 1;
+  for (GameObject* o : {row.before, row.label, row.after})
+    if (o && o->activeSelf() != paged) o->SetActive(paged);
+  if (!paged) return 0;
+  const float button = std::min(140.0f, (width - 2.0f * kSettingsGap) / 3.0f);
+  put(row.before, {0.5f, 0}, {0.5f, 0}, {-(button + kSettingsGap), y});
+  setButtonSize(row.before, {button, height});
+  put(row.after, {0.5f, 0}, {0.5f, 0}, {button + kSettingsGap, y});
+  setButtonSize(row.after, {button, height});
+  put(row.label, {0.5f, 0}, {0.5f, 0}, {0, y});
+  setSize(row.label, {button, height});
+  if (UiText* t = textOf(row.label))
+    t->text = std::to_string(page + 1) + "/" + std::to_string(pages);
+  // the first page has none before it, the last none after: that button fades and takes no tap
+  auto offer = [](GameObject* button, bool on) {
+    if (UiButton* b = button ? button->get<UiButton>() : nullptr) b->interactable = on;
+    if (UiText* t = labelOf(button)) t->color.a = on ? 1.0f : 0.35f;
+  };
+  offer(row.before, page > 0);
+  offer(row.after, page + 1 < pages);
+  return page;
+}
+
+// The settings box `width` units wide and at most `most` tall, its rows cut into pages where
+// they need more: returns its height.
+float fitSettings(GameObject* box, float width, float most, float pagerHeight, float inset,
+                  bool compact, TextMeasure* measure) {
+  if (!box) return 0.0f;
+  // a short window keeps less room over the first row and under the last
+  const float first = compact ? 2.0f * inset : kSettingsTop;
+  const float last = compact ? inset : kGap;
+  const float inner = width - 2.0f * kMargin;
+  const float left = -inner * 0.5f;
+  mayShrink(child(box, "Text保存先"));  // a long path
+  const std::vector<Row> rows = settingsRows(box, inner);
+  const PageRow pageButtons = pageRow(box, "設定");
+  // Each row as tall as a button, or a lone text (the save's place) as tall as its lines.
+  std::vector<float> tall(rows.size(), kRowPitch - kRowAir);
+  for (size_t i = 0; measure && i < rows.size(); ++i) {
+    if (rows[i].size() != 1 || rows[i][0].button) continue;
+    if (const UiText* t = textOf(rows[i][0].object)) {
+      const float least = t->minFontSize > 0.0f ? t->minFontSize : t->fontSize;
+      if (!t->text.empty()) tall[i] = std::max(tall[i], measure->measure(t->text, least, inner).y);
+    }
+  }
+  float whole = first + last;
+  for (float t : tall) whole += t + kRowAir;
+  float height = most;
+  std::vector<int> pageOf(rows.size(), 0);
+  if (!measure) {
+    // without a measure the box keeps its size and its rows share it
+    const float pitch =
+        std::min(90.0f, (most - first - last) / float(std::max<size_t>(1, rows.size())));
+    std::fill(tall.begin(), tall.end(), std::min(kRowHeight, pitch - kRowAir));
+  } else if (whole <= most) {
+    height = whole;
+  } else {
+    // pages of as many rows as the box holds over its page row
+    const float room = most - first - last - pagerHeight - inset;
+    float used = 0.0f;
+    for (size_t i = 0, page = 0; i < rows.size(); ++i) {
+      // a heading on a row of its own goes with the row it heads
+      const bool heading = rows[i].size() == 1 && !rows[i][0].button && i + 1 < rows.size();
+      const float keep = tall[i] + kRowAir + (heading ? tall[i + 1] + kRowAir : 0.0f);
+      if (used > 0.0f && used + keep > room) {
+        ++page;
+        used = 0.0f;
+      }
+      pageOf[i] = int(page);
+      used += tall[i] + kRowAir;
+    }
+  }
+  const int pages = rows.empty() ? 1 : pageOf.back() + 1;
+  const int page = fitPages(box, pageButtons, pages, inner, inset, pagerHeight);
+  float y = -first;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const float gap = measure ? kRowAir : (most - first - last) / float(rows.size()) - tall[i];
+    placeRow(rows[i], left, pageOf[i] == page ? y : kOffPage, kSettingsGap, tall[i]);
+    if (pageOf[i] == page) y -= tall[i] + gap;
+  }
+
+  // The confirmations over it (a new game, a world imported in place of this one): the
+  // question, and the two buttons side by side where they fit, else one above the other.
   const struct {
     const char *box, *text, *yes, *no;
   } confirmations[] = {{"Box確認", "Text確認", "Btm新しいゲーム確定", "Btm新しいゲームやめる"},
                        {"Box読込確認", "Text読込確認", "Btm読込置き換える", "Btm読込やめる"}};
   for (const auto& names : confirmations) {
-    GameObject* confirm = at(names.box);
-    const float across = std::min(760.0f, size.x - 2.0f * kGap);
-    const bool sideBySide = across >= 680.0f;
-    const glm::vec2 button(sideBySide ? 300.0f : std::min(300.0f, across - 2.0f * kMargin), 60.0f);
+    GameObject* confirm = child(box, names.box);
+    GameObject* question = child(confirm, names.text);
+    const float gap = kSettingsGap;
+    const float across = std::min(760.0f, width - 2.0f * kGap);
+    const float each = std::min(300.0f, (across - 2.0f * kGap - gap) * 0.5f);
+    const bool sideBySide = each >= 150.0f;
+    const glm::vec2 button(sideBySide ? each : std::min(300.0f, across - 2.0f * kMargin),
+                           std::min(60.0f, pagerHeight + 4.0f));
     const float buttonsHeight = sideBySide ? button.y : 2.0f * button.y + gap;
-    const glm::vec2 whole(across, std::min(size.y - 2.0f * kGap, sideBySide ? 300.0f : 380.0f));
-    setSize(confirm, whole);
-    mayShrink(child(confirm, names.text));
-    setSize(child(confirm, names.text),
-            {whole.x - 2.0f * 30.0f, whole.y - 30.0f - 24.0f - buttonsHeight - kGap});
+    const float asked =
+        textHeight(measure, textOf(question), across - 2.0f * 30.0f, sideBySide ? 300.0f : 380.0f);
+    const float needs =
+        measure ? 30.0f + asked + kGap + buttonsHeight + 24.0f : (sideBySide ? 300.0f : 380.0f);
+    const glm::vec2 size(across, std::min(height - 2.0f * kGap, needs));
+    setSize(confirm, size);
+    mayShrink(question);
+    setSize(question, {size.x - 2.0f * 30.0f, size.y - 30.0f - 24.0f - buttonsHeight - kGap});
     GameObject* yes = child(confirm, names.yes);
     GameObject* no = child(confirm, names.no);
     setButtonSize(yes, button);
     setButtonSize(no, button);
+    // a narrow pair's longer label runs on in a second line
+    for (GameObject* b : {yes, no})
+      if (UiText* t = labelOf(b)) t->wrap = true;
     if (sideBySide) {
-      put(yes, {0.5f, 0}, {0.5f, 0}, {-170.0f, 24.0f});
-      put(no, {0.5f, 0}, {0.5f, 0}, {170.0f, 24.0f});
+      put(yes, {0.5f, 0}, {0.5f, 0}, {-(each + gap) * 0.5f, 24.0f});
+      put(no, {0.5f, 0}, {0.5f, 0}, {(each + gap) * 0.5f, 24.0f});
     } else {
       put(yes, {0.5f, 0}, {0.5f, 0}, {0, 24.0f + button.y + gap});
       put(no, {0.5f, 0}, {0.5f, 0}, {0, 24.0f});
     }
   }
+  return height;
+}
+
+// A box of one long text (the guide, the items) `width` units wide and at most `most` tall, with
+// `below` units under the text for its buttons: the text's own size, its lines cut into pages
+// where they need more height. Returns the box's height.
+float fitTextBox(GameObject* box, GameObject* text, const std::string& name, float width,
+                 float most, float below, float pagerHeight, float inset, float gap,
+                 TextMeasure* measure) {
+  UiText* t = textOf(text);
+  const float inner = width - 2.0f * kMargin;
+  // a page turns rather than the text shrinking: each interface size keeps its own size
+  if (t) {
+    t->minFontSize = 0.0f;
+    t->firstLine = 0;
+    t->lineCount = 0;
+  }
+  const PageRow pageButtons = pageRow(box, name);
+  if (!measure || !t) {
+    fitPages(box, pageButtons, 1, inner, 0.0f, pagerHeight);
+    mayShrink(text);
+    put(text, {0.5f, 1}, {0.5f, 1}, {0, -inset});
+    setSize(text, {inner, most - 2.0f * inset - below});
+    return most;
+  }
+  const float line = std::max(measure->measure("あ", t->fontSize, 0.0f).y, 1.0f);
+  const float tall = t->text.empty() ? 0.0f : measure->measure(t->text, t->fontSize, inner).y;
+  const int lines = int(std::lround(tall / line));
+  float room = most - 2.0f * inset - below;
+  int pages = 1, perPage = std::max(lines, 1);
+  if (tall > room + 0.5f) {
+    room -= pagerHeight + gap;
+    perPage = std::max(1, int(std::floor(room / line)));
+    pages = (lines + perPage - 1) / perPage;
+  }
+  const float textHeight_ = pages > 1 ? float(perPage) * line : std::max(tall, line);
+  const float height = 2.0f * inset + textHeight_ + below + (pages > 1 ? pagerHeight + gap : 0.0f);
+  const int page = fitPages(box, pageButtons, pages, inner, inset + below, pagerHeight);
+  if (pages > 1) {
+    t->firstLine = page * perPage;
+    t->lineCount = perPage;
+  }
+  put(text, {0.5f, 1}, {0.5f, 1}, {0, -inset});
+  setSize(text, {inner, textHeight_});
+  return height;
+}
+
+// Where the open menu's boxes go and where the controlled unit is framed: the unit with its
+// neighbours keeps a part of the window of its own, to the right of the boxes on a landscape
+// window and under them on an upright one, and the camera frames it there (the world goes on
+// while the menu is open). In layout units from the canvas's top-left corner.
+struct MenuPlaces {
+  Area boxes;
+  glm::vec2 unit;  // where the point the camera looks at goes
+};
+
+MenuPlaces menuPlaces(glm::vec2 units, float top, float edge, float gap) {
+  const float w = units.x, h = units.y;
+  const float side = std::min(w, h);
+  const float across = kUnitAcross * side, above = kUnitAbove * side, below = kUnitBelow * side;
+  MenuPlaces p;
+  if (w >= h) {
+    // the boxes and the unit side by side, as a pair in the middle of the window
+    const float boxes = std::min(kPanelWidest, w - 2.0f * edge - gap - 2.0f * across);
+    const float left = std::max(edge, (w - (boxes + gap + 2.0f * across)) * 0.5f);
+    p.boxes = {left, top, left + boxes, h - edge};
+    p.unit = {left + boxes + gap + across, h * 0.5f};
+  } else {
+    const float boxes = std::min(kPanelWidest, w - 2.0f * edge);
+    const float left = (w - boxes) * 0.5f;
+    p.boxes = {left, top, left + boxes, h - edge - above - below - gap};
+    p.unit = {w * 0.5f, h - edge - below};
+  }
+  return p;
 }
 
 // The menu: the close button at the top right, the three tabs beside it or on a row of their own
-// under it, and each box as large as its content, where it leaves the controlled unit and its
-// neighbours in view (the world goes on while the menu is open); a box too large for any place
-// beside them fills the space under the tabs, its text shrinking and running on in columns.
-void fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* measure) {
+// under it, and each box as large as its content where the unit leaves room, its pages turning
+// where its content needs more. Returns where the unit is framed, in halves of the window from
+// its middle (right and up).
+glm::vec2 fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* measure) {
   const float w = units.x, h = units.y;
   // A short window gives the boxes every unit it can spare.
   const bool compact = h < 560.0f;
@@ -401,21 +677,21 @@ void fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* mea
   // the shade behind the boxes covers the whole window, whatever its shape
   setSize(ui.img背景メニュー.object().get(), units);
   GameObject* close = child(&canvas, "Btmメニュー閉じる");
-  put(close, {1, 1}, {1, 1}, {-kMargin, -edge});
+  put(close, {1, 1}, {1, 1}, {-edge, -edge});
   setButtonSize(close, {kCornerButton.x, compact ? tabHeight : kCornerButton.y});
 
-  const float beside = w - 2.0f * kMargin - kCornerButton.x - kGap;
+  const float beside = w - 2.0f * edge - kCornerButton.x - kGap;
   float tab = std::min(kTabWidest, (beside - 2.0f * 20.0f) / 3.0f);
   float rowTop = edge;
   float shift = 0.0f;  // of the row's centre from the window's
   if (tab >= kTabNarrowest) {
     const float row = 3.0f * tab + 40.0f;
     // centred when that keeps it off the close button, else from the left edge
-    if (w * 0.5f + row * 0.5f > w - kMargin - kCornerButton.x - kGap)
-      shift = kMargin + row * 0.5f - w * 0.5f;
+    if (w * 0.5f + row * 0.5f > w - edge - kCornerButton.x - kGap)
+      shift = edge + row * 0.5f - w * 0.5f;
   } else {
-    tab = std::min(kTabWidest, (w - 2.0f * kMargin - 40.0f) / 3.0f);
-    rowTop = edge + kCornerButton.y + 12.0f;
+    tab = std::min(kTabWidest, (w - 2.0f * edge - 40.0f) / 3.0f);
+    rowTop = edge + (compact ? tabHeight : kCornerButton.y) + 12.0f;
   }
   const char* tabs[] = {"Btm操作説明", "Btmアイテム", "Btm設定"};
   for (int i = 0; i < 3; ++i) {
@@ -424,72 +700,38 @@ void fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* mea
     setButtonSize(t, {tab, tabHeight});
   }
 
-  const float top = rowTop + tabHeight + gap;
-  const Area unit = unitArea(units);
-  // The places clear of the unit: above, under, left and right of it.
-  const Area places[] = {{kMargin, top, w - kMargin, unit.top - gap},
-                         {kMargin, unit.bottom + gap, w - kMargin, h - edge},
-                         {kMargin, top, unit.left - gap, h - edge},
-                         {unit.right + gap, top, w - kMargin, h - edge}};
-  const Area whole{kMargin, top, w - kMargin, h - edge};
-  const float inset = compact ? 12.0f : 20.0f;  // of the texts and the button from the edges
+  const MenuPlaces places = menuPlaces(units, rowTop + tabHeight + gap, edge, gap);
+  const Area& area = places.boxes;
+  const float inset = compact ? 12.0f : 20.0f;  // of the texts and the buttons from the edges
+  const float width = area.width(), most = area.height();
 
-  GameObject* guide = child(&canvas, "BOX_操作説明");
-  GameObject* videoButton = child(guide, "Btm動画ダッシュ");
-  GameObject* guideText = child(guide, "Text操作説明");
-  GameObject* itemsText = child(&canvas, "BOX_アイテム/Textアイテム");
-  GameObject* settings = child(&canvas, "BOX_設定");
-  // The height each box needs at a width (none without a measure: it fills the space).
-  auto guideNeeds = [&](float width) {
-    return 2.0f * inset + textHeight(measure, textOf(guideText), width - 2.0f * kMargin, 1e9f) +
-           gap + tabHeight;
-  };
-  auto itemsNeeds = [&](float width) {
-    return 2.0f * inset + textHeight(measure, ui.Textアイテム.get(), width - 2.0f * kMargin, 1e9f);
-  };
-  auto settingsNeeds = [&](float width) {
-    return measure && width >= kSettingsNarrowest ? settingsHeight(settings, width) : 1e9f;
-  };
   // The boxes' positions belong to their slides (resting at Vec初期位置メニューBOX): the anchor
-  // moves instead, so that the resting place is the chosen place's centre.
+  // moves instead, so that the resting place is the chosen place, under the tabs.
   const glm::vec2 rest = ui.Vec初期位置メニューBOX;
-  auto place = [&](GameObject* box, auto needs) {
-    // where no place beside the unit holds it: under the tabs, no taller than it needs
-    Area at = whole;
-    glm::vec2 size(std::min(kPanelLargest.x, whole.width()),
-                   w >= h ? std::min(kPanelLargest.y, whole.height()) : whole.height());
-    size.y = std::min(size.y, needs(size.x));
-    for (const Area& a : places) {
-      const float across = std::min(kPanelLargest.x, a.width());
-      if (across < kPanelNarrowest || a.height() <= 0) continue;
-      const float tall = needs(across);
-      if (tall > a.height()) continue;
-      at = a;
-      size = {across, tall};
-      break;
-    }
+  auto place = [&](GameObject* box, float height) {
     if (RectTransform* r = rect(box)) {
-      r->sizeDelta = size;
-      const glm::vec2 centre((at.left + at.right) * 0.5f, (at.top + at.bottom) * 0.5f);
+      r->sizeDelta = {width, height};
+      const glm::vec2 centre((area.left + area.right) * 0.5f, area.top + height * 0.5f);
       r->anchor = {w > 0 ? (centre.x - rest.x) / w : 0.5f,
                    h > 0 ? (h - centre.y - rest.y) / h : 0.5f};
     }
-    return size;
   };
-  const glm::vec2 guidePanel = place(guide, guideNeeds);
-  const glm::vec2 itemsPanel = place(child(&canvas, "BOX_アイテム"), itemsNeeds);
-  const glm::vec2 settingsPanel = place(settings, settingsNeeds);
 
-  const glm::vec2 video(std::min(320.0f, guidePanel.x - 2.0f * kMargin), tabHeight);
+  GameObject* guide = child(&canvas, "BOX_操作説明");
+  GameObject* videoButton = child(guide, "Btm動画ダッシュ");
+  const glm::vec2 video(std::min(320.0f, width - 2.0f * kMargin), tabHeight);
   put(videoButton, {0.5f, 0}, {0.5f, 0}, {0, inset});
   setButtonSize(videoButton, video);
-  mayShrink(guideText);
-  mayShrink(itemsText);
-  put(guideText, {0.5f, 1}, {0.5f, 1}, {0, -inset});
-  setSize(guideText, {guidePanel.x - 2.0f * kMargin, guidePanel.y - 2.0f * inset - video.y - gap});
-  put(itemsText, {0.5f, 1}, {0.5f, 1}, {0, -inset});
-  setSize(itemsText, {itemsPanel.x - 2.0f * kMargin, itemsPanel.y - 2.0f * inset});
-  fitSettings(settings, settingsPanel);
+  place(guide, fitTextBox(guide, child(guide, "Text操作説明"), "操作説明", width, most,
+                          video.y + gap, tabHeight, inset, gap, measure));
+  GameObject* items = child(&canvas, "BOX_アイテム");
+  place(items, fitTextBox(items, child(items, "Textアイテム"), "アイテム", width, most, 0.0f,
+                          tabHeight, inset, gap, measure));
+  GameObject* settings = child(&canvas, "BOX_設定");
+  place(settings, fitSettings(settings, width, most, tabHeight, inset, compact, measure));
+
+  return {w > 0 ? places.unit.x / w * 2.0f - 1.0f : 0.0f,
+          h > 0 ? 1.0f - places.unit.y / h * 2.0f : 0.0f};
 }
 
 // A box slid out to the left went to twice the width the canvas had then (or is on its way
@@ -507,6 +749,7 @@ void keepAway(Ui& ui, GameObject* box, float restX, float width) {
 NoticePlace fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio, TextMeasure* measure) {
   NoticePlace notice;
   if (!(viewport.x > 0 && viewport.y > 0)) return notice;
+  glm::vec2 unitAt(0.0f);
   for (GameObject* c : {ui.Canvasゲーム.get(), ui.Canvasメニュー.get()}) {
     const Canvas* canvas = c ? c->get<Canvas>() : nullptr;
     if (!canvas) continue;
@@ -522,12 +765,23 @@ NoticePlace fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio, TextMeasu
         keepAway(ui, child(c, name), ui.Vec初期位置メニューBOX.x, units.x);
     }
     if (c == ui.Canvasゲーム.get()) {
-      notice.floor = (fitGameCanvas(ui, *c, units, measure) + kGap) * scale;
-      notice.scale = scale;
+      const GameFit fit = fitGameCanvas(ui, *c, units, measure);
+      notice.floor = (fit.messageTop + kGap) * scale;
+      // a passing notice keeps the size it has always had: the player's size where the window
+      // is large, the readable one on a small window, where the larger sizes would have it
+      // cover the unit's row
+      Canvas plain = *canvas;
+      plain.readableScale = 1.0f;
+      notice.scale = canvasScale(plain, viewport, pixelRatio);
+      if (c->activeSelf()) unitAt = fit.unitAt;
     } else {
-      fitMenuCanvas(ui, *c, units, measure);
+      const glm::vec2 at = fitMenuCanvas(ui, *c, units, measure);
+      if (c->activeSelf()) unitAt = at;
     }
   }
+  // The open menu frames the controlled unit where its boxes leave it room; closed, the middle.
+  const GameOutside* outside = ui.Outside.get();
+  if (CameraSystem* rig = outside ? outside->CameraSystem.get() : nullptr) rig->frameAt(unitAt);
   return notice;
 }
 

@@ -45,7 +45,10 @@ void Settings::apply() {
   engine().audio().setMasterVolume(muted_ ? 0.0f : float(volume_) / float(kVolumeSteps));
   for (const ObjectRef& c : {Canvasゲーム, Canvasメニュー})
     if (GameObject* o = c.get())
-      if (Canvas* canvas = o->get<Canvas>()) canvas->playerScale = kUiScale[uiSize_];
+      if (Canvas* canvas = o->get<Canvas>()) {
+        canvas->playerScale = kUiScale[uiSize_];
+        canvas->readableScale = kUiReadableScale[uiSize_];
+      }
 }
 
 void Settings::refresh() {

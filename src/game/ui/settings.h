@@ -31,6 +31,8 @@ class Settings : public ComponentOf<Settings>, public Bindable {
   static constexpr int kUiSizes = 3;       // small, standard, large
   // The interface's size at each step, times the size that fits the window.
   static constexpr float kUiScale[kUiSizes] = {0.85f, 1.0f, 1.2f};
+  // ... and times the least readable size, where that is larger: each step at least 15 % up.
+  static constexpr float kUiReadableScale[kUiSizes] = {1.0f, 1.16f, 1.35f};
 
   // The game's outside, which the scene hands over as the object "Manager" that carries it.
   Ref<GameOutside> Outside;
