@@ -58,16 +58,24 @@ void PlayerControl::apply(Game& game) {
   Manager* m = game.manager();
   const std::optional<glm::vec3> walkTo = in.walkTo;
   const bool toggle = in.menuToggle;
+  const bool confirm = in.confirm;
   const float zoom = in.zoom;
   in.walkTo.reset();
   in.menuToggle = false;
+  in.confirm = false;
   in.zoom = 1.0f;
   const bool held = deflected(in.joystick);
   if (!m) return;
   if (!marker_) marker_ = game.engine().scene.find(kMarkerName);
 
   const bool open = menuOpen(m);
-  if (toggle) in.pressed.push_back(open ? "Btmメニュー閉じる" : "Btmメニュー");
+  // Over the game, Esc and Enter close the save's notice box first, as its button does.
+  const GameOutside* outside = GameOutsideOf(m);
+  const Ui* ui = outside ? outside->Ui.get() : nullptr;
+  if (!open && ui && ui->saveNoticeOpen() && (toggle || confirm))
+    in.pressed.push_back(Ui::kNoticeClose);
+  else if (toggle)
+    in.pressed.push_back(open ? "Btmメニュー閉じる" : "Btmメニュー");
   if (open) {
     // The unit behind the menu stands still, and the world behind it keeps its zoom; a stick
     // still held when the menu closes drives it again, as the player holds it on purpose.
@@ -76,7 +84,6 @@ void PlayerControl::apply(Game& game) {
     return;
   }
   if (zoom != 1.0f) {
-    const GameOutside* outside = GameOutsideOf(m);
     if (CameraSystem* rig = outside ? outside->CameraSystem.get() : nullptr) rig->Zoom(zoom);
   }
 

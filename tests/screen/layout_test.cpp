@@ -349,6 +349,8 @@ void expectClearOf(const Window& w, const GameObject* root, const Box& keep, con
   }
 }
 
+void expectNothingOf(const Window& w, const GameObject* root, const char* what);
+
 class LayoutTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
@@ -383,21 +385,58 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
   // The goal's box is as tall as its texts, with a margin.
   expectFilled(w, w.ui().TextMission.object(), w.ui().TextMissionDis.object());
 
+  // The save's notice box, with its longest text, over all of that. Where there is room it
+  // keeps off everything else and off the unit's neighbours; a window as short as 640x360 has
+  // none, and the box lies over the other boxes there, but never over the unit itself.
+  const Shape& shape = GetParam().shape;
+  const bool shortWindow = shape.css.y < 400.0f;
+  ui.ShowSaveNotice(SaveNotice::NoSpace);
+  w.play(0.1);
+  const GameObject* notice = ui.Canvasゲーム->findChild(Ui::kNoticeBox).get();
+  ASSERT_NE(notice, nullptr);
+  checkFrame(w, "a save notice", {"Text保存の知らせ", "TextBtm保存の知らせ閉じる"}, notice);
+  expectClearOf(w, notice, w.unitOnScreen(), "the save notice");
+  if (!shortWindow) {
+    checkFrame(w, "a save notice among the rest", {"TextMission", "TextBtmSwich"});
+    expectClearOf(w, notice, unit, "the save notice");
+  }
+  // A tap or a click on its button lands on the button, whatever lies under the box.
+  bool closeSeen = false;
+  for (const draw::HitRect& h : w.lists().hits) {
+    if (!h.button || h.object->name != Ui::kNoticeClose) continue;
+    closeSeen = true;
+    const Box b = buttonBox(h);
+    EXPECT_EQ(SceneGatherer::hitTest(w.lists(), (b.lo + b.hi) * 0.5f, nullptr).get(),
+              h.object.get());
+  }
+  EXPECT_TRUE(closeSeen) << "the notice box has no button to close it";
+  w.press(Ui::kNoticeClose, 0.1);
+  expectNothingOf(w, notice, "the closed notice box");
+
+  // (a short window gives it the headlines alone)
+  auto expectNoticeLine = [&](const char* page) {
+    int lines = 0;
+    for (const DrawLists::TextBox& t : w.lists().texts)
+      lines += t.object && t.object->name.rfind("Text保存の知らせメニュー", 0) == 0;
+    EXPECT_EQ(lines, 1) << "the save's notice is not on " << page;
+  };
   w.press("Btmメニュー");
   checkFrame(w, "the guide", {"Text操作説明", "TextBtm動画ダッシュ"});
+  expectNoticeLine("the guide");
   w.press("Btmアイテム");
   checkFrame(w, "the items", {"Textアイテム"});
+  expectNoticeLine("the items");
   expectFilled(w, ui.Textアイテム.object(), ui.Textアイテム.object());
   // Not yet everywhere: a window as short as 640x360 leaves no place beside the unit's
   // neighbours for the items' lines, nor for the settings' rows, and neither does the largest
   // size on a landscape window for the settings; those boxes cover the unit there until they
-  // can page or scroll. The guide's long text covers it on every window so far.
-  const Shape& shape = GetParam().shape;
-  const bool shortWindow = shape.css.y < 400.0f;
+  // can page or scroll. The guide's long text covers it on every window so far. The save's
+  // notice stands at the top of every page.
   const bool largeLandscape = shape.css.x > shape.css.y && GetParam().uiSize == 2;
   if (!shortWindow) expectClearOf(w, ui.BOX_アイテム.object().get(), unit, "the items");
   w.press("Btm設定");
   checkFrame(w, "the settings", {"Text音量", "Text消音", "TextBtm新しいゲーム", "Text保存先"});
+  expectNoticeLine("the settings");
   if (!shortWindow && !largeLandscape)
     expectClearOf(w, ui.Canvasメニュー->findChild("BOX_設定").get(), unit, "the settings");
   w.press("Btm新しいゲーム", 0.0);
