@@ -92,7 +92,7 @@ const char kDamaged[] = "セーブデータが壊れていました\n元のデ�
 const char kInUse[] =
     "このゲームがもう一つ起動中です\nもう一方が終わるまで、こちらでは保存せずに進めます";
 const char kKeptAside[] =
-    "別のゲームが新しい世界を保存していました\nこちらの世界は別の名前で残してあります";
+    "別のゲームが新しい世界を保存していました\nこちらの世界は上書きせず、別の名前で残します";
 const char kSavingAgain[] = "ゲームを保存できるようになりました";
 
 TEST_F(SaveNoticeTest, ASaveFarTooLargeStartsANewGameAndThePlayerIsTold) {

@@ -57,7 +57,7 @@ constexpr SaveNoticeRow kSaveNotices[] = {
      Topic::Writing, "", true, "保存に失敗"},
     {SaveNotice::SavingAgain, "ゲームを保存できるようになりました", Topic::Passing},
     {SaveNotice::KeptAside,
-     "別のゲームが新しい世界を保存していました\nこちらの世界は別の名前で残してあります",
+     "別のゲームが新しい世界を保存していました\nこちらの世界は上書きせず、別の名前で残します",
      Topic::Holder, "", false, "別名で保存済み"},
 };
 
