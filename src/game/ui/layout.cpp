@@ -327,16 +327,17 @@ void fitSaveNoticeBox(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* 
   };
 
   // Off the unit, its neighbours and the other boxes; the second is the achievement box's.
-  std::vector<Area> clear;
+  // (An array, as every frame lays this out: a steady frame allocates nothing.)
+  Area clear[2];
   if (w >= h) {
-    clear.push_back({kMargin, p.goalFoot + kGap, unit.left - kGap, h - below});
-    clear.push_back({unit.right + kGap, underCorner, w - kMargin, h - below});
+    clear[0] = {kMargin, p.goalFoot + kGap, unit.left - kGap, h - below};
+    clear[1] = {unit.right + kGap, underCorner, w - kMargin, h - below};
   } else {
     const Area over{kMargin, p.goalFoot + kGap, w - kMargin, unit.top - kGap};
     const Area under{kMargin, unit.bottom + kGap, w - kMargin, h - below};
     const bool achievementOver = p.achievement.top < unit.top;
-    clear.push_back(achievementOver ? under : over);
-    clear.push_back(achievementOver ? over : under);
+    clear[0] = achievementOver ? under : over;
+    clear[1] = achievementOver ? over : under;
   }
   for (Area& a : clear) a = outside(a, p.message);
 
