@@ -27,3 +27,9 @@ add_test(NAME layer_check_on_small_trees
 # ./play with npm unreachable: its profiles of scripts/deps never ask npm.
 add_test(NAME deps_play_needs_no_npm
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/deps_check.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deps-check)
+
+# Two real headless games on one data folder (tests/start/two_copies_test.cpp).
+if(TARGET test_start)
+  target_compile_definitions(test_start PRIVATE TAVULI_HEADLESS_EXE="$<TARGET_FILE:tavuli-headless>")
+  add_dependencies(test_start tavuli-headless)
+endif()

@@ -21,6 +21,7 @@ struct Input {
   // What the player asked for beyond the stick, for the player's control layer
   // (start/player_control.h), which takes these out before the frame: the game never reads them.
   bool menuToggle = false;          // Esc or a gamepad's start button
+  bool confirm = false;             // Enter: closes a notice the player has read
   std::optional<glm::vec3> walkTo;  // a tap or click on the ground: the world point under it
   float zoom = 1.0f;  // pinch, wheel or +/- this frame: the camera's distance times this (1: none)
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "backends/portable/file_resources.h"
 #include "backends/portable/json_file_store.h"
@@ -135,8 +136,7 @@ bool Game::begin(EngineBackends backends, std::string& error) {
   manager_ = manager;
   outside_ = Ref<GameOutside>(manager);
   manager->get<Manager>()->BeginGame();
-  // What the store has to tell the player goes to the message line, from the first frame on
-  // (after BeginGame, which clears the line).
+  // What the store has to tell the player goes to the interface, from the first frame on.
   engine.onSaveNotice = [this](SaveNotice notice) {
     const GameOutside* outside = this->outside();
     if (tavuli::Ui* ui = outside ? outside->Ui.get() : nullptr) ui->ShowSaveNotice(notice);
@@ -153,6 +153,10 @@ void Game::frame(double dt) {
 }
 
 bool Game::beginAgain(bool clearWorld) {
+  // The store's standing notices were told once: the new interface goes on showing them.
+  std::vector<SaveNotice> standing;
+  if (const GameOutside* outside = this->outside())
+    if (outside->Ui) standing = outside->Ui->standingNotices;
   EngineBackends backends = engine_->releaseBackends();
   // The saved world goes; everything else in the store (the player's settings) stays.
   if (clearWorld)
@@ -163,6 +167,8 @@ bool Game::beginAgain(bool clearWorld) {
   engine_.reset();
   std::string error;
   if (begin(std::move(backends), error)) {
+    if (const GameOutside* outside = this->outside())
+      if (outside->Ui) outside->Ui->carryNoticesOver(standing);
     engine_->event(clearWorld ? "new game" : "world imported");
     return true;
   }

@@ -57,9 +57,11 @@ void PlayerControl::apply(Game& game) {
   Manager* m = game.manager();
   const std::optional<glm::vec3> walkTo = in.walkTo;
   const bool toggle = in.menuToggle;
+  const bool confirm = in.confirm;
   const float zoom = in.zoom;
   in.walkTo.reset();
   in.menuToggle = false;
+  in.confirm = false;
   in.zoom = 1.0f;
   const bool held = deflected(in.joystick);
   if (!m) return;
@@ -67,7 +69,12 @@ void PlayerControl::apply(Game& game) {
 
   GameOutside* outside = game.outside();
   const bool open = menuOpen(outside);
-  if (toggle) in.pressed.push_back(open ? "Btmメニュー閉じる" : "Btmメニュー");
+  // Over the game, Esc and Enter close the save's notice box first, as its button does.
+  const Ui* ui = outside ? outside->Ui.get() : nullptr;
+  if (!open && ui && ui->saveNoticeOpen() && (toggle || confirm))
+    in.pressed.push_back(Ui::kNoticeClose);
+  else if (toggle)
+    in.pressed.push_back(open ? "Btmメニュー閉じる" : "Btmメニュー");
   if (open) {
     // The unit behind the menu stands still, and the world behind it keeps its zoom; a stick
     // still held when the menu closes drives it again, as the player holds it on purpose.

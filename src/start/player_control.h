@@ -3,7 +3,8 @@
 // then apply() turns it into what the game reads this frame.
 //
 //  - While the menu is open the stick, keys, taps and zoom do not reach the world behind it.
-//  - The menu key (Esc, a gamepad's start button) opens the menu, or closes it when open.
+//  - The menu key (Esc, a gamepad's start button) opens the menu, or closes it when open; while
+//    the save's notice box is open over the game, it and Enter close that box instead.
 //  - When control passes to another unit, a stick or key still held does not drive the new unit
 //    until it has been let go: the player first sees where the new unit stands.
 //  - A pinch, the mouse wheel or +/- zoom the camera rig in or out, as far as it goes.

@@ -1,9 +1,12 @@
 #include "start/script_runner.h"
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "start/game.h"
 #include "start/world_state.h"
@@ -103,6 +106,13 @@ bool parseScriptLine(const std::string& raw, int line, ScriptCommand& c, bool& i
       return false;
     }
     c.kind = ScriptCommand::Kind::Wait;
+  } else if (cmd == "await") {
+    if (w.size() != 4 || w[1] != "notice" || !seconds(w[3])) {
+      error = "expected: await notice WORD SECONDS (SECONDS from 0 to 86400)";
+      return false;
+    }
+    c.kind = ScriptCommand::Kind::AwaitNotice;
+    c.word = w[2];
   } else if (cmd == "expect") {
     if (w.size() != 3 || w[1] != "mission") {
       error = "expected: expect mission WORD";
@@ -125,8 +135,8 @@ bool parseScriptLine(const std::string& raw, int line, ScriptCommand& c, bool& i
     }
     c.kind = ScriptCommand::Kind::State;
   } else {
-    error =
-        "unknown command \"" + cmd + "\" (the commands: stick, walk, press, wait, expect, state)";
+    error = "unknown command \"" + cmd +
+            "\" (the commands: stick, walk, press, wait, await, expect, state)";
     return false;
   }
   return true;
@@ -224,6 +234,38 @@ bool ScriptRunner::expectMission(const ScriptCommand& c) {
   return fail(c, "no mission \"" + c.word + "\"");
 }
 
+bool ScriptRunner::awaitNotice(const ScriptCommand& c) {
+  // What is awaited happens outside the game (another program lets the save go, and the store
+  // tries it again about once a second by its own clock), so the frames keep the wall clock's
+  // pace rather than racing through game time.
+  Engine& engine = game_.engine();
+  const std::string wanted = "notice " + c.word;
+  bool seen = false;
+  std::function<void(const std::string&)> before = engine.onEvent;
+  engine.onEvent = [&](const std::string& line) {
+    seen = seen || line == wanted;
+    if (before) before(line);
+  };
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const auto frameLength = std::chrono::duration<double>(kScriptFrame);
+  bool ok = true;
+  for (long long i = 1; ok && !seen; ++i) {
+    if (Clock::now() - start > std::chrono::duration<double>(c.seconds)) {
+      std::ostringstream s;
+      s << "no \"" << wanted << "\" came in " << c.seconds << " seconds";
+      ok = fail(c, s.str());
+      break;
+    }
+    ok = frame(c);
+    out_.flush();  // whoever waits on this run sees its lines as they come
+    std::this_thread::sleep_until(
+        start + std::chrono::duration_cast<Clock::duration>(frameLength * double(i)));
+  }
+  engine.onEvent = before;
+  return ok;
+}
+
 bool ScriptRunner::run(const ScriptCommand& c) {
   bool ok = true;
   switch (c.kind) {
@@ -235,6 +277,7 @@ bool ScriptRunner::run(const ScriptCommand& c) {
       break;
     case ScriptCommand::Kind::ExpectMission: ok = expectMission(c); break;
     case ScriptCommand::Kind::State: printState(); break;
+    case ScriptCommand::Kind::AwaitNotice: ok = awaitNotice(c); break;
   }
   out_.flush();
   return ok;

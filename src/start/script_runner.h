@@ -20,6 +20,9 @@ inline constexpr ScriptCommandHelp kScriptCommands[] = {
     {"walk C,R [C,R ...]", "steer the controlled unit onto each named tile in turn"},
     {"press NAME", "press the button whose object name is NAME"},
     {"wait SECONDS", "let game time pass"},
+    {"await notice WORD SECONDS",
+     "play on at the wall clock's pace until the event \"notice WORD\" comes; fail after "
+     "SECONDS wall seconds (another program on the same save quitting, say)"},
     {"expect mission WORD", "fail unless that mission is done"},
     {"state", "print the JSON state"},
 };
@@ -30,14 +33,15 @@ class Game;
 inline constexpr double kScriptFrame = 1.0 / 60.0;
 
 struct ScriptCommand {
-  enum class Kind { Stick, Walk, Press, Wait, ExpectMission, State };
+  enum class Kind { Stick, Walk, Press, Wait, ExpectMission, State, AwaitNotice };
   Kind kind = Kind::Wait;
   int line = 0;      // 1-based line in the script
   std::string text;  // the line as written, for messages
   float h = 0, v = 0;
   double seconds = 0;
   std::vector<std::string> tiles;  // walk
-  std::string word;                // press: the button's object name; expect: the mission word
+  // press: the button's object name; expect: the mission word; await: the notice's word
+  std::string word;
 };
 
 // Parses one line. Returns false with `error` set when it is malformed; `isCommand` is false for
@@ -94,6 +98,7 @@ class ScriptRunner {
   bool frame(const ScriptCommand& c);
   bool walk(const ScriptCommand& c);
   bool expectMission(const ScriptCommand& c);
+  bool awaitNotice(const ScriptCommand& c);
 
   Game& game_;
   std::ostream& out_;

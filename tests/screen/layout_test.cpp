@@ -413,6 +413,8 @@ std::set<std::string> everyPage(Window& w, GameObject* box, const std::string& n
   return seen;
 }
 
+void expectNothingOf(const Window& w, const GameObject* root, const char* what);
+
 class LayoutTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
@@ -459,15 +461,52 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
   checkFrame(w, "the achievement box closed", {"TextMission", "TextMissionDis"});
   expectFilled(w, w.ui().TextMission.object(), w.ui().TextMissionDis.object());
 
-  // The menu: each box, page by page, where the camera frames the unit beside or under them.
+  // The save's notice box, with its longest text, over all of that. Where there is room it
+  // keeps off everything else and off the unit's neighbours; a window as short as 640x360 has
+  // none, and the box lies over the other boxes there, but never over the unit itself.
+  const bool shortWindow = shape.css.y < 400.0f;
+  ui.ShowSaveNotice(SaveNotice::NoSpace);
+  w.play(0.1);
+  const GameObject* notice = ui.Canvasゲーム->findChild(Ui::kNoticeBox).get();
+  ASSERT_NE(notice, nullptr);
+  checkFrame(w, "a save notice", {"Text保存の知らせ", "TextBtm保存の知らせ閉じる"}, notice);
+  expectClearOf(w, notice, w.unitOnScreen(), "the save notice");
+  if (!shortWindow) {
+    checkFrame(w, "a save notice among the rest", {"TextMission", "TextBtmSwich"});
+    expectClearOf(w, notice, unit, "the save notice");
+  }
+  // A tap or a click on its button lands on the button, whatever lies under the box.
+  bool closeSeen = false;
+  for (const draw::HitRect& h : w.lists().hits) {
+    if (!h.button || h.object->name != Ui::kNoticeClose) continue;
+    closeSeen = true;
+    const Box b = buttonBox(h);
+    EXPECT_EQ(SceneGatherer::hitTest(w.lists(), (b.lo + b.hi) * 0.5f, nullptr).get(),
+              h.object.get());
+  }
+  EXPECT_TRUE(closeSeen) << "the notice box has no button to close it";
+  w.press(Ui::kNoticeClose, 0.1);
+  expectNothingOf(w, notice, "the closed notice box");
+
+  // (a short window gives it the headlines alone)
+  auto expectNoticeLine = [&](const char* page) {
+    int lines = 0;
+    for (const DrawLists::TextBox& t : w.lists().texts)
+      lines += t.object && t.object->name.rfind("Text保存の知らせメニュー", 0) == 0;
+    EXPECT_EQ(lines, 1) << "the save's notice is not on " << page;
+  };
+  // The menu: each box, page by page, the save's notice standing at the top of every page, where
+  // the camera frames the unit beside or under them.
   w.press("Btmメニュー");
   checkFrame(w, "the guide", {"Text操作説明", "TextBtm動画ダッシュ"});
+  expectNoticeLine("the guide");
   GameObject* guide = ui.BOX_操作説明.object().get();
   GameObject* guideText = guide->findChild("Text操作説明").get();
   int guideGlyphs = 0;
   everyPage(w, guide, "操作説明", "the guide", guideText, &guideGlyphs);
   EXPECT_EQ(guideGlyphs, w.glyphsOf(*guideText)) << "the guide's pages leave lines out";
   w.press("Btmアイテム");
+  expectNoticeLine("the items");
   GameObject* items = ui.BOX_アイテム.object().get();
   int itemGlyphs = 0;
   const std::set<std::string> itemTexts =
@@ -478,6 +517,7 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
   if (items->get<Pager>()->pages == 1)
     expectFilled(w, ui.Textアイテム.object(), ui.Textアイテム.object());
   w.press("Btm設定");
+  expectNoticeLine("the settings");
   GameObject* settings = ui.Canvasメニュー->findChild("BOX_設定").get();
   const std::set<std::string> settingTexts = everyPage(w, settings, "設定", "the settings");
   for (const char* name : {"Text音量", "Text消音", "TextBtm文字大", "TextBtm新しいゲーム",

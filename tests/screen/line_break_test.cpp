@@ -195,9 +195,14 @@ class Texts {
     for (SaveNotice n : {SaveNotice::Damaged, SaveNotice::DamagedNotKept, SaveNotice::Unreadable,
                          SaveNotice::InUse, SaveNotice::NoSpace, SaveNotice::NotAllowed,
                          SaveNotice::WriteFailed, SaveNotice::SavingAgain, SaveNotice::KeptAside}) {
-      ui.ShowSaveNotice(n);
-      shown_["TextMessage"].insert(ui.TextMessage->text);
+      ui.ShowSaveNotice(n);  // the box, the menu's line in each of its forms, the message line
+      snapshot(engine);
     }
+    // In a browser a full storage says what to do there, with the failures before it standing.
+    static_cast<FakeServices&>(engine.services()).hasWindow = false;
+    ui.ShowSaveNotice(SaveNotice::Damaged);
+    ui.ShowSaveNotice(SaveNotice::NoSpace);
+    snapshot(engine);
     for (auto& [name, texts] : shown_) texts.erase("");
   }
 
@@ -259,15 +264,25 @@ TEST(LineBreakTest, EveryTextBreaksWellInItsBoxAtEveryShapeAndSize) {
   EXPECT_GE(texts.shown().at("TextMessage").size(), 100u);
   EXPECT_GE(texts.shown().at("TextMission").size(), 20u);
 
+  ASSERT_TRUE(texts.shown().count("Text保存の知らせ"));
+  EXPECT_GE(texts.shown().at("Text保存の知らせ").size(), 9u) << "every notice and the browser's";
+
   int laidOut = 0, wrapped = 0, packed = 0;
   for (int size = 0; size < Settings::kUiSizes; ++size) {
     Game1 g = startGame(size);
     ASSERT_TRUE(g.ui);
     Engine& engine = g.game->engine();
+    // The save's notice box and the menu's line are laid out only while they show: theirs in a
+    // game of their own, where one stands, and the rest as the game mostly shows them.
+    Game1 told = startGame(size);
+    ASSERT_TRUE(told.ui);
+    told.ui->ShowSaveNotice(SaveNotice::NoSpace);
     for (const Shape& shape : kShapes) {
       fitInterface(*g.ui, shape.pixels(), shape.ratio());
+      fitInterface(*told.ui, shape.pixels(), shape.ratio());
       for (const auto& [name, shown] : texts.shown()) {
-        GameObject* o = findObject(engine, name);
+        const bool notice = name.rfind("Text保存の知らせ", 0) == 0;
+        GameObject* o = findObject(notice ? told.game->engine() : engine, name);
         ASSERT_NE(o, nullptr) << name;
         const RectTransform* rect = o->get<RectTransform>();
         ASSERT_NE(rect, nullptr) << name;

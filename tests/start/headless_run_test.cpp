@@ -91,6 +91,17 @@ TEST_F(HeadlessTest, AScriptErrorNamesItsLineBeforeAnythingRuns) {
   EXPECT_NE(r.err.find("ran 0.00 game seconds"), std::string::npos) << r.err;
 }
 
+// An awaited notice that never comes fails its line once its wall seconds are up.
+TEST_F(HeadlessTest, AnAwaitedNoticeThatNeverComesFailsItsLine) {
+  RunResult r =
+      run({"--data-dir", data(), "--script", script("wait 0.1\nawait notice save-in-use 0.3\n")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("line 2 (await notice save-in-use 0.3): no \"notice save-in-use\" came in "
+                       "0.3 seconds"),
+            std::string::npos)
+      << r.err;
+}
+
 // A script that opens but cannot be read (here a file whose every read fails) is no empty
 // script that ran through.
 TEST_F(HeadlessTest, AScriptThatCannotBeReadIsAnError) {

@@ -25,6 +25,7 @@ TEST(ScriptParse, CommandsAndTheirArguments) {
       {"expect mission 草３", Kind::ExpectMission, 0, 0, 0, {}, "草３"},
       {"expect mission 草食動物極寒耐性\r", Kind::ExpectMission, 0, 0, 0, {}, "草食動物極寒耐性"},
       {"state", Kind::State, 0, 0, 0, {}, ""},
+      {"await notice save-works-again 30", Kind::AwaitNotice, 0, 0, 30, {}, "save-works-again"},
   };
   for (const auto& c : cases) {
     ScriptCommand cmd;
@@ -70,6 +71,9 @@ TEST(ScriptParse, MalformedLinesSayWhatIsExpected) {
       {"expect 草３", "expected: expect mission WORD"},
       {"expect mission 草3", "no mission \"草3\" (the missions: 草３ 林３"},
       {"state now", "expected: state"},
+      {"await notice save-works-again", "expected: await notice WORD SECONDS"},
+      {"await save-works-again 3", "expected: await notice WORD SECONDS"},
+      {"await notice save-works-again -1", "expected: await notice WORD SECONDS"},
   };
   for (const auto& [text, message] : cases) {
     ScriptCommand cmd;

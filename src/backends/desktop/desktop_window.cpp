@@ -358,6 +358,7 @@ void DesktopWindow::collectInput(const DrawLists& last, Input& input) {
   // The menu key counts once per press, not for as long as it is held: two presses in one
   // frame open and close it again.
   if (keys_.presses(GLFW_KEY_ESCAPE) % 2 == 1) input.menuToggle = !input.menuToggle;
+  if (keys_.presses(GLFW_KEY_ENTER) + keys_.presses(GLFW_KEY_KP_ENTER) > 0) input.confirm = true;
   if (start && !startDown_) input.menuToggle = !input.menuToggle;
   startDown_ = start;
   keys_.endFrame();

@@ -360,7 +360,10 @@ void JsonFilePrefStore::retryLock() {
   io_->close(fd);
   hold_ = Hold::Superseded;
   log_.warn("The other game on " + path_ + " saved a newer world; this one is not saved over it.");
-  if (!keepAsideUnsaved().empty()) tell(SaveNotice::KeptAside);
+  // Told even when nothing is kept yet (the game has stored nothing since it read the save):
+  // the world it plays is kept aside at the latest when it quits.
+  keepAsideUnsaved();
+  tell(SaveNotice::KeptAside);
 }
 
 std::string JsonFilePrefStore::keepAsideUnsaved() {

@@ -71,6 +71,11 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) self(user)->menuKey();
     return EM_TRUE;
   }
+  // Enter closes a notice the player has read; the page keeps it for nothing else.
+  if (std::strcmp(e->code, "Enter") == 0 || std::strcmp(e->code, "NumpadEnter") == 0) {
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) self(user)->confirmKey();
+    return EM_FALSE;
+  }
   if (!gameKey(e->code)) return EM_FALSE;  // the browser's own keys keep working
   self(user)->key(e->code, type == EMSCRIPTEN_EVENT_KEYDOWN);
   return std::strncmp(e->code, "Arrow", 5) == 0;  // arrows would scroll the page
@@ -296,6 +301,8 @@ void WebCanvas::collectInput(const draw::DrawLists& last, Input& input) {
   // The menu key counts once per press, as on the desktop.
   if (menuKey_ || (start && !startDown_)) input.menuToggle = true;
   menuKey_ = false;
+  input.confirm = input.confirm || confirmKey_;
+  confirmKey_ = false;
   startDown_ = start;
 }
 

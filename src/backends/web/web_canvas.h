@@ -54,6 +54,7 @@ class WebCanvas {
   void key(const char* code, bool down);
   // Esc went down (not a repeat of a held key).
   void menuKey() { menuKey_ = true; }
+  void confirmKey() { confirmKey_ = true; }
   // The wheel turned `notchesIn` notches away from the player (negative: towards).
   void wheel(float notchesIn);
   void setLost(bool lost);
@@ -87,7 +88,7 @@ class WebCanvas {
   draw::KeyState keys_;
   std::map<std::string, bool> down_;
   draw::WorldGestures gestures_;
-  bool menuKey_ = false, startDown_ = false;
+  bool menuKey_ = false, startDown_ = false, confirmKey_ = false;
   float wheelZoom_ = 1.0f;  // the wheel since the last frame
   float zoomed_ = 1.0f;
 };

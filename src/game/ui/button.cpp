@@ -131,6 +131,10 @@ void closeAchievement(Ui& ui, Engine& e) {
   slide(e, ui.BoxAchievement, {-2.0f * canvasWidth(ui), 0.0f}, kAchievementSlideSeconds);
 }
 
+void closeSaveNotice(Ui& ui, Engine&) {
+  ui.CloseSaveNotice();
+}
+
 void openReview(Ui& ui, Engine& e) {
   if (e.services().isIPhone())
     tell(ui, e, kNoReviewOnIPhone);
@@ -156,6 +160,8 @@ const ButtonRow kButtons[] = {
     {"btmAchievement閉じる", closeAchievement},
     {"btmAchievementシェア", nullptr},
     {"btmAchievementレビュー", openReview},
+    // the save's notice box; a tap on the box itself does nothing (nor reaches the world)
+    {Ui::kNoticeClose, closeSaveNotice},
 };
 
 }  // namespace

@@ -182,11 +182,15 @@ AchievementSize sizeAchievement(Ui& ui, float width, bool landscape, TextMeasure
   return a;
 }
 
-// What the game canvas asks of the camera: where the controlled unit is framed, in halves of
-// the window from its middle (right and up), and the top of the message line from the foot.
+// What the game canvas asks of the camera (where the controlled unit is framed, in halves of
+// the window from its middle, right and up) and where its boxes came to lie, for the save's
+// notice box to keep clear of them.
 struct GameFit {
-  float messageTop = 0.0f;
+  float messageTop = 0.0f;  // the top of the message line, from the window's foot
   glm::vec2 unitAt{0.0f};
+  Area message;           // the message line
+  float goalFoot = 0.0f;  // the foot of the goal, from the window's top
+  Area achievement;       // where the achievement box rests on the window
 };
 
 // The goal, the message above the switch button when they would meet, and the achievement box,
@@ -281,6 +285,8 @@ GameFit fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* 
   if (mission && mission->activeSelf() == (crowded && boxIn))
     mission->SetActive(!crowded || !boxIn);
   const float boxBottom = h - top - a.height;  // from the window's foot
+  fit.goalFoot = goalFoot;
+  fit.achievement = {left, top, left + a.width, top + a.height};
 
   if (GameObject* message = child(&canvas, "TextMessage")) {
     // Where it would meet the switch button, it narrows to pass beside it in a landscape window
@@ -313,6 +319,9 @@ GameFit fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* 
     mayShrink(message);
     if (RectTransform* r = rect(message)) r->anchoredPosition = {x, y};
     fit.messageTop = y + kHeight * 0.5f;
+    const float middle = w * 0.5f + x;
+    fit.message = {middle - across * 0.5f, h - fit.messageTop, middle + across * 0.5f,
+                   h - fit.messageTop + kHeight};
   }
 
   if (!box) return fit;
@@ -350,6 +359,143 @@ GameFit fitGameCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* 
     }
   }
   return fit;
+}
+
+// The stick's corner at the window's bottom left, in window pixels up and across, as the front
+// ends place it (draw/stick.cpp): 212 at 1280x720, growing with the window's area.
+float stickReach(glm::vec2 viewport) {
+  return 212.0f * std::sqrt(viewport.x * viewport.y / (1280.0f * 720.0f));
+}
+
+constexpr float kNoticeWidest = 560.0f;
+// The menu's line tells the whole of a standing notice on a window this tall, in layout units;
+// a shorter one keeps its room for the pages, and the line gives the headlines alone.
+constexpr float kNoticeLineWholeFrom = 700.0f;
+constexpr float kNoticeInRowNarrowest = 150.0f;
+constexpr float kNoticeNarrowest = 220.0f;
+constexpr glm::vec2 kNoticeButton{200.0f, 52.0f};
+// The controlled unit alone (not its neighbours), from the window's middle in parts of its
+// shorter side: what even a box with no better place leaves in view.
+constexpr float kUnitSelfAcross = 0.09f;
+constexpr float kUnitSelfAbove = 0.13f;
+constexpr float kUnitSelfBelow = 0.06f;
+
+// `a` less the band `cut` covers across it: the larger part left above or below it.
+Area outside(const Area& a, const Area& cut) {
+  if (cut.right <= a.left || cut.left >= a.right || cut.bottom <= a.top || cut.top >= a.bottom)
+    return a;
+  Area above = a, below = a;
+  above.bottom = std::min(a.bottom, cut.top - kGap);
+  below.top = std::max(a.top, cut.bottom + kGap);
+  return above.height() >= below.height() ? above : below;
+}
+
+// The save's notice box, while it is open: where it keeps off the controlled unit and its
+// neighbours and off every other box (beside the unit in a landscape window, above or under it
+// in an upright one, on the side the achievement box leaves, else in the achievement box's
+// place, which the notice takes from it), else, lying over the other boxes, where it keeps off
+// the unit itself. The stick's corner stays free, so the unit can be steered with the box open.
+void fitSaveNoticeBox(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* measure,
+                      const GameFit& p, float stick) {
+  GameObject* box = child(&canvas, Ui::kNoticeBox);
+  if (!box || !box->activeSelf()) return;
+  GameObject* text = child(box, "Text保存の知らせ");
+  GameObject* close = child(box, Ui::kNoticeClose);
+  const float w = units.x, h = units.y;
+  const Area unit = unitArea(units);
+  const float below = std::max({stick, kMargin + kSwitchButton.y, 0.0f}) + kGap;
+  const float underCorner = kMargin + kCornerButton.y + kGap;
+  // The height the box takes at `width`, its text at its own size or at the least one.
+  bool least = false;
+  auto needs = [&](float width) {
+    const UiText* t = textOf(text);
+    float tall = 110.0f;
+    if (measure && t && !t->text.empty())
+      tall =
+          measure->measure(t->text, least ? kSmallestFontSize : t->fontSize, width - 2.0f * kInset)
+              .y;
+    return kInset + tall + kGap + kNoticeButton.y + kInset;
+  };
+
+  // Off the unit, its neighbours and the other boxes; the second is the achievement box's.
+  // (An array, as every frame lays this out: a steady frame allocates nothing.)
+  Area clear[2];
+  if (w >= h) {
+    clear[0] = {kMargin, p.goalFoot + kGap, unit.left - kGap, h - below};
+    clear[1] = {unit.right + kGap, underCorner, w - kMargin, h - below};
+  } else {
+    const Area over{kMargin, p.goalFoot + kGap, w - kMargin, unit.top - kGap};
+    const Area under{kMargin, unit.bottom + kGap, w - kMargin, h - below};
+    const bool achievementOver = p.achievement.top < unit.top;
+    clear[0] = achievementOver ? under : over;
+    clear[1] = achievementOver ? over : under;
+  }
+  for (Area& a : clear) a = outside(a, p.message);
+
+  const glm::vec2 mid = units * 0.5f;
+  const float side = std::min(w, h);
+  const Area self{mid.x - kUnitSelfAcross * side, mid.y - kUnitSelfAbove * side,
+                  mid.x + kUnitSelfAcross * side, mid.y + kUnitSelfBelow * side};
+  // over the other boxes: beside the unit itself, or above or under it
+  const Area over[] = {{kMargin, kMargin, self.left - kGap, h - below},
+                       {self.right + kGap, underCorner, w - kMargin, h - below},
+                       {kMargin, underCorner, w - kMargin, self.top - kGap},
+                       {kMargin, self.bottom + kGap, w - kMargin, h - below}};
+
+  Area at{kMargin, kMargin, w - kMargin, h - kMargin};
+  glm::vec2 size(std::min(kNoticeWidest, at.width()), 0.0f);
+  size.y = std::min(needs(size.x), at.height());
+  bool placed = false;
+  const Area* chosen = nullptr;
+  auto tryIn = [&](const Area& a) {
+    const float across = std::min(kNoticeWidest, a.width());
+    if (placed || across < kNoticeNarrowest) return;
+    const float tall = needs(across);
+    if (tall > a.height()) return;
+    at = a;
+    size = {across, tall};
+    placed = true;
+    chosen = &a;
+  };
+  // Better a smaller text clear of everything than one lying over the other boxes.
+  for (bool small : {false, true}) {
+    least = small;
+    for (const Area& a : clear) tryIn(a);
+  }
+  for (bool small : {false, true}) {
+    least = small;
+    for (const Area& a : over) tryIn(a);
+  }
+  if (!placed) {
+    // Nowhere whole: the place off the unit with the most room, its text shrinking into it.
+    float best = -1.0f;
+    for (const Area& a : over) {
+      const float across = std::min(kNoticeWidest, a.width());
+      if (across < kNoticeNarrowest || a.height() <= 0) continue;
+      const float room = std::min(a.height(), needs(across)) * across;
+      if (room <= best) continue;
+      best = room;
+      at = a;
+      size = {across, std::min(a.height(), needs(across))};
+    }
+  }
+  // In the achievement box's place, the notice comes first: that box goes at once.
+  GameObject* achievement = ui.BoxAchievement.object().get();
+  RectTransform* slid = rect(achievement);
+  if (chosen == &clear[1] && slid && slid->anchoredPosition.x > -w) {
+    ui.engine().tweens.KillAll(achievement->ref(), TweenKind::AnchorMove);
+    slid->anchoredPosition.x = -2.0f * w;
+  }
+  const glm::vec2 corner((at.left + at.right - size.x) * 0.5f,
+                         (at.top + at.bottom - size.y) * 0.5f);
+  put(box, {0, 1}, {0, 1}, {corner.x, -corner.y});
+  setSize(box, size);
+  const float inner = size.x - 2.0f * kInset;
+  put(text, {0.5f, 1}, {0.5f, 1}, {0, -kInset});
+  setSize(text, {inner, std::max(1.0f, size.y - 2.0f * kInset - kGap - kNoticeButton.y)});
+  mayShrink(text);
+  put(close, {0.5f, 0}, {0.5f, 0}, {0, kInset});
+  setButtonSize(close, {std::min(kNoticeButton.x, inner), kNoticeButton.y});
 }
 
 // One row of the settings box: its items left to right, each with its width.
@@ -684,10 +830,26 @@ glm::vec2 fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure
   float tab = std::min(kTabWidest, (beside - 2.0f * 20.0f) / 3.0f);
   float rowTop = edge;
   float shift = 0.0f;  // of the row's centre from the window's
+  // A short window with the save's notice standing: the tabs narrow to leave it a place in
+  // their row, before the close button, so the pages lose none of their height.
+  GameObject* noticeLine = child(&canvas, Ui::kNoticeMenuLine);
+  const bool noticeShown = noticeLine && noticeLine->activeSelf();
+  Area noticeInRow;
+  if (tab >= kTabNarrowest && compact && noticeShown) {
+    const float row = 3.0f * kTabNarrowest + 40.0f;
+    noticeInRow = {kMargin + row + kGap, edge, w - kMargin - kCornerButton.x - kGap,
+                   edge + tabHeight};
+    if (noticeInRow.width() >= kNoticeInRowNarrowest) {
+      tab = kTabNarrowest;
+      shift = kMargin + row * 0.5f - w * 0.5f;
+    } else {
+      noticeInRow = {};
+    }
+  }
   if (tab >= kTabNarrowest) {
     const float row = 3.0f * tab + 40.0f;
     // centred when that keeps it off the close button, else from the left edge
-    if (w * 0.5f + row * 0.5f > w - edge - kCornerButton.x - kGap)
+    if (noticeInRow.width() <= 0 && w * 0.5f + row * 0.5f > w - edge - kCornerButton.x - kGap)
       shift = edge + row * 0.5f - w * 0.5f;
   } else {
     tab = std::min(kTabWidest, (w - 2.0f * edge - 40.0f) / 3.0f);
@@ -700,7 +862,40 @@ glm::vec2 fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure
     setButtonSize(t, {tab, tabHeight});
   }
 
-  const MenuPlaces places = menuPlaces(units, rowTop + tabHeight + gap, edge, gap);
+  float top = rowTop + tabHeight + gap;
+  // What stands about the save: a line across the window under the tabs, over every page. A
+  // short window gives it the headlines alone, beside the close button where the tabs leave
+  // that free.
+  if (noticeShown) {
+    // beside the close button over tabs of their own row, or between the tabs and it
+    const bool besideClose = compact && rowTop > edge;
+    const bool inRow = besideClose || noticeInRow.width() > 0;
+    const bool briefly = compact || h < kNoticeLineWholeFrom;
+    // the whole notice, its headline, or a word or two in a corner of the tabs' row
+    GameObject* forms[] = {child(noticeLine, "Text保存の知らせメニュー"),
+                           child(noticeLine, "Text保存の知らせメニュー短"),
+                           child(noticeLine, "Text保存の知らせメニュー札")};
+    const int form = inRow ? 2 : briefly ? 1 : 0;
+    for (int i = 0; i < 3; ++i)
+      if (forms[i] && forms[i]->activeSelf() != (i == form)) forms[i]->SetActive(i == form);
+    GameObject* t = forms[form];
+    const float left = noticeInRow.width() > 0 ? noticeInRow.left : kMargin;
+    const float across = noticeInRow.width() > 0 ? noticeInRow.width()
+                         : besideClose           ? w - 2.0f * kMargin - kCornerButton.x - kGap
+                                                 : w - 2.0f * kMargin;
+    const float pad = compact ? 4.0f : 10.0f;
+    const float tall = inRow
+                           ? tabHeight - 2.0f * pad
+                           : std::min(textHeight(measure, textOf(t), across - 2.0f * kInset, 52.0f),
+                                      h * (briefly ? 0.1f : 0.22f));
+    put(noticeLine, {0, 1}, {0, 1}, {left, inRow ? -edge : -top});
+    setSize(noticeLine, {across, tall + 2.0f * pad});
+    put(t, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0});
+    setSize(t, {across - 2.0f * kInset, tall});
+    mayShrink(t);
+    if (!inRow) top += tall + 2.0f * pad + gap;
+  }
+  const MenuPlaces places = menuPlaces(units, top, edge, gap);
   const Area& area = places.boxes;
   const float inset = compact ? 12.0f : 20.0f;  // of the texts and the buttons from the edges
   const float width = area.width(), most = area.height();
@@ -766,6 +961,7 @@ NoticePlace fitInterface(Ui& ui, glm::vec2 viewport, float pixelRatio, TextMeasu
     }
     if (c == ui.Canvasゲーム.get()) {
       const GameFit fit = fitGameCanvas(ui, *c, units, measure);
+      fitSaveNoticeBox(ui, *c, units, measure, fit, stickReach(viewport) / scale);
       notice.floor = (fit.messageTop + kGap) * scale;
       // a passing notice keeps the size it has always had: the player's size where the window
       // is large, the readable one on a small window, where the larger sizes would have it

@@ -90,11 +90,37 @@ class Ui : public ComponentOf<Ui>, public Bindable {
   // Shows a ready-made text on the message line with the same spin (a same text only stops a
   // running spin and sets the line upright).
   void ShowMessageText(const std::string& message);
-  // Tells the player what happened to the save, on the message line. A notice whose cause lasts
-  // (the save held back or failing) stands until saving works again: the line shows it again
-  // whenever it would otherwise be empty.
+  // Tells the player what happened to the save. A notice that matters (the save damaged, held
+  // back by another game, or failing) opens the notice box over the game, which stays until the
+  // player closes it, and stands in the menu until it is resolved: a failure or a held-back save
+  // once saving works again, a damaged save for the rest of the game. Good news passes on the
+  // message line.
   void ShowSaveNotice(SaveNotice notice);
-  std::string standingNotice;
+  // Closes the notice box (its 閉じる button, Esc or Enter); the notice still stands in the menu.
+  void CloseSaveNotice();
+  // Whether the notice box is open over the game.
+  bool saveNoticeOpen() const;
+  // The notices that stand, newest first, and the text the menu shows for them ("" for none).
+  std::vector<SaveNotice> standingNotices;
+  std::string standingNoticeText() const;
+  // The text the box and the menu show for `notice` ("" for one that passes).
+  std::string saveNoticeText(SaveNotice notice) const;
+  // A new game begins in a new interface: what still stands goes on standing there, in the menu
+  // (the box was seen already). A damaged save belonged to the world that is gone.
+  void carryNoticesOver(const std::vector<SaveNotice>& standing);
+  void showStandingInMenu();
+  // The objects of the notice box and the menu's line, by their names in the scene.
+  static constexpr const char* kNoticeBox = "Box保存の知らせ";
+  static constexpr const char* kNoticeText = "Box保存の知らせ/Text保存の知らせ";
+  static constexpr const char* kNoticeClose = "Btm保存の知らせ閉じる";
+  static constexpr const char* kNoticeMenuLine = "Box保存の知らせメニュー";
+  static constexpr const char* kNoticeMenuText = "Box保存の知らせメニュー/Text保存の知らせメニュー";
+  // (what the line shows where the window is short: the first line of each)
+  static constexpr const char* kNoticeMenuHeadlines =
+      "Box保存の知らせメニュー/Text保存の知らせメニュー短";
+  // (and where it has only a corner of the tabs' row: a word or two for each)
+  static constexpr const char* kNoticeMenuLabels =
+      "Box保存の知らせメニュー/Text保存の知らせメニュー札";
   // The display name of a tile's terrain at its stage ("" for a code the names do not cover).
   std::string TerrainName(const Hex& tile) const;
   // Tells the player that the controlled unit cannot get to a tapped tile: its ground stops the

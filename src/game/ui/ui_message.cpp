@@ -223,10 +223,9 @@ void Ui::SetMessage(const std::string& CASE, Ref<Unit> unit) {
   ShowMessageText(message);
 }
 
-void Ui::ShowMessageText(const std::string& text) {
+void Ui::ShowMessageText(const std::string& message) {
   slotTweenerMessage.Kill();
   if (!TextMessage) return;
-  const std::string& message = text.empty() ? standingNotice : text;
   ObjectRef line = TextMessage.object();
   line->node().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);  // upright
   if (TextMessage->text == message) return;
