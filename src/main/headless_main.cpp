@@ -9,11 +9,14 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   try {
 #ifdef __EMSCRIPTEN__
-    // Built for node without threads: the store writes its file on the game's thread.
+    // Built for node without threads: the store writes its file on the game's thread, as
+    // seldom as the native build's writer thread would.
     auto makePrefs = [](const std::string& path,
                         tavuli::Log& log) -> std::unique_ptr<tavuli::PrefStore> {
-      return std::make_unique<tavuli::SyncPrefStore>(std::make_unique<tavuli::FileMedium>(path),
-                                                     log);
+      auto store =
+          std::make_unique<tavuli::SyncPrefStore>(std::make_unique<tavuli::FileMedium>(path), log);
+      store->paceLikeAWriter();
+      return store;
     };
     return tavuli::runHeadless(argc, argv, std::cin, std::cout, std::cerr, makePrefs);
 #else

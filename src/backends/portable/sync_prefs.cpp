@@ -76,7 +76,7 @@ void SyncPrefStore::keepAsideDamaged(const std::string& why) {
 }
 
 SyncPrefStore::~SyncPrefStore() {
-  flush();
+  waitIdle();
 }
 
 void SyncPrefStore::SetString(const std::string& key, const std::string& value) {
@@ -97,12 +97,24 @@ void SyncPrefStore::DeleteKey(const std::string& key) {
   if (values_.erase(key)) dirty_ = true;
 }
 
+void SyncPrefStore::waitIdle() {
+  busyUntil_ = {};
+  flush();
+}
+
 void SyncPrefStore::flush() {
   if (!dirty_) return;
+  if (now_ && now_() < busyUntil_) return;  // the last write would still be under way
   if (aside_ && !keepAside(*aside_)) return;
   if (keepOff_) return;
   Medium::Refusal refusal;
-  if (medium_->write(formatPrefsText(values_), refusal)) {
+  const auto begun = now_ ? now_() : std::chrono::steady_clock::time_point{};
+  const bool written = medium_->write(formatPrefsText(values_), refusal);
+  if (now_) {
+    const auto ended = now_();
+    busyUntil_ = ended + (ended - begun);
+  }
+  if (written) {
     dirty_ = false;
     written_ = true;
     stored_.clear();

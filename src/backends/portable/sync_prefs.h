@@ -6,6 +6,8 @@
 // the player is told (SaveNotice) as with the file store.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +52,7 @@ class SyncPrefStore : public MemoryPrefStore {
   void SetInt(const std::string& key, int value) override;
   void DeleteKey(const std::string& key) override;
   void flush() override;
+  void waitIdle() override;  // writes what a paced flush held back
   bool saving() const override { return !keepOff_; }
   bool saved() const override { return !keepOff_ && !dirty_; }
   void keepAsideDamaged(const std::string& why) override;
@@ -59,6 +62,15 @@ class SyncPrefStore : public MemoryPrefStore {
   // player; and where the damaged text was kept ("" when it could not be kept).
   const std::string& damage() const { return damage_; }
   const std::string& keptAt() const { return keptAt_; }
+
+  // Paces the writes as the file store's writer thread does, for a game that runs many frames
+  // in the time of one write (node): a flush while the last write would still be under way on a
+  // thread of its own (as long again as it took) only leaves the change pending, and the first
+  // flush after that writes the newest text, so a burst of changes costs one write. waitIdle()
+  // and closing write at once. Off by default: the page writes at every frame that changed
+  // something, its frames being far longer than a write.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  void paceLikeAWriter(Clock now = &std::chrono::steady_clock::now) { now_ = std::move(now); }
 
  private:
   std::unique_ptr<Medium> medium_;
@@ -73,6 +85,8 @@ class SyncPrefStore : public MemoryPrefStore {
   std::string stored_;                // the text as read, until it is first written over
   std::optional<std::string> aside_;  // a damaged text still to be kept aside
   bool written_ = false;
+  Clock now_;  // set when paced
+  std::chrono::steady_clock::time_point busyUntil_{};
 };
 
 // One file, replaced atomically at every write; a damaged one is renamed aside with a number.
