@@ -7,6 +7,7 @@
 
 #include "backends/portable/whole_file.h"
 #include "draw/font_check.h"
+#include "draw/glyph_sdf.h"
 
 namespace tavuli::draw {
 
@@ -15,6 +16,7 @@ struct GlyphAtlas::Font {
   stbtt_fontinfo info{};
   float scale = 1.0f;  // font units to raster texels
   float unitsPerEm = 1000.0f;
+  GlyphSdf sdf;  // the last glyph's field, its memory kept for the next
 };
 
 GlyphAtlas::GlyphAtlas() : pixels_(size_t(kSize) * kSize, 0) {}
@@ -117,24 +119,22 @@ Glyph GlyphAtlas::place(uint32_t cp) {
   g.advance = float(adv) / font_->unitsPerEm;
   if (cp == ' ' || cp == 0x3000 || cp == '\t') return g;
 
-  int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf = stbtt_GetGlyphSDF(info, font_->scale, index, kPadding, kOnEdge,
-                                         kDistancePerTexel, &w, &h, &xoff, &yoff);
-  if (!sdf) return g;  // empty outline
+  GlyphSdf& sdf = font_->sdf;
+  if (!makeGlyphSdf(*info, font_->scale, index, kPadding, kOnEdge, kDistancePerTexel, sdf))
+    return g;  // empty outline
+  const int w = sdf.width, h = sdf.height, xoff = sdf.xoff, yoff = sdf.yoff;
   if (shelfX_ + w + 1 > kSize) {
     shelfX_ = 1;
     shelfY_ += shelfH_ + 1;
     shelfH_ = 0;
   }
   if (shelfY_ + h + 1 > kSize) {
-    stbtt_FreeSDF(sdf, nullptr);
     ++missing_;
     return g;  // atlas full: keep the advance so the line still reads
   }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      pixels_[size_t(shelfY_ + y) * kSize + size_t(shelfX_ + x)] = sdf[y * w + x];
-  stbtt_FreeSDF(sdf, nullptr);
+      pixels_[size_t(shelfY_ + y) * kSize + size_t(shelfX_ + x)] = sdf.texels[size_t(y * w + x)];
   g.uv0 = {float(shelfX_) / kSize, float(shelfY_) / kSize};
   g.uv1 = {float(shelfX_ + w) / kSize, float(shelfY_ + h) / kSize};
   g.offset0 = {float(xoff) / kRasterEm, float(yoff) / kRasterEm};
