@@ -61,6 +61,7 @@ bool GlyphAtlas::loadBytes(std::vector<unsigned char> bytes, std::string* error)
   lineGap_ = float(gap) / font->unitsPerEm;
   font_ = std::move(font);
   glyphs_.clear();
+  metrics_.clear();
   return true;
 }
 
@@ -100,24 +101,50 @@ const Glyph& GlyphAtlas::glyph(uint32_t cp) {
   return glyphs_.emplace(cp, place(cp)).first->second;
 }
 
-Glyph GlyphAtlas::place(uint32_t cp) {
+const Glyph& GlyphAtlas::metrics(uint32_t cp) {
+  if (auto it = glyphs_.find(cp); it != glyphs_.end()) return it->second;
+  if (auto it = metrics_.find(cp); it != metrics_.end()) return it->second;
   Glyph g;
+  int index = 0;
+  if (describe(cp, g, index)) {
+    int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&font_->info, index, font_->scale, font_->scale, 0.0f, 0.0f,
+                                    &ix0, &iy0, &ix1, &iy1);
+    // The box makeGlyphSdf gives the raster, and place() the glyph.
+    if (ix0 != ix1 && iy0 != iy1) {
+      const int xoff = ix0 - kPadding, yoff = iy0 - kPadding;
+      const int w = ix1 - ix0 + 2 * kPadding, h = iy1 - iy0 + 2 * kPadding;
+      g.offset0 = {float(xoff) / kRasterEm, float(yoff) / kRasterEm};
+      g.offset1 = {float(xoff + w) / kRasterEm, float(yoff + h) / kRasterEm};
+      g.visible = true;
+    }
+  }
+  return metrics_.emplace(cp, g).first->second;
+}
+
+bool GlyphAtlas::describe(uint32_t cp, Glyph& g, int& index) const {
   if (!font_) {
     g.advance = 0.5f;
     g.missing = true;
-    return g;
+    return false;
   }
   const stbtt_fontinfo* info = &font_->info;
-  int index = stbtt_FindGlyphIndex(info, int(cp));
-  if (index == 0 && cp != ' ' && cp != 0x3000) {
-    g.missing = true;
-    ++missing_;
-    // Show the font's own "missing" box rather than nothing, so a gap is visible.
-  }
+  index = stbtt_FindGlyphIndex(info, int(cp));
+  // Shown as the font's own "missing" box rather than nothing, so a gap is visible.
+  if (index == 0 && cp != ' ' && cp != 0x3000) g.missing = true;
   int adv = 0, lsb = 0;
   stbtt_GetGlyphHMetrics(info, index, &adv, &lsb);
   g.advance = float(adv) / font_->unitsPerEm;
-  if (cp == ' ' || cp == 0x3000 || cp == '\t') return g;
+  return !(cp == ' ' || cp == 0x3000 || cp == '\t');
+}
+
+Glyph GlyphAtlas::place(uint32_t cp) {
+  Glyph g;
+  int index = 0;
+  const bool drawn = describe(cp, g, index);
+  if (g.missing && font_) ++missing_;
+  if (!drawn) return g;
+  const stbtt_fontinfo* info = &font_->info;
 
   GlyphSdf& sdf = font_->sdf;
   if (!makeGlyphSdf(*info, font_->scale, index, kPadding, kOnEdge, kDistancePerTexel, sdf))

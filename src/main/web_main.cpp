@@ -40,8 +40,9 @@ constexpr const char* kFont = "/font.ttf";
 constexpr const char* kDataDir = "/data";
 constexpr const char* kStoreKey = "tavuli.prefs";
 constexpr size_t kKeptEvents = 32;
-// The frame's own work on the page's thread up to which glyphs are made ahead, in ms.
-constexpr double kAheadWork = 20.0;
+// The frame's own work on the page's thread up to which glyphs are made ahead, in ms: with a
+// glyph's half a millisecond on top, the frame stays within a 60 Hz display's 16.7 ms.
+constexpr double kAheadWork = 10.0;
 
 // clang-format off
 EM_JS(void, tavuli_page_failed, (const char* why), {
@@ -140,6 +141,9 @@ void frame() {
       a.drawnOnce = true;
       a.firstUpload = upload;
       a.startup.firstFrame = ended;
+      // The world's time starts with the first picture: the time it took to make (glyphs,
+      // meshes) is not played through in the next frame, several physics steps at once.
+      a.last = ended / 1000.0;
       tavuli_page_first_frame();
     } else {
       a.largestUpload = std::max(a.largestUpload, upload);

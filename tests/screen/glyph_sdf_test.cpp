@@ -1,6 +1,7 @@
 // The glyph atlas's distance fields against stb_truetype's own (stbtt_GetGlyphSDF): the same
 // size, place and bytes for glyphs all through the game's font and two others, at the atlas's
-// raster size and at others (smaller and larger fields, other edge values).
+// raster size and at others (smaller and larger fields, other edge values). And measuring a
+// text rasterises none of its glyphs, yet measures it as drawing lays it out.
 #include "draw/glyph_sdf.h"
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 
 #include "backends/portable/whole_file.h"
 #include "draw/glyph_atlas.h"
+#include "draw/text_layout.h"
+#include "draw/text_measure.h"
 
 namespace tavuli::draw {
 namespace {
@@ -89,6 +92,41 @@ TEST(GlyphSdf, GlyphsOfOtherFontsAsStbMakesThem) {
     }
   }
   if (fonts == 0) GTEST_SKIP() << "no second font installed";
+}
+
+TEST(GlyphSdf, MeasuringRasterisesNothingAndMeasuresAsTheDrawnLayout) {
+  const std::string font = GlyphAtlas::findDefaultFont();
+  if (font.empty()) GTEST_SKIP() << "no font installed";
+  GlyphAtlas atlas;
+  std::string error;
+  ASSERT_TRUE(atlas.load(font, &error)) << error;
+  // Wrapping, a full-width space, digits around a comma (the ink box counts there), Latin.
+  const std::string text = "草原を３つ広げよう、　そして森へ。1,024 tiles of grass, 4.5 km";
+  TextMeasurer measurer(atlas);
+  std::vector<glm::vec2> measured;
+  for (float width : {0.0f, 90.0f, 160.0f, 400.0f})
+    measured.push_back(measurer.measure(text, 20.0f, width));
+  EXPECT_EQ(atlas.glyphCount(), 0u) << "measuring rasterised glyphs";
+  EXPECT_FALSE(atlas.dirty());
+  std::vector<Glyph> byMetrics;
+  for (size_t i = 0; i < text.size();) byMetrics.push_back(atlas.metrics(nextCodepoint(text, i)));
+  TextLayouter layouter(atlas);
+  TextBlock block;
+  size_t k = 0;
+  for (float width : {0.0f, 90.0f, 160.0f, 400.0f}) {
+    layouter.layout(text, Color{}, 20.0f, width, TextAlign::Left, width > 0.0f, block);
+    EXPECT_EQ(block.extent, measured[k++]) << "width " << width;
+  }
+  EXPECT_GT(atlas.glyphCount(), 20u);
+  k = 0;
+  for (size_t i = 0; i < text.size(); ++k) {
+    const uint32_t cp = nextCodepoint(text, i);
+    const Glyph& drawn = atlas.glyph(cp);
+    EXPECT_EQ(byMetrics[k].advance, drawn.advance) << "U+" << std::hex << cp;
+    EXPECT_EQ(byMetrics[k].offset0, drawn.offset0) << "U+" << std::hex << cp;
+    EXPECT_EQ(byMetrics[k].offset1, drawn.offset1) << "U+" << std::hex << cp;
+    EXPECT_EQ(byMetrics[k].visible, drawn.visible) << "U+" << std::hex << cp;
+  }
 }
 
 }  // namespace
