@@ -20,6 +20,7 @@
 #include "backends/web/local_storage.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_services.h"
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/ui_model.h"
 #include "main/frame.h"
@@ -111,7 +112,11 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 void frame() {
   App& a = *gApp;
   const double now = emscripten_get_now() / 1000.0;
-  const double dt = frameLength(now - a.last);
+  // The first picture also takes the world's first physics step: the start's contacts (every
+  // unit meets its tile at once) are worked out under the page's cover, not in a frame the
+  // player sees.
+  const double dt =
+      a.drawnOnce ? frameLength(now - a.last) : std::max(frameLength(now - a.last), kPhysicsStep);
   a.last = now;
   a.canvas.fitToPage();
   const float cssPerPixel = a.canvas.cssPerPixel();
