@@ -14,6 +14,8 @@ import { serve } from "../web/tools/serve.mjs";
 
 const root = new URL("..", import.meta.url).pathname;
 const site = process.env.TAVULI_WEB_SITE || join(root, "build/web");
+// Another build's wasm headless game for the walkthrough (its build/web-cmake/node/ file).
+const headless = process.env.TAVULI_WEB_HEADLESS || join(root, "build/web-cmake/node/tavuli-headless.js");
 const loads = Number(process.argv[2] || 5);
 
 function compressed(tool, args, file) {
@@ -161,14 +163,14 @@ const { rows, total } = sizes();
 console.log("file                      raw kB  gzip kB  brotli kB");
 for (const r of rows) console.log(`${r.name.padEnd(22)}${kb(r.raw)}${kb(r.gzip)}${kb(r.brotli)}`);
 console.log(`${"total".padEnd(22)}${kb(total.raw)}${kb(total.gzip)}${kb(total.brotli)}`);
-console.log(`total brotli: ${(total.brotli / 1e6).toFixed(3)} MB (goal: at most 0.40 MB)`);
+console.log(`total brotli: ${(total.brotli / 1e6).toFixed(3)} MB (goal: at most 0.34 MB)`);
 
 const frames = await firstFrames();
 const ms = (t) => t.toFixed(0);
 console.log(`first frame, first visit: ${ms(frames.firstVisit.frame)} ms (code and data in at ${ms(frames.firstVisit.ready)} ms)`);
 const frame = frames.cached.map((t) => t.frame), ready = frames.cached.map((t) => t.ready);
 console.log(`first frame, later visits (service worker), median of ${frames.cached.length}: ${ms(median(frame))} ms, ` +
-  `code and data in at ${ms(median(ready))} ms (each: ${frame.map(ms).join(", ")}; goal: under 500 ms)`);
+  `code and data in at ${ms(median(ready))} ms (each: ${frame.map(ms).join(", ")}; goal: at most 250 ms)`);
 
 // Where the time of the median later visit went.
 const s = [...frames.cached].sort((a, b) => a.frame - b.frame)[Math.floor(frames.cached.length / 2)];
@@ -194,8 +196,8 @@ for (const press of [true, true, false]) {
 const native = [], wasm = [];
 for (let i = 0; i < 3; i++) {
   native.push(walkthrough(join(root, "build/release/tavuli-headless"), []));
-  wasm.push(walkthrough(process.execPath, ["--no-experimental-fetch", join(root, "build/web-cmake/node/tavuli-headless.js")]));
+  wasm.push(walkthrough(process.execPath, ["--no-experimental-fetch", headless]));
 }
 const n = Math.min(...native), w = Math.min(...wasm);
 console.log(`load average ${loadavg()[0].toFixed(1)} at the end`);
-console.log(`walkthrough wall time, best of 3: native ${n.toFixed(3)} s, wasm under node ${w.toFixed(3)} s: ${(w / n).toFixed(2)} times (goal: at most 2.5)`);
+console.log(`walkthrough wall time, best of 3: native ${n.toFixed(3)} s, wasm under node ${w.toFixed(3)} s: ${(w / n).toFixed(2)} times (goal: at most 2.0)`);

@@ -7,6 +7,7 @@
 
 #include "backends/portable/whole_file.h"
 #include "draw/font_check.h"
+#include "draw/glyph_sdf.h"
 
 namespace tavuli::draw {
 
@@ -15,6 +16,7 @@ struct GlyphAtlas::Font {
   stbtt_fontinfo info{};
   float scale = 1.0f;  // font units to raster texels
   float unitsPerEm = 1000.0f;
+  GlyphSdf sdf;  // the last glyph's field, its memory kept for the next
 };
 
 GlyphAtlas::GlyphAtlas() : pixels_(size_t(kSize) * kSize, 0) {}
@@ -59,6 +61,7 @@ bool GlyphAtlas::loadBytes(std::vector<unsigned char> bytes, std::string* error)
   lineGap_ = float(gap) / font->unitsPerEm;
   font_ = std::move(font);
   glyphs_.clear();
+  metrics_.clear();
   return true;
 }
 
@@ -98,43 +101,67 @@ const Glyph& GlyphAtlas::glyph(uint32_t cp) {
   return glyphs_.emplace(cp, place(cp)).first->second;
 }
 
-Glyph GlyphAtlas::place(uint32_t cp) {
+const Glyph& GlyphAtlas::metrics(uint32_t cp) {
+  if (auto it = glyphs_.find(cp); it != glyphs_.end()) return it->second;
+  if (auto it = metrics_.find(cp); it != metrics_.end()) return it->second;
   Glyph g;
+  int index = 0;
+  if (describe(cp, g, index)) {
+    int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&font_->info, index, font_->scale, font_->scale, 0.0f, 0.0f,
+                                    &ix0, &iy0, &ix1, &iy1);
+    // The box makeGlyphSdf gives the raster, and place() the glyph.
+    if (ix0 != ix1 && iy0 != iy1) {
+      const int xoff = ix0 - kPadding, yoff = iy0 - kPadding;
+      const int w = ix1 - ix0 + 2 * kPadding, h = iy1 - iy0 + 2 * kPadding;
+      g.offset0 = {float(xoff) / kRasterEm, float(yoff) / kRasterEm};
+      g.offset1 = {float(xoff + w) / kRasterEm, float(yoff + h) / kRasterEm};
+      g.visible = true;
+    }
+  }
+  return metrics_.emplace(cp, g).first->second;
+}
+
+bool GlyphAtlas::describe(uint32_t cp, Glyph& g, int& index) const {
   if (!font_) {
     g.advance = 0.5f;
     g.missing = true;
-    return g;
+    return false;
   }
   const stbtt_fontinfo* info = &font_->info;
-  int index = stbtt_FindGlyphIndex(info, int(cp));
-  if (index == 0 && cp != ' ' && cp != 0x3000) {
-    g.missing = true;
-    ++missing_;
-    // Show the font's own "missing" box rather than nothing, so a gap is visible.
-  }
+  index = stbtt_FindGlyphIndex(info, int(cp));
+  // Shown as the font's own "missing" box rather than nothing, so a gap is visible.
+  if (index == 0 && cp != ' ' && cp != 0x3000) g.missing = true;
   int adv = 0, lsb = 0;
   stbtt_GetGlyphHMetrics(info, index, &adv, &lsb);
   g.advance = float(adv) / font_->unitsPerEm;
-  if (cp == ' ' || cp == 0x3000 || cp == '\t') return g;
+  return !(cp == ' ' || cp == 0x3000 || cp == '\t');
+}
 
-  int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf = stbtt_GetGlyphSDF(info, font_->scale, index, kPadding, kOnEdge,
-                                         kDistancePerTexel, &w, &h, &xoff, &yoff);
-  if (!sdf) return g;  // empty outline
+Glyph GlyphAtlas::place(uint32_t cp) {
+  Glyph g;
+  int index = 0;
+  const bool drawn = describe(cp, g, index);
+  if (g.missing && font_) ++missing_;
+  if (!drawn) return g;
+  const stbtt_fontinfo* info = &font_->info;
+
+  GlyphSdf& sdf = font_->sdf;
+  if (!makeGlyphSdf(*info, font_->scale, index, kPadding, kOnEdge, kDistancePerTexel, sdf))
+    return g;  // empty outline
+  const int w = sdf.width, h = sdf.height, xoff = sdf.xoff, yoff = sdf.yoff;
   if (shelfX_ + w + 1 > kSize) {
     shelfX_ = 1;
     shelfY_ += shelfH_ + 1;
     shelfH_ = 0;
   }
   if (shelfY_ + h + 1 > kSize) {
-    stbtt_FreeSDF(sdf, nullptr);
     ++missing_;
     return g;  // atlas full: keep the advance so the line still reads
   }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      pixels_[size_t(shelfY_ + y) * kSize + size_t(shelfX_ + x)] = sdf[y * w + x];
-  stbtt_FreeSDF(sdf, nullptr);
+      pixels_[size_t(shelfY_ + y) * kSize + size_t(shelfX_ + x)] = sdf.texels[size_t(y * w + x)];
   g.uv0 = {float(shelfX_) / kSize, float(shelfY_) / kSize};
   g.uv1 = {float(shelfX_ + w) / kSize, float(shelfY_ + h) / kSize};
   g.offset0 = {float(xoff) / kRasterEm, float(yoff) / kRasterEm};

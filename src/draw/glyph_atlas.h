@@ -47,6 +47,9 @@ class GlyphAtlas {
   // The glyph for a code point, rasterised the first time it is asked for. A full atlas or a
   // code point the font lacks gives an invisible glyph with an advance (and is counted).
   const Glyph& glyph(uint32_t codepoint);
+  // The same glyph's advance and ink box without rasterising it: all that measuring a text
+  // needs (the interface's layout measures texts long before, or without, drawing them).
+  const Glyph& metrics(uint32_t codepoint);
   float kerning(uint32_t left, uint32_t right) const;  // in em
 
   float ascent() const { return ascent_; }    // in em, positive
@@ -83,6 +86,7 @@ class GlyphAtlas {
   std::unique_ptr<Font> font_;
   std::vector<uint8_t> pixels_;
   std::unordered_map<uint32_t, Glyph> glyphs_;
+  std::unordered_map<uint32_t, Glyph> metrics_;  // measured, not yet rasterised
   float ascent_ = 0.8f, descent_ = 0.2f, lineGap_ = 0.0f;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
   int dirtyBegin_ = kSize, dirtyEnd_ = 0;
@@ -90,6 +94,8 @@ class GlyphAtlas {
   std::vector<uint32_t> ahead_;  // code points to rasterise ahead, in the order asked
   size_t aheadNext_ = 0;
   Glyph place(uint32_t codepoint);
+  // The glyph's font index, advance and whether the font lacks it; false for a blank (a space).
+  bool describe(uint32_t codepoint, Glyph& g, int& index) const;
   void touchRows(int first, int end);
 };
 

@@ -271,13 +271,13 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
       if (cp == '\r') continue;
       float adv = 0.0f;
       if (cp != '\n') {
-        adv = atlas_.glyph(cp).advance * fontSize;
+        adv = glyphOf(cp).advance * fontSize;
         if (prev && prev != '\n') adv += atlas_.kerning(prev, cp) * fontSize;
         if (isDigit(cp) && isDigit(beforePrev) && (prev == ',' || prev == '.'))
-          adv -= roomAfterInk(atlas_.glyph(prev)) * fontSize;
+          adv -= roomAfterInk(glyphOf(prev)) * fontSize;
         if (isDigit(cp) && isDigit(beforePrev) && prev == ',' && !items_.empty()) {
           // The grown comma's ink reaches further right by as much as it grew.
-          const Glyph& comma = atlas_.glyph(prev);
+          const Glyph& comma = glyphOf(prev);
           const float pad = float(GlyphAtlas::kPadding) / GlyphAtlas::kRasterEm;
           items_.back().grow = kDigitComma;
           items_.back().advance += std::max(0.0f, comma.offset1.x - comma.offset0.x - pad) *
@@ -312,7 +312,7 @@ void TextLayouter::layout(const std::string& richText, const Color& base, float 
     if (align == TextAlign::Center) x = (room - lineWidth) * 0.5f;
     if (align == TextAlign::Right) x = room - lineWidth;
     const float baseline = float(line) * lineStep + ascent;
-    for (size_t k = begin; k < last; ++k) {
+    for (size_t k = begin; k < last && !measureOnly_; ++k) {
       const Item& it = items_[k];
       const Glyph& g = atlas_.glyph(it.cp);
       // kerning sits in the advance; apply it before the glyph so pairs close up

@@ -45,6 +45,9 @@ class TextLayouter {
   void layout(const std::string& richText, const Color& base, float fontSize, float boxWidth,
               TextAlign align, bool wrap, TextBlock& out, bool packed = false);
   GlyphAtlas& atlas() { return atlas_; }
+  // Laying out only to measure: the glyphs' metrics are used, none is rasterised, and the
+  // block's extent and lines are set but not its glyphs.
+  void measureOnly(bool on) { measureOnly_ = on; }
 
   // The lines of the last layout as the characters they hold (spaces where a line wrapped
   // left out), and whether each began because the one before was full: for checks and tools.
@@ -68,7 +71,10 @@ class TextLayouter {
   float breakCost(size_t at, size_t paragraphEnd, bool packed) const;
   void lineRange(size_t line, size_t& begin, size_t& end) const;
 
+  const Glyph& glyphOf(uint32_t cp) { return measureOnly_ ? atlas_.metrics(cp) : atlas_.glyph(cp); }
+
   GlyphAtlas& atlas_;
+  bool measureOnly_ = false;
   std::vector<Item> items_;
   std::vector<size_t> lineStarts_;
   std::vector<bool> lineWrapped_;

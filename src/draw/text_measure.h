@@ -13,7 +13,9 @@ namespace tavuli::draw {
 
 class TextMeasurer : public TextMeasure {
  public:
-  explicit TextMeasurer(GlyphAtlas& atlas) : atlas_(atlas), layouter_(atlas) {}
+  explicit TextMeasurer(GlyphAtlas& atlas) : atlas_(atlas), layouter_(atlas) {
+    layouter_.measureOnly(true);
+  }
   glm::vec2 measure(const std::string& text, float fontSize, float width) override;
 
  private:

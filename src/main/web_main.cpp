@@ -20,6 +20,7 @@
 #include "backends/web/local_storage.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_services.h"
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/ui_model.h"
 #include "main/frame.h"
@@ -40,8 +41,9 @@ constexpr const char* kFont = "/font.ttf";
 constexpr const char* kDataDir = "/data";
 constexpr const char* kStoreKey = "tavuli.prefs";
 constexpr size_t kKeptEvents = 32;
-// The frame's own work on the page's thread up to which glyphs are made ahead, in ms.
-constexpr double kAheadWork = 20.0;
+// The frame's own work on the page's thread up to which glyphs are made ahead, in ms: with a
+// glyph's half a millisecond on top, the frame stays within a 60 Hz display's 16.7 ms.
+constexpr double kAheadWork = 10.0;
 
 // clang-format off
 EM_JS(void, tavuli_page_failed, (const char* why), {
@@ -112,7 +114,11 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 void frame() {
   App& a = *gApp;
   const double now = emscripten_get_now() / 1000.0;
-  const double dt = frameLength(now - a.last);
+  // The first picture also takes the world's first physics step: the start's contacts (every
+  // unit meets its tile at once) are worked out under the page's cover, not in a frame the
+  // player sees.
+  const double dt =
+      a.drawnOnce ? frameLength(now - a.last) : std::max(frameLength(now - a.last), kPhysicsStep);
   a.last = now;
   a.canvas.fitToPage();
   const float cssPerPixel = a.canvas.cssPerPixel();
@@ -142,6 +148,9 @@ void frame() {
       a.drawnOnce = true;
       a.firstUpload = upload;
       a.startup.firstFrame = ended;
+      // The world's time starts with the first picture: the time it took to make (glyphs,
+      // meshes) is not played through in the next frame, several physics steps at once.
+      a.last = ended / 1000.0;
       tavuli_page_first_frame();
     } else {
       a.largestUpload = std::max(a.largestUpload, upload);

@@ -1,8 +1,10 @@
 // The store that writes on the game's thread (the browser's localStorage, the wasm build's file).
 #include "backends/portable/sync_prefs.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -28,6 +30,7 @@ struct Shelf {
   std::string refuse;                            // non-empty: every write fails with this reason
   bool full = false;                             // ... and the medium says it is for want of room
   bool unreadable = false, noRoomAside = false;
+  std::function<void()> whileWriting;  // what a write takes (the test's clock moves on)
 };
 
 class ShelfMedium : public SyncPrefStore::Medium {
@@ -43,6 +46,7 @@ class ShelfMedium : public SyncPrefStore::Medium {
       refusal.full = shelf_.full;
       return false;
     }
+    if (shelf_.whileWriting) shelf_.whileWriting();
     shelf_.writes.push_back(text);
     shelf_.text = text;
     return true;
@@ -172,6 +176,48 @@ TEST(SyncPrefStore, RefusedWriteIsTriedAgainAndReportedOnce) {
   ASSERT_EQ(shelf.writes.size(), 1u);
   EXPECT_EQ(store.takeNotices(), std::vector<SaveNotice>{SaveNotice::SavingAgain});
   EXPECT_EQ(parsed(shelf.writes[0]), firstSave(nlohmann::json{{"k", 1}}));
+}
+
+// Paced as the writer thread: changes flushed while the last write would still be under way
+// (as long again as it took) wait, and the newest of them is written at the first flush after;
+// waiting for the store and closing it write at once.
+TEST(SyncPrefStore, PacedFlushesWhileAWriteWouldLastCostOneWrite) {
+  using namespace std::chrono_literals;
+  Shelf shelf;
+  std::chrono::steady_clock::time_point now{};
+  shelf.whileWriting = [&] { now += 10ms; };
+  Log log;
+  auto value = [&](size_t write) { return parsed(shelf.writes.at(write)).at("k").get<int>(); };
+  {
+    SyncPrefStore store(std::make_unique<ShelfMedium>(shelf), log);
+    store.paceLikeAWriter([&] { return now; });
+    store.SetInt("k", 1);
+    store.flush();  // written from 0 to 10 ms: held back until 20 ms
+    ASSERT_EQ(shelf.writes.size(), 1u);
+    for (int k = 2; k <= 4; ++k) {
+      now += 3ms;
+      store.SetInt("k", k);
+      store.flush();
+    }
+    EXPECT_EQ(shelf.writes.size(), 1u) << "flushed at 13, 16 and 19 ms, within the write's time";
+    EXPECT_FALSE(store.saved());
+    now += 1ms;
+    store.flush();
+    ASSERT_EQ(shelf.writes.size(), 2u) << "at 20 ms the write is over";
+    EXPECT_EQ(value(1), 4);
+    store.SetInt("k", 5);
+    store.flush();
+    EXPECT_EQ(shelf.writes.size(), 2u);
+    store.waitIdle();
+    ASSERT_EQ(shelf.writes.size(), 3u) << "waiting for the store writes what is held back";
+    EXPECT_EQ(value(2), 5);
+    EXPECT_TRUE(store.saved());
+    store.SetInt("k", 6);
+    store.flush();
+    EXPECT_EQ(shelf.writes.size(), 3u);
+  }
+  ASSERT_EQ(shelf.writes.size(), 4u) << "closing writes what is held back";
+  EXPECT_EQ(value(3), 6);
 }
 
 // No room is what the medium says it is, whatever words its reason uses.

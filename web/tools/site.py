@@ -8,7 +8,8 @@ usage: site.py PAGE_DIR GAME_DIR OUT_DIR
 import hashlib
 import json
 import os
-import re
+import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -18,11 +19,23 @@ GAME_FILES = ["tavuli.js", "tavuli.wasm", "tavuli.data"]
 ICON_SIZES = [192, 512]
 
 
-def without_comment_lines(script):
-    """The page's script without its lines that hold only a // comment: they are for the reader
-    of the source, and every visit downloads them."""
-    lines = script.decode("utf-8").split("\n")
-    return "\n".join(line for line in lines if not re.match(r"\s*//", line)).encode("utf-8")
+MINIFY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "minify.cjs")
+
+
+def minified(script, page_scripts=None):
+    """The script as every visit downloads it: minified by terser (minify.cjs). With
+    `page_scripts` it is the game's runtime, whose top-level names are renamed too, except the
+    words of those scripts."""
+    node = shutil.which("node") or shutil.which("nodejs")
+    if not node:
+        sys.exit("site: node is needed to minify the page's scripts")
+    env = dict(os.environ)
+    env["NODE_PATH"] = os.pathsep.join(p for p in ["/usr/share/nodejs", env.get("NODE_PATH")] if p)
+    args = [node, MINIFY] + (["--game"] + page_scripts if page_scripts is not None else [])
+    run = subprocess.run(args, input=script, capture_output=True, env=env)
+    if run.returncode != 0:
+        sys.exit("site: cannot minify: " + run.stderr.decode("utf-8", "replace"))
+    return run.stdout
 
 
 def write_if_changed(path, data):
@@ -46,12 +59,14 @@ def main(argv):
     for name in GAME_FILES:
         with open(os.path.join(game, name), "rb") as f:
             served[name] = f.read()
+    page_scripts = sorted(os.path.join(page, n) for n in os.listdir(page) if n.endswith(".js"))
+    served["tavuli.js"] = minified(served["tavuli.js"], page_scripts)
     for name in sorted(os.listdir(page)):
         if name != "sw.js":
             with open(os.path.join(page, name), "rb") as f:
                 served[name] = f.read()
             if name.endswith(".js"):
-                served[name] = without_comment_lines(served[name])
+                served[name] = minified(served[name])
     for size in ICON_SIZES:
         name = f"icon-{size}.png"
         cached = os.path.join(out, name)
@@ -72,7 +87,7 @@ def main(argv):
         worker = f.read()
     files = ["./"] + sorted(served)
     worker = worker.replace("@BUILD@", version).replace("@FILES@", json.dumps(files))
-    served["sw.js"] = without_comment_lines(worker.encode())
+    served["sw.js"] = minified(worker.encode())
     for name, data in served.items():
         write_if_changed(os.path.join(out, name), data)
     print(f"site: {len(served)} files in {out} (build {version})")

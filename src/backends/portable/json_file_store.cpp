@@ -7,7 +7,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -21,6 +20,7 @@
 #include <unistd.h>
 
 #include "backends/portable/file_io.h"
+#include "backends/portable/whole_file.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 
@@ -328,10 +328,9 @@ std::optional<std::string> JsonFilePrefStore::readBytes(bool* ok) const {
     *ok = false;
     return std::nullopt;
   }
-  std::ifstream in(target_, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) *ok = false;
-  return text;
+  WholeFile file = readWholeFile(target_);
+  if (file.end != WholeFile::End::Read) *ok = false;
+  return std::move(file.bytes);
 }
 
 void JsonFilePrefStore::retryLock() {

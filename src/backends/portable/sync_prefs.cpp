@@ -88,7 +88,7 @@ std::string SyncPrefStore::keepAsideWorld() {
 }
 
 SyncPrefStore::~SyncPrefStore() {
-  flush();
+  waitIdle();
 }
 
 void SyncPrefStore::SetString(const std::string& key, const std::string& value) {
@@ -148,8 +148,14 @@ void SyncPrefStore::keepOther() {
   dirty_ = false;
 }
 
+void SyncPrefStore::waitIdle() {
+  busyUntil_ = {};
+  flush();
+}
+
 void SyncPrefStore::flush() {
   if (!dirty_) return;
+  if (now_ && now_() < busyUntil_) return;  // the last write would still be under way
   if (aside_ && !keepAside(*aside_)) return;
   if (keepOff_) return;
   if (superseded_) {
@@ -162,7 +168,13 @@ void SyncPrefStore::flush() {
   } else {
     const int next = generation_ < std::numeric_limits<int>::max() ? generation_ + 1 : generation_;
     const std::string text = formatPrefsText(values_, next);
-    if (medium_->write(text, refusal)) {
+    const auto begun = now_ ? now_() : std::chrono::steady_clock::time_point{};
+    const bool written = medium_->write(text, refusal);
+    if (now_) {
+      const auto ended = now_();
+      busyUntil_ = ended + (ended - begun);
+    }
+    if (written) {
       generation_ = next;
       dirty_ = false;
       written_ = true;

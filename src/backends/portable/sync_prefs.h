@@ -9,6 +9,8 @@
 // over; this store's world is kept aside beside it instead, and follows play there.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +65,7 @@ class SyncPrefStore : public MemoryPrefStore {
   void SetInt(const std::string& key, int value) override;
   void DeleteKey(const std::string& key) override;
   void flush() override;
+  void waitIdle() override;  // writes what a paced flush held back
   bool saving() const override { return !keepOff_ && !superseded_; }
   bool saved() const override { return saving() && !dirty_; }
   void keepAsideDamaged(const std::string& why) override;
@@ -75,6 +78,15 @@ class SyncPrefStore : public MemoryPrefStore {
   const std::string& keptAt() const { return keptAt_; }
   // The generation of the stored text last read or written (kGenerationKey).
   int generation() const { return generation_; }
+
+  // Paces the writes as the file store's writer thread does, for a game that runs many frames
+  // in the time of one write (node): a flush while the last write would still be under way on a
+  // thread of its own (as long again as it took) only leaves the change pending, and the first
+  // flush after that writes the newest text, so a burst of changes costs one write. waitIdle()
+  // and closing write at once. Off by default: the page writes at every frame that changed
+  // something, its frames being far longer than a write.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  void paceLikeAWriter(Clock now = &std::chrono::steady_clock::now) { now_ = std::move(now); }
 
  private:
   std::unique_ptr<Medium> medium_;
@@ -98,6 +110,8 @@ class SyncPrefStore : public MemoryPrefStore {
   // Compares the stored text with the generation read; false when it must not be written over.
   bool mayWrite(Medium::Refusal& refusal);
   void keepOther();
+  Clock now_;  // set when paced
+  std::chrono::steady_clock::time_point busyUntil_{};
 };
 
 // One file, replaced atomically at every write; a damaged one is renamed aside with a number.
