@@ -3,7 +3,8 @@
 // message and an achievement, and the menu's boxes) no text or button runs off the window or
 // out of its box, none lies over another, no text is under the readable size, the boxes are as
 // tall as their texts, and the achievement box and the menu's boxes keep off the controlled unit
-// and its neighbours. A menu box too long for the window shows every line of it, page by page.
+// and its neighbours. A menu box, or the save's notice, too long for its place shows every line
+// of it, page by page.
 // The three sizes stay 15 % apart at every shape. A box slid away stays off a window that turns
 // or resizes.
 #if TAVULI_HAVE_DESKTOP
@@ -475,6 +476,30 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
     checkFrame(w, "a save notice among the rest", {"TextMission", "TextBtmSwich"});
     expectClearOf(w, notice, unit, "the save notice");
   }
+  // A text too long for the place the box has goes page by page at its own size, turned by the
+  // box's 次へ, every line of it on a page.
+  Pager* noticePages = notice->get<Pager>();
+  ASSERT_NE(noticePages, nullptr);
+  EXPECT_EQ(noticePages->page, 0) << "the save notice does not open on its first page";
+  const GameObject* noticeText = notice->findChild("Text保存の知らせ").get();
+  const Box window{{0, 0}, w.pixels(), "window"};
+  int noticeGlyphs = 0;
+  for (int page = 0; page < 20; ++page) {
+    const std::string at = "the save notice, page " + std::to_string(page + 1);
+    if (page > 0) {
+      checkFrame(w, at, {"Text保存の知らせ", "TextBtm保存の知らせ閉じる"}, notice);
+      expectClearOf(w, notice, w.unitOnScreen(), at.c_str());
+      if (!shortWindow) expectClearOf(w, notice, unit, at.c_str());
+    }
+    for (const DrawLists::TextBox& t : w.lists().texts)
+      if (t.object.get() == noticeText && overlap({t.lo, t.hi, ""}, window, 0.0f))
+        noticeGlyphs += t.glyphs;
+    if (noticePages->page + 1 >= noticePages->pages) break;
+    w.press("Btm保存の知らせ次へ", 0.1);
+    EXPECT_EQ(noticePages->page, page + 1) << at;
+  }
+  EXPECT_EQ(noticeGlyphs, w.glyphsOf(*noticeText)) << "the save notice's pages leave lines out";
+  ::testing::Test::RecordProperty("noticePages", noticePages->pages);
   // A tap or a click on its button lands on the button, whatever lies under the box.
   bool closeSeen = false;
   for (const draw::HitRect& h : w.lists().hits) {
@@ -487,6 +512,8 @@ TEST_P(LayoutTest, EveryStateFitsTheWindowAndReads) {
   EXPECT_TRUE(closeSeen) << "the notice box has no button to close it";
   w.press(Ui::kNoticeClose, 0.1);
   expectNothingOf(w, notice, "the closed notice box");
+  // (a message line that gave the box its place comes back with it closed)
+  EXPECT_TRUE(w.drawn("TextMessage")) << "the message line did not come back";
 
   // (a short window gives it the headlines alone)
   auto expectNoticeLine = [&](const char* page) {

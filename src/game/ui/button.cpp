@@ -160,7 +160,7 @@ const ButtonRow kButtons[] = {
     {"btmAchievement閉じる", closeAchievement},
     {"btmAchievementシェア", nullptr},
     {"btmAchievementレビュー", openReview},
-    // the save's notice box; a tap on the box itself does nothing (nor reaches the world)
+    // the save's notice box; a tap on the box itself (a panel) does nothing nor reaches the world
     {Ui::kNoticeClose, closeSaveNotice},
 };
 

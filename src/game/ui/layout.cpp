@@ -390,49 +390,76 @@ Area outside(const Area& a, const Area& cut) {
   return above.height() >= below.height() ? above : below;
 }
 
+Area moved(Area a, glm::vec2 by) {
+  return {a.left + by.x, a.top + by.y, a.right + by.x, a.bottom + by.y};
+}
+
 // The save's notice box, while it is open: where it keeps off the controlled unit and its
 // neighbours and off every other box (beside the unit in a landscape window, above or under it
 // in an upright one, on the side the achievement box leaves, else in the achievement box's
 // place, which the notice takes from it), else, lying over the other boxes, where it keeps off
 // the unit itself. The stick's corner stays free, so the unit can be steered with the box open.
+// Where the text does not fit whole even at the least size, the message line waits for the box
+// to close and leaves it its place; where it still does not, the text goes page by page at its
+// own size, turned by the box's 前へ and 次へ beside its 閉じる.
 void fitSaveNoticeBox(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* measure,
                       const GameFit& p, float stick) {
   GameObject* box = child(&canvas, Ui::kNoticeBox);
-  if (!box || !box->activeSelf()) return;
+  GameObject* message = child(&canvas, "TextMessage");
+  bool messageWaits = false;
+  auto showMessage = [&] {
+    if (message && message->activeSelf() == messageWaits) message->SetActive(!messageWaits);
+  };
+  if (!box || !box->activeSelf()) {
+    showMessage();
+    return;
+  }
   GameObject* text = child(box, "Text保存の知らせ");
   GameObject* close = child(box, Ui::kNoticeClose);
+  GameObject* before = child(box, "Btm保存の知らせ前へ");
+  GameObject* after = child(box, "Btm保存の知らせ次へ");
+  UiText* t = textOf(text);
+  if (t) {
+    t->firstLine = 0;
+    t->lineCount = 0;
+  }
   const float w = units.x, h = units.y;
-  const Area unit = unitArea(units);
+  // where the camera frames the unit: off the middle while a box holds it aside
+  const glm::vec2 shift(p.unitAt.x * w * 0.5f, -p.unitAt.y * h * 0.5f);
+  const Area unit = moved(unitArea(units), shift);
   const float below = std::max({stick, kMargin + kSwitchButton.y, 0.0f}) + kGap;
   const float underCorner = kMargin + kCornerButton.y + kGap;
+  const float chrome = 2.0f * kInset + kGap + kNoticeButton.y;  // all but the text
   // The height the box takes at `width`, its text at its own size or at the least one.
   bool least = false;
-  auto needs = [&](float width) {
-    const UiText* t = textOf(text);
-    float tall = 110.0f;
-    if (measure && t && !t->text.empty())
-      tall =
-          measure->measure(t->text, least ? kSmallestFontSize : t->fontSize, width - 2.0f * kInset)
-              .y;
-    return kInset + tall + kGap + kNoticeButton.y + kInset;
+  auto textTall = [&](float width, float size) {
+    if (!measure || !t || t->text.empty()) return 110.0f;
+    return measure->measure(t->text, size, width - 2.0f * kInset).y;
   };
+  auto needs = [&](float width) {
+    return chrome + textTall(width, least ? kSmallestFontSize : (t ? t->fontSize : 0.0f));
+  };
+  const float line =
+      measure && t ? std::max(measure->measure("あ", t->fontSize, 0.0f).y, 1.0f) : 0.0f;
 
   // Off the unit, its neighbours and the other boxes; the second is the achievement box's.
-  // (An array, as every frame lays this out: a steady frame allocates nothing.)
-  Area clear[2];
+  // (Arrays, as every frame lays this out: a steady frame allocates nothing.) `whole` counts
+  // the message line's place in, for a text that needs it.
+  Area whole[2];
   if (w >= h) {
-    clear[0] = {kMargin, p.goalFoot + kGap, unit.left - kGap, h - below};
-    clear[1] = {unit.right + kGap, underCorner, w - kMargin, h - below};
+    whole[0] = {kMargin, p.goalFoot + kGap, unit.left - kGap, h - below};
+    whole[1] = {unit.right + kGap, underCorner, w - kMargin, h - below};
   } else {
     const Area over{kMargin, p.goalFoot + kGap, w - kMargin, unit.top - kGap};
     const Area under{kMargin, unit.bottom + kGap, w - kMargin, h - below};
     const bool achievementOver = p.achievement.top < unit.top;
-    clear[0] = achievementOver ? under : over;
-    clear[1] = achievementOver ? over : under;
+    whole[0] = achievementOver ? under : over;
+    whole[1] = achievementOver ? over : under;
   }
-  for (Area& a : clear) a = outside(a, p.message);
+  Area clear[2];
+  for (int i = 0; i < 2; ++i) clear[i] = outside(whole[i], p.message);
 
-  const glm::vec2 mid = units * 0.5f;
+  const glm::vec2 mid = units * 0.5f + shift;
   const float side = std::min(w, h);
   const Area self{mid.x - kUnitSelfAcross * side, mid.y - kUnitSelfAbove * side,
                   mid.x + kUnitSelfAcross * side, mid.y + kUnitSelfBelow * side};
@@ -447,6 +474,7 @@ void fitSaveNoticeBox(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* 
   size.y = std::min(needs(size.x), at.height());
   bool placed = false;
   const Area* chosen = nullptr;
+  int perPage = 0, pages = 1;
   auto tryIn = [&](const Area& a) {
     const float across = std::min(kNoticeWidest, a.width());
     if (placed || across < kNoticeNarrowest) return;
@@ -457,15 +485,43 @@ void fitSaveNoticeBox(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* 
     placed = true;
     chosen = &a;
   };
-  // Better a smaller text clear of everything than one lying over the other boxes.
+  // Page by page at its own size: in the place of `areas` that shows the most of it at once,
+  // two lines a page at the least.
+  auto pageIn = [&](const Area* areas, int count) {
+    if (placed || line <= 0.0f) return;
+    float best = 0.0f;
+    for (int i = 0; i < count; ++i) {
+      const Area& a = areas[i];
+      const float across = std::min(kNoticeWidest, a.width());
+      const int per = int(std::floor((a.height() - chrome) / line));
+      if (across < kNoticeNarrowest || per < 2 || float(per) * across <= best) continue;
+      const int lines = int(std::lround(textTall(across, t->fontSize) / line));
+      best = float(per) * across;
+      perPage = std::min(per, std::max(lines, 1));
+      pages = (lines + perPage - 1) / perPage;
+      at = a;
+      size = {across, chrome + float(perPage) * line};
+      chosen = &a;
+    }
+    placed = best > 0.0f;
+  };
+  // Better a smaller text clear of everything than one lying over the other boxes, and better
+  // the message waiting than the notice paged.
   for (bool small : {false, true}) {
     least = small;
     for (const Area& a : clear) tryIn(a);
   }
   for (bool small : {false, true}) {
     least = small;
+    for (const Area& a : whole) tryIn(a);
+  }
+  pageIn(clear, 2);
+  pageIn(whole, 2);
+  for (bool small : {false, true}) {
+    least = small;
     for (const Area& a : over) tryIn(a);
   }
+  pageIn(over, 4);
   if (!placed) {
     // Nowhere whole: the place off the unit with the most room, its text shrinking into it.
     float best = -1.0f;
@@ -479,10 +535,12 @@ void fitSaveNoticeBox(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* 
       size = {across, std::min(a.height(), needs(across))};
     }
   }
+  messageWaits = chosen == &whole[0] || chosen == &whole[1];
+  showMessage();
   // In the achievement box's place, the notice comes first: that box goes at once.
   GameObject* achievement = ui.BoxAchievement.object().get();
   RectTransform* slid = rect(achievement);
-  if (chosen == &clear[1] && slid && slid->anchoredPosition.x > -w) {
+  if ((chosen == &clear[1] || chosen == &whole[1]) && slid && slid->anchoredPosition.x > -w) {
     ui.engine().tweens.KillAll(achievement->ref(), TweenKind::AnchorMove);
     slid->anchoredPosition.x = -2.0f * w;
   }
@@ -492,10 +550,36 @@ void fitSaveNoticeBox(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure* 
   setSize(box, size);
   const float inner = size.x - 2.0f * kInset;
   put(text, {0.5f, 1}, {0.5f, 1}, {0, -kInset});
-  setSize(text, {inner, std::max(1.0f, size.y - 2.0f * kInset - kGap - kNoticeButton.y)});
-  mayShrink(text);
+  setSize(text, {inner, std::max(1.0f, size.y - chrome)});
+  Pager* pager = box->get<Pager>();
+  if (pager) pager->setPages(pages);
+  const bool paged = pages > 1;
+  for (GameObject* o : {before, after})
+    if (o && o->activeSelf() != paged) o->SetActive(paged);
   put(close, {0.5f, 0}, {0.5f, 0}, {0, kInset});
-  setButtonSize(close, {std::min(kNoticeButton.x, inner), kNoticeButton.y});
+  if (!paged) {
+    mayShrink(text);
+    setButtonSize(close, {std::min(kNoticeButton.x, inner), kNoticeButton.y});
+    return;
+  }
+  // a page turns rather than the text shrinking
+  const int page = pager ? pager->page : 0;
+  if (t) {
+    t->minFontSize = 0.0f;
+    t->firstLine = page * perPage;
+    t->lineCount = perPage;
+  }
+  const float each = std::min(140.0f, (inner - 2.0f * kGap) / 3.0f);
+  setButtonSize(close, {each, kNoticeButton.y});
+  put(before, {0.5f, 0}, {0.5f, 0}, {-(each + kGap), kInset});
+  put(after, {0.5f, 0}, {0.5f, 0}, {each + kGap, kInset});
+  // the first page has none before it, the last none after: that button fades and takes no tap
+  for (GameObject* o : {before, after}) {
+    const bool on = o == before ? page > 0 : page + 1 < pages;
+    setButtonSize(o, {each, kNoticeButton.y});
+    if (UiButton* b = o ? o->get<UiButton>() : nullptr) b->interactable = on;
+    if (UiText* l = labelOf(o)) l->color.a = on ? 1.0f : 0.35f;
+  }
 }
 
 // One row of the settings box: its items left to right, each with its width.
@@ -639,7 +723,7 @@ int fitPages(GameObject* box, const PageRow& row, int pages, float width, float 
 // The settings box `width` units wide and at most `most` tall, its rows cut into pages where
 // they need more: returns its height.
 float fitSettings(GameObject* box, float width, float most, float pagerHeight, float inset,
-                  bool compact, TextMeasure* measure) {
+                  bool compact, TextMeasure* measure, glm::vec2 window, glm::vec2 topMiddle) {
   if (!box) return 0.0f;
   // a short window keeps less room over the first row and under the last
   const float first = compact ? 2.0f * inset : kSettingsTop;
@@ -703,19 +787,47 @@ float fitSettings(GameObject* box, float width, float most, float pagerHeight, f
   for (const auto& names : confirmations) {
     GameObject* confirm = child(box, names.box);
     GameObject* question = child(confirm, names.text);
+    const UiText* q = textOf(question);
     const float gap = kSettingsGap;
-    const float across = std::min(760.0f, width - 2.0f * kGap);
-    const float each = std::min(300.0f, (across - 2.0f * kGap - gap) * 0.5f);
-    const bool sideBySide = each >= 150.0f;
-    const glm::vec2 button(sideBySide ? each : std::min(300.0f, across - 2.0f * kMargin),
-                           std::min(60.0f, pagerHeight + 4.0f));
-    const float buttonsHeight = sideBySide ? button.y : 2.0f * button.y + gap;
-    const float asked =
-        textHeight(measure, textOf(question), across - 2.0f * 30.0f, sideBySide ? 300.0f : 380.0f);
-    const float needs =
-        measure ? 30.0f + asked + kGap + buttonsHeight + 24.0f : (sideBySide ? 300.0f : 380.0f);
-    const glm::vec2 size(across, std::min(height - 2.0f * kGap, needs));
+    float across = 0, each = 0, buttonsHeight = 0, needs = 0;
+    bool sideBySide = false;
+    glm::vec2 button(0.0f);
+    // its parts at a width, the question at a font size
+    auto layAt = [&](float wide, float font) {
+      across = wide;
+      each = std::min(300.0f, (across - 2.0f * kGap - gap) * 0.5f);
+      sideBySide = each >= 150.0f;
+      button = {sideBySide ? each : std::min(300.0f, across - 2.0f * kMargin),
+                std::min(60.0f, pagerHeight + 4.0f)};
+      buttonsHeight = sideBySide ? button.y : 2.0f * button.y + gap;
+      const float chrome = 30.0f + kGap + buttonsHeight + 24.0f;  // all but the question
+      const float inner = across - 2.0f * 30.0f;
+      if (!measure) {
+        needs = sideBySide ? 300.0f : 380.0f;
+      } else {
+        const float asked = !q || q->text.empty() ? 0.0f : measure->measure(q->text, font, inner).y;
+        needs = chrome + asked;
+      }
+    };
+    const float own = q ? q->fontSize : kSmallestFontSize;
+    layAt(std::min(760.0f, width - 2.0f * kGap), own);
+    float room = height - 2.0f * kGap;
+    // A modal question over the settings: where the box is too short for it, it takes the
+    // middle of the window, as wide and tall as that allows, its question shrinking to the
+    // least size where even that is too little.
+    const bool grows = measure && needs > room;
+    if (grows) {
+      const float wide = std::min(760.0f, window.x - 2.0f * kMargin);
+      room = window.y - 2.0f * kGap;
+      layAt(wide, own);
+      if (needs > room) layAt(wide, kSmallestFontSize);
+    }
+    const glm::vec2 size(across, std::min(room, needs));
     setSize(confirm, size);
+    // (from the box's middle to the window's, up)
+    const glm::vec2 middle(window.x * 0.5f - topMiddle.x,
+                           topMiddle.y + height * 0.5f - window.y * 0.5f);
+    put(confirm, {0.5f, 0.5f}, {0.5f, 0.5f}, grows ? middle : glm::vec2(0.0f, -20.0f));
     mayShrink(question);
     setSize(question, {size.x - 2.0f * 30.0f, size.y - 30.0f - 24.0f - buttonsHeight - kGap});
     GameObject* yes = child(confirm, names.yes);
@@ -923,7 +1035,8 @@ glm::vec2 fitMenuCanvas(Ui& ui, GameObject& canvas, glm::vec2 units, TextMeasure
   place(items, fitTextBox(items, child(items, "Textアイテム"), "アイテム", width, most, 0.0f,
                           tabHeight, inset, gap, measure));
   GameObject* settings = child(&canvas, "BOX_設定");
-  place(settings, fitSettings(settings, width, most, tabHeight, inset, compact, measure));
+  place(settings, fitSettings(settings, width, most, tabHeight, inset, compact, measure, units,
+                              {(area.left + area.right) * 0.5f, area.top}));
 
   return {w > 0 ? places.unit.x / w * 2.0f - 1.0f : 0.0f,
           h > 0 ? 1.0f - places.unit.y / h * 2.0f : 0.0f};

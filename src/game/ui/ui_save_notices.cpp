@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/prefs.h"
 #include "engine/services.h"
+#include "game/ui/pager.h"
 #include "game/ui/ui.h"
 
 namespace tavuli {
@@ -140,6 +141,8 @@ void Ui::ShowSaveNotice(SaveNotice notice) {
     standingNotices.insert(standingNotices.begin(), notice);
     setText(child(Canvasゲーム, kNoticeText), saveNoticeText(notice));
     if (box) box->SetActive(true);
+    // a new notice opens on its first page
+    if (Pager* pager = box ? box->get<Pager>() : nullptr) pager->page = 0;
   }
   showStandingInMenu();
 }
