@@ -137,10 +137,11 @@ void Settings::offerWorld(const BroughtFile& file) {
   int done = 0;
   for (int m : world.world.missions.value_or(std::vector<int>())) done += m != 0;
   const size_t units = world.world.units ? world.world.units->size() : 0;
+  // (each count on a line of its own, short enough that its number never wraps away from it)
   if (Text読込確認)
     Text読込確認->text = "読み込んだ世界で今の世界を置き換えますか？\n" +
-                         (name.empty() ? std::string() : name + "\n") + "達成した目標 " +
-                         std::to_string(done) + "、生きもの " + std::to_string(units) +
+                         (name.empty() ? std::string() : name + "\n") + "達成した目標：" +
+                         std::to_string(done) + "\n生きもの：" + std::to_string(units) +
                          "\n今の世界は、置き換える前に取っておきます";
   pending_ = std::move(world);
   setActive(Box読込確認, true);
