@@ -9,6 +9,7 @@
 
 #include "engine/prefs.h"
 #include "fuzz_check.h"
+#include "fuzz_game.h"
 #include "start/game.h"
 #include "start/quit_save.h"
 #include "support/invariants.h"
@@ -29,20 +30,8 @@ Values playAndSave(const Values& values, int frames) {
     else
       store->SetInt(key, std::get<int>(value));
   }
-  GameOptions o;
-  o.dataDir = (std::filesystem::temp_directory_path() / "tavuli-fuzz-restore").string();
-  o.resourcesDir = TAVULI_SOURCE_RESOURCES;
-  o.prefs = std::move(store);
-  std::string error;
-  std::unique_ptr<Game> game = Game::start(std::move(o), error);
-  if (!game) std::fprintf(stderr, "%s\n", error.c_str());
-  FUZZ_CHECK(game);
-  for (int i = 0; i < frames; ++i) {
-    game->frame(1.0 / 60);
-    const std::vector<std::string> broken = CheckInvariants(*game->manager());
-    for (const std::string& b : broken) std::fprintf(stderr, "frame %d: %s\n", i, b.c_str());
-    FUZZ_CHECK(broken.empty());
-  }
+  std::unique_ptr<Game> game = startFuzzGame(std::move(store), "tavuli-fuzz-restore");
+  playChecked(*game, frames);
   FUZZ_CHECK(saveOnQuit(*game));
   return prefs->values();
 }

@@ -12,6 +12,7 @@
 
 #include "engine/log.h"
 #include "fuzz_check.h"
+#include "fuzz_game.h"
 #include "game/persistence/save.h"
 #include "start/game.h"
 #include "support/invariants.h"
@@ -24,14 +25,7 @@ using namespace tavuli;
 void importInAGame(const std::string& text, const WorldFile& file) {
   auto store = std::make_unique<MemoryPrefStore>();
   MemoryPrefStore* prefs = store.get();
-  GameOptions o;
-  o.dataDir = (std::filesystem::temp_directory_path() / "tavuli-fuzz-world-file").string();
-  o.resourcesDir = TAVULI_SOURCE_RESOURCES;
-  o.prefs = std::move(store);
-  std::string error;
-  std::unique_ptr<Game> game = Game::start(std::move(o), error);
-  if (!game) std::fprintf(stderr, "%s\n", error.c_str());
-  FUZZ_CHECK(game);
+  std::unique_ptr<Game> game = startFuzzGame(std::move(store), "tavuli-fuzz-world-file");
   static_cast<FakeServices&>(game->engine().services()).brought.push_back({"f.json", text, ""});
   game->frame(1.0 / 60);
   const uint64_t serial = game->engine().serial();
@@ -43,12 +37,7 @@ void importInAGame(const std::string& text, const WorldFile& file) {
     const auto it = prefs->values().find(key);
     FUZZ_CHECK(it != prefs->values().end() && it->second == value);
   }
-  for (int i = 0; i < 30; ++i) {
-    game->frame(1.0 / 60);
-    const std::vector<std::string> broken = CheckInvariants(*game->manager());
-    for (const std::string& b : broken) std::fprintf(stderr, "frame %d: %s\n", i, b.c_str());
-    FUZZ_CHECK(broken.empty());
-  }
+  playChecked(*game, 30);
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "backends/portable/json_file_store.h"
 #include "backends/portable/temp_folder.h"
+#include "backends/portable/whole_file.h"
 #include "engine/services.h"
 #include "game/persistence/save.h"
 #include "game/ui/game_outside.h"
@@ -29,8 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return readWholeFile(path.string()).bytes;
 }
 
 class SaveNoticeTest : public ::testing::Test {

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include <unistd.h>
 
 #include "backends/portable/temp_folder.h"
+#include "backends/portable/whole_file.h"
 #include "engine/prefs.h"
 
 namespace tavuli {
@@ -28,8 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return readWholeFile(path.string()).bytes;
 }
 
 std::vector<fs::path> keptAside(const fs::path& dir) {
